@@ -3,7 +3,7 @@
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
-#include "design/BCClashAsker.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCAlert.h"
 #include "design/BCAvatar.h"
 #include "design/BCDesktopTable.h"
@@ -507,7 +507,7 @@ QCoro::Task<void> DesktopGuestsView::runPosition(QPointer<DesktopGuestsView> sel
     std::optional<QString> saved;
     std::exception_ptr failure;
     try {
-        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("guest"));
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("guest"));
         saved = co_await store->saveGuestPositionEdit(guest.id, guest.position, position, std::move(ask));
     } catch (...) {
         failure = std::current_exception();

@@ -2,7 +2,7 @@
 
 #include "api/APIError.h"
 #include "design/BCAnnouncer.h"
-#include "design/BCClashAsker.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCButton.h"
 #include "design/BCRefusal.h"
 #include "design/BCSurface.h"
@@ -152,7 +152,7 @@ QCoro::Task<void> MemberEmailSection::runSave(QPointer<MemberEmailSection> self,
     std::exception_ptr failure;
     const std::optional<QString> sent = email;
     try {
-        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("member"));
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("member"));
         co_await store->saveMemberEmailEdit(std::move(memberID), opened, sent, std::move(ask));
     } catch (...) {
         failure = std::current_exception();

@@ -2,7 +2,7 @@
 
 #include "api/APIError.h"
 #include "design/BCAlert.h"
-#include "design/BCClashAsker.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
@@ -457,7 +457,7 @@ QCoro::Task<void> TeamMemberView::runBirthYear(QPointer<TeamMemberView> self, Ap
                                                std::optional<qint64> opened, std::optional<qint64> year) {
     std::exception_ptr failure;
     try {
-        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("member"));
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("member"));
         co_await store->saveBirthYearEdit(std::move(memberID), opened, year, std::move(ask));
     } catch (...) {
         failure = std::current_exception();
@@ -560,7 +560,7 @@ QCoro::Task<void> TeamMemberView::runPositions(QPointer<TeamMemberView> self, Ap
                                                AppStore::MemberPositions opened, AppStore::MemberPositions mine) {
     std::exception_ptr failure;
     try {
-        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("member"));
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("member"));
         co_await store->savePositionEdits(std::move(memberID), opened, mine, std::move(ask));
     } catch (...) {
         failure = std::current_exception();

@@ -28,12 +28,12 @@ QCoro::Task<std::optional<SettingsPayload>> savedNow(MobileAPI& api, const QStri
 } // namespace
 
 QCoro::Task<SettingsPayload> saveSettingsEdit(MobileAPI& api, QString path, Settings opened, Settings mine,
-                                              ClashAsker ask) {
+                                              fieldmerge::Asker ask) {
     // Read past any load: the settings as saved at this moment.
     const std::optional<SettingsPayload> now = co_await savedNow(api, path);
     const Settings saved = now ? now->settings : opened;
     const auto& fields = settingsFields();
-    const std::optional<Settings> settled = co_await settleRecord(fields, opened, mine, saved, std::move(ask));
+    const std::optional<Settings> settled = co_await fieldmerge::settle(fieldmerge::merge(fields, opened, mine, saved), std::move(ask));
     if (!settled)
         throw CancelledError();
     if (now && sameRecord(*settled, saved, fields))
@@ -45,7 +45,7 @@ QCoro::Task<SettingsPayload> saveSettingsEdit(MobileAPI& api, QString path, Sett
 }
 
 QCoro::Task<SettingsPayload> saveDrivingEdit(MobileAPI& api, QString path, QList<QString> opened, QList<QString> mine,
-                                             ClashAsker ask) {
+                                             fieldmerge::Asker ask) {
     const std::optional<SettingsPayload> now = co_await savedNow(api, path);
     const QList<DutyType> types = now ? now->dutyTypes.value_or(QList<DutyType>()) : QList<DutyType>();
     QList<QString> saved;
@@ -77,7 +77,7 @@ QCoro::Task<SettingsPayload> saveDrivingEdit(MobileAPI& api, QString path, QList
                        },
                        [id](const QList<QString>& list) { return onOff(list.contains(id)); }});
     }
-    const std::optional<QList<QString>> settled = co_await settleRecord(fields, opened, mine, saved, std::move(ask));
+    const std::optional<QList<QString>> settled = co_await fieldmerge::settle(fieldmerge::merge(fields, opened, mine, saved), std::move(ask));
     if (!settled)
         throw CancelledError();
     if (now && sameRecord(*settled, saved, fields))

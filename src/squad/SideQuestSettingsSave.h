@@ -13,9 +13,9 @@ namespace SideQuests {
 // `path` is the settings' route ("teams/<team>/side-quests/settings"). A cancelled question
 // sends nothing and ends with CancelledError; the settings as saved after come back.
 QCoro::Task<SettingsPayload> saveSettingsEdit(MobileAPI& api, QString path, Settings opened, Settings mine,
-                                              ClashAsker ask);
+                                              fieldmerge::Asker ask);
 // The duty types counted as driving, one field for each duty type.
 QCoro::Task<SettingsPayload> saveDrivingEdit(MobileAPI& api, QString path, QList<QString> opened, QList<QString> mine,
-                                             ClashAsker ask);
+                                             fieldmerge::Asker ask);
 
 } // namespace SideQuests

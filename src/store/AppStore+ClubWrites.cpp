@@ -263,7 +263,7 @@ QCoro::Task<void> AppStore::updateRefereedMatch(QString id, RefereedMatchInput i
 template <typename List, typename Input>
 QCoro::Task<std::pair<List, std::optional<Input>>>
 AppStore::settledClubEdit(QString path, std::function<std::optional<Input>(const List&)> savedIn,
-                          QList<fieldmerge::Field<Input>> fields, Input opened, Input mine, ClashAsker ask) {
+                          QList<fieldmerge::Field<Input>> fields, Input opened, Input mine, fieldmerge::Asker ask) {
     QPointer<AppStore> self(this);
     const QUuid captured = scope();
     // Read past any load: the record as it is saved at this moment.
@@ -276,7 +276,7 @@ AppStore::settledClubEdit(QString path, std::function<std::optional<Input>(const
     // One removed meanwhile is refused by the save itself.
     if (!saved)
         co_return std::pair(now, std::optional(mine));
-    const std::optional<Input> settled = co_await guarded(settleRecord(fields, opened, mine, *saved, std::move(ask)));
+    const std::optional<Input> settled = co_await guarded(fieldmerge::settle(fieldmerge::merge(fields, opened, mine, *saved), std::move(ask)));
     if (!self || !settled)
         throw CancelledError();
     if (scope() != captured)
@@ -287,7 +287,7 @@ AppStore::settledClubEdit(QString path, std::function<std::optional<Input>(const
 }
 
 QCoro::Task<void> AppStore::saveRefereedMatchEdits(QString id, RefereedMatchInput opened, RefereedMatchInput input,
-                                                   ClashAsker ask) {
+                                                   fieldmerge::Asker ask) {
     const auto board = refereeDuties();
     if (!board || !board->canEdit)
         throw APIError::accessDenied();
@@ -365,7 +365,7 @@ QCoro::Task<void> AppStore::updateRefereeLicence(QString id, RefereeLicenceInput
 }
 
 QCoro::Task<void> AppStore::saveRefereeLicenceEdits(QString id, RefereeLicenceInput opened, RefereeLicenceInput input,
-                                                    ClashAsker ask) {
+                                                    fieldmerge::Asker ask) {
     const auto register_ = refereeLicences();
     if (!register_ || !register_->canEdit)
         throw APIError::accessDenied();

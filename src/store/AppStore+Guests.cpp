@@ -313,7 +313,7 @@ QCoro::Task<std::optional<QString>> AppStore::setTeamGuestPosition(QString guest
 }
 
 QCoro::Task<std::optional<QString>> AppStore::saveGuestPositionEdit(QString guestID, std::optional<QString> opened,
-                                                                     std::optional<QString> mine, ClashAsker ask) {
+                                                                     std::optional<QString> mine, fieldmerge::Asker ask) {
     QPointer<AppStore> self(this);
     const QUuid captured = scope();
     // Read past any load: the guest as saved at this moment.
@@ -331,7 +331,7 @@ QCoro::Task<std::optional<QString>> AppStore::saveGuestPositionEdit(QString gues
         {QStringLiteral("position"), [](const Position& a, const Position& b) { return a == b; },
          [](Position& into, const Position& from) { into = from; },
          [](const Position& code) { return code ? positionName(*code) : QStringLiteral("None"); }}};
-    const std::optional<Position> settled = co_await guarded(settleRecord(fields, opened, mine, saved, std::move(ask)));
+    const std::optional<Position> settled = co_await guarded(fieldmerge::settle(fieldmerge::merge(fields, opened, mine, saved), std::move(ask)));
     if (!self || !settled)
         throw CancelledError();
     if (found != pool.guests.cend() && *settled == saved)

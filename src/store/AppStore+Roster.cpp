@@ -103,14 +103,14 @@ QCoro::Task<std::optional<TeamMember>> AppStore::savedRosterMember(QString membe
 }
 
 QCoro::Task<void> AppStore::savePositionEdits(QString memberID, MemberPositions opened, MemberPositions mine,
-                                              ClashAsker ask) {
+                                              fieldmerge::Asker ask) {
     QPointer<AppStore> self(this);
     const std::optional<TeamMember> now = co_await guarded(savedRosterMember(memberID));
     // One who left meanwhile is refused by the save itself.
     const MemberPositions saved =
         now ? MemberPositions{now->position, now->secondaryPositions.value_or(QList<QString>())} : opened;
     const auto& fields = positionFields();
-    const std::optional<MemberPositions> settled = co_await guarded(settleRecord(fields, opened, mine, saved, std::move(ask)));
+    const std::optional<MemberPositions> settled = co_await guarded(fieldmerge::settle(fieldmerge::merge(fields, opened, mine, saved), std::move(ask)));
     if (!self || !settled)
         throw CancelledError();
     if (now && sameRecord(*settled, saved, fields)) {
@@ -124,12 +124,13 @@ QCoro::Task<void> AppStore::savePositionEdits(QString memberID, MemberPositions 
 }
 
 QCoro::Task<void> AppStore::saveBirthYearEdit(QString memberID, std::optional<qint64> opened,
-                                              std::optional<qint64> mine, ClashAsker ask) {
+                                              std::optional<qint64> mine, fieldmerge::Asker ask) {
     QPointer<AppStore> self(this);
     const std::optional<TeamMember> now = co_await guarded(savedRosterMember(memberID));
     const std::optional<qint64> saved = now ? now->birthYear : opened;
     const QList<fieldmerge::Field<std::optional<qint64>>> fields{wholeField<std::optional<qint64>>(QStringLiteral("birth year"), shownBirthYear)};
-    const auto settled = co_await guarded(settleRecord(fields, opened, mine, saved, std::move(ask)));
+    const std::optional<std::optional<qint64>> settled =
+        co_await guarded(fieldmerge::settle(fieldmerge::merge(fields, opened, mine, saved), std::move(ask)));
     if (!self || !settled)
         throw CancelledError();
     if (now && *settled == saved) {
@@ -140,14 +141,15 @@ QCoro::Task<void> AppStore::saveBirthYearEdit(QString memberID, std::optional<qi
 }
 
 QCoro::Task<void> AppStore::saveMemberEmailEdit(QString memberID, std::optional<QString> opened,
-                                                std::optional<QString> mine, ClashAsker ask) {
+                                                std::optional<QString> mine, fieldmerge::Asker ask) {
     QPointer<AppStore> self(this);
     const std::optional<TeamMember> now = co_await guarded(savedRosterMember(memberID));
     opened = trimmedEmail(opened);
     mine = trimmedEmail(mine);
     const std::optional<QString> saved = now ? trimmedEmail(now->user.email) : opened;
     const QList<fieldmerge::Field<std::optional<QString>>> fields{wholeField<std::optional<QString>>(QStringLiteral("e-mail"), shownEmail)};
-    const auto settled = co_await guarded(settleRecord(fields, opened, mine, saved, std::move(ask)));
+    const std::optional<std::optional<QString>> settled =
+        co_await guarded(fieldmerge::settle(fieldmerge::merge(fields, opened, mine, saved), std::move(ask)));
     if (!self || !settled)
         throw CancelledError();
     if (now && *settled == saved) {

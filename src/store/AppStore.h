@@ -446,14 +446,14 @@ public:
     // match as saved now, a clash is asked with `ask`; a cancelled question saves nothing
     // and ends cancelled.
     QCoro::Task<void> saveRefereedMatchEdits(QString id, RefereedMatchInput opened, RefereedMatchInput input,
-                                             ClashAsker ask);
+                                             fieldmerge::Asker ask);
     QCoro::Task<void> deleteRefereedMatch(QString id);
     // Licences of the register; a save merges the saved licence into the loaded register.
     QCoro::Task<void> createRefereeLicence(RefereeLicenceInput input);
     QCoro::Task<void> updateRefereeLicence(QString id, RefereeLicenceInput input);
     // As for a match: this person's changes over the licence as saved now.
     QCoro::Task<void> saveRefereeLicenceEdits(QString id, RefereeLicenceInput opened, RefereeLicenceInput input,
-                                              ClashAsker ask);
+                                              fieldmerge::Asker ask);
     QCoro::Task<void> deleteRefereeLicence(QString id);
     void applySavedRefereeLicence(const RefereeLicences::Licence& saved);
     // The club's hall plan: the load (coalesced under "hallTimes", only for those who may
@@ -494,7 +494,7 @@ public:
     template <typename List, typename Input>
     QCoro::Task<std::pair<List, std::optional<Input>>>
     settledClubEdit(QString path, std::function<std::optional<Input>(const List&)> savedIn,
-                    QList<fieldmerge::Field<Input>> fields, Input opened, Input mine, ClashAsker ask);
+                    QList<fieldmerge::Field<Input>> fields, Input opened, Input mine, fieldmerge::Asker ask);
     // One of the store's write sets: the getter and setter of its keys.
     struct WriteSet {
         IdSet (AppStore::*get)() const;
@@ -642,7 +642,7 @@ public:
     // The position the list showed (`opened`) changed to `mine`, over the guest as saved now;
     // a clash is asked with `ask`. The position the guest keeps comes back.
     QCoro::Task<std::optional<QString>> saveGuestPositionEdit(QString guestID, std::optional<QString> opened,
-                                                              std::optional<QString> mine, ClashAsker ask);
+                                                              std::optional<QString> mine, fieldmerge::Asker ask);
     QCoro::Task<PlayerQRInvitation> issueGuestLink(QString guestID, bool shared);
     QCoro::Task<TeamMember> convertGuest(QString guestID, std::optional<QString> name, std::optional<QString> position,
                                          QString jerseyNumber);
@@ -671,11 +671,11 @@ public:
         QList<QString> secondaryPositions;
         bool operator==(const MemberPositions&) const = default;
     };
-    QCoro::Task<void> savePositionEdits(QString memberID, MemberPositions opened, MemberPositions mine, ClashAsker ask);
+    QCoro::Task<void> savePositionEdits(QString memberID, MemberPositions opened, MemberPositions mine, fieldmerge::Asker ask);
     QCoro::Task<void> saveBirthYearEdit(QString memberID, std::optional<qint64> opened, std::optional<qint64> mine,
-                                        ClashAsker ask);
+                                        fieldmerge::Asker ask);
     QCoro::Task<void> saveMemberEmailEdit(QString memberID, std::optional<QString> opened, std::optional<QString> mine,
-                                          ClashAsker ask);
+                                          fieldmerge::Asker ask);
     // The member as saved at this moment, past any load; none once they left the team.
     QCoro::Task<std::optional<TeamMember>> savedRosterMember(QString memberID);
     QCoro::Task<void> removeMember(QString memberID);

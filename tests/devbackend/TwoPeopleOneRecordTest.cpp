@@ -29,7 +29,7 @@ const QDateTime kTwoPeopleNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 
 // One editor of one record: Sam's side (open, change, save) and Ben's (a saved change), and
 // the record's fields as saved now. Values are texts; each side's change is new each round.
-struct Editor {
+struct RecordEditor {
     int fields = 2;
     // False for a record of on/off fields only: two people changing one can never differ.
     bool clashes = true;
@@ -38,17 +38,17 @@ struct Editor {
     std::function<QString(int field)> theirs;
     // Sam changes `field` of what he opened to a value that is neither opened nor `avoid`.
     std::function<QString(int field, const QString& avoid)> mine;
-    std::function<QCoro::Task<void>(ClashAsker)> save;
+    std::function<QCoro::Task<void>(fieldmerge::Asker)> save;
     std::function<QString(int field)> saved;
 };
 
 class TwoPeopleOneRecord;
-struct EditorRow {
+struct RecordEditorRow {
     const char* name;
-    Editor (*make)(TwoPeopleOneRecord&);
+    RecordEditor (*make)(TwoPeopleOneRecord&);
 };
 
-class TwoPeopleOneRecord : public ::testing::TestWithParam<EditorRow>, public devbackendtest::DevBackendSession {
+class TwoPeopleOneRecord : public ::testing::TestWithParam<RecordEditorRow>, public devbackendtest::DevBackendSession {
 public:
     TwoPeopleOneRecord() : DevBackendSession(kTwoPeopleNow) {}
 
@@ -82,7 +82,7 @@ QString number(double value) { return QString::number(value, 'f', 1); }
 
 // ---- Referee licence: its number and its expiry ------------------------------------------
 
-Editor licenceEditor(TwoPeopleOneRecord& t) {
+RecordEditor licenceEditor(TwoPeopleOneRecord& t) {
     struct State {
         QString id;
         RefereeLicenceInput opened, edited;
@@ -107,7 +107,7 @@ Editor licenceEditor(TwoPeopleOneRecord& t) {
         in.validUntil = day;
         return day;
     };
-    Editor e;
+    RecordEditor e;
     e.open = [&t, s] {
         await(t.store->loadRefereeLicences());
         ASSERT_TRUE(t.store->refereeLicences() && !t.store->refereeLicences()->licences.isEmpty());
@@ -123,7 +123,7 @@ Editor licenceEditor(TwoPeopleOneRecord& t) {
         return value;
     };
     e.mine = [s, set](int field, const QString& avoid) { return set(s->edited, field, avoid, QStringLiteral("M-")); };
-    e.save = [&t, s](ClashAsker ask) { return t.store->saveRefereeLicenceEdits(s->id, s->opened, s->edited, std::move(ask)); };
+    e.save = [&t, s](fieldmerge::Asker ask) { return t.store->saveRefereeLicenceEdits(s->id, s->opened, s->edited, std::move(ask)); };
     e.saved = [&t, s, licenceIn](int field) {
         const auto licence = licenceIn(t.read<RefereeLicences>(QStringLiteral("club/referee-licences")), s->id);
         return field == 0 ? licence.number.value_or(QString()) : licence.validUntil.value_or(QString());
@@ -133,7 +133,7 @@ Editor licenceEditor(TwoPeopleOneRecord& t) {
 
 // ---- Refereed match: its title and its hall ----------------------------------------------
 
-Editor matchEditor(TwoPeopleOneRecord& t) {
+RecordEditor matchEditor(TwoPeopleOneRecord& t) {
     struct State {
         QString id;
         RefereedMatchInput opened, edited;
@@ -154,7 +154,7 @@ Editor matchEditor(TwoPeopleOneRecord& t) {
             in.hall = value;
         return value;
     };
-    Editor e;
+    RecordEditor e;
     e.open = [&t, s] {
         await(t.store->loadRefereeDuties());
         ASSERT_TRUE(t.store->refereeDuties() && !t.store->refereeDuties()->matches.isEmpty());
@@ -170,7 +170,7 @@ Editor matchEditor(TwoPeopleOneRecord& t) {
         return value;
     };
     e.mine = [s, set](int field, const QString&) { return set(s->edited, field, QStringLiteral("My ")); };
-    e.save = [&t, s](ClashAsker ask) { return t.store->saveRefereedMatchEdits(s->id, s->opened, s->edited, std::move(ask)); };
+    e.save = [&t, s](fieldmerge::Asker ask) { return t.store->saveRefereedMatchEdits(s->id, s->opened, s->edited, std::move(ask)); };
     e.saved = [&t, s, matchIn](int field) {
         const auto match = matchIn(t.read<RefereeDuties>(QStringLiteral("club/referee-duties")), s->id);
         return field == 0 ? match.title : match.hall.value_or(QString());
@@ -226,12 +226,12 @@ QString changePositions(AppStore::MemberPositions& p, int field, const QString& 
     return covers ? QStringLiteral("no") : QStringLiteral("yes");
 }
 
-Editor positionsEditor(TwoPeopleOneRecord& t) {
+RecordEditor positionsEditor(TwoPeopleOneRecord& t) {
     struct State {
         AppStore::MemberPositions opened, edited;
     };
     auto s = std::make_shared<State>();
-    Editor e;
+    RecordEditor e;
     e.open = [&t, s] {
         await(t.store->loadRoster());
         s->opened = s->edited = positionsOf(heldMember(*t.store));
@@ -244,7 +244,7 @@ Editor positionsEditor(TwoPeopleOneRecord& t) {
         return value;
     };
     e.mine = [&t, s](int field, const QString& avoid) { return changePositions(s->edited, field, avoid, ++t.round); };
-    e.save = [&t, s](ClashAsker ask) { return t.store->savePositionEdits(kMember, s->opened, s->edited, std::move(ask)); };
+    e.save = [&t, s](fieldmerge::Asker ask) { return t.store->savePositionEdits(kMember, s->opened, s->edited, std::move(ask)); };
     e.saved = [&t](int field) {
         const auto member = savedMember(t);
         if (!member)
@@ -259,12 +259,12 @@ Editor positionsEditor(TwoPeopleOneRecord& t) {
 
 // ---- A member's birth year ---------------------------------------------------------------
 
-Editor birthYearEditor(TwoPeopleOneRecord& t) {
+RecordEditor birthYearEditor(TwoPeopleOneRecord& t) {
     struct State {
         std::optional<qint64> opened, edited;
     };
     auto s = std::make_shared<State>();
-    Editor e;
+    RecordEditor e;
     e.fields = 1;
     e.open = [&t, s] {
         await(t.store->loadRoster());
@@ -280,7 +280,7 @@ Editor birthYearEditor(TwoPeopleOneRecord& t) {
         s->edited = 1960 + ++t.round;
         return QString::number(*s->edited);
     };
-    e.save = [&t, s](ClashAsker ask) { return t.store->saveBirthYearEdit(kMember, s->opened, s->edited, std::move(ask)); };
+    e.save = [&t, s](fieldmerge::Asker ask) { return t.store->saveBirthYearEdit(kMember, s->opened, s->edited, std::move(ask)); };
     e.saved = [&t](int) {
         const auto member = savedMember(t);
         return member && member->birthYear ? QString::number(*member->birthYear) : QString();
@@ -308,7 +308,7 @@ std::optional<QString> placeEmail(const AppStore& of) {
     return std::nullopt;
 }
 
-Editor emailEditor(TwoPeopleOneRecord& t) {
+RecordEditor emailEditor(TwoPeopleOneRecord& t) {
     struct State {
         std::unique_ptr<devbackendtest::DevBackendSession::Person> other;
         std::optional<QString> opened, edited;
@@ -317,7 +317,7 @@ Editor emailEditor(TwoPeopleOneRecord& t) {
     s->other = t.signInPerson(QString::fromLatin1(DemoWorld::coachEmail));
     selectUnder18(*t.store);
     selectUnder18(*s->other->store);
-    Editor e;
+    RecordEditor e;
     e.fields = 1;
     e.open = [&t, s] {
         await(t.store->loadRoster());
@@ -333,7 +333,7 @@ Editor emailEditor(TwoPeopleOneRecord& t) {
         s->edited = QStringLiteral("my%1@example.test").arg(++t.round);
         return *s->edited;
     };
-    e.save = [&t, s](ClashAsker ask) { return t.store->saveMemberEmailEdit(kPlace, s->opened, s->edited, std::move(ask)); };
+    e.save = [&t, s](fieldmerge::Asker ask) { return t.store->saveMemberEmailEdit(kPlace, s->opened, s->edited, std::move(ask)); };
     e.saved = [&t](int) {
         const auto roster = t.read<APIContracts::Roster>(QStringLiteral("teams/team-u18/members"));
         for (const TeamMember& m : roster.members)
@@ -356,12 +356,12 @@ std::optional<QString> guestPosition(const GuestPool& pool) {
     return std::nullopt;
 }
 
-Editor guestEditor(TwoPeopleOneRecord& t) {
+RecordEditor guestEditor(TwoPeopleOneRecord& t) {
     struct State {
         std::optional<QString> opened, edited;
     };
     auto s = std::make_shared<State>();
-    Editor e;
+    RecordEditor e;
     e.fields = 1;
     e.open = [&t, s] { s->opened = s->edited = guestPosition(await(t.store->loadGuestPool())); };
     e.theirs = [&t](int) {
@@ -374,7 +374,7 @@ Editor guestEditor(TwoPeopleOneRecord& t) {
         s->edited = otherPrimary(s->opened, avoid, ++t.round);
         return *s->edited;
     };
-    e.save = [&t, s](ClashAsker ask) -> QCoro::Task<void> {
+    e.save = [&t, s](fieldmerge::Asker ask) -> QCoro::Task<void> {
         (void)co_await t.store->saveGuestPositionEdit(kGuest, s->opened, s->edited, std::move(ask));
     };
     e.saved = [&t](int) { return guestPosition(await(t.store->loadGuestPool())).value_or(QString()); };
@@ -389,7 +389,7 @@ PlayerCards::Definition definitionOf(const PlayerCards::Benchmark& b) {
 
 QString cardsPath(const QString& team) { return QStringLiteral("teams/") + team + QStringLiteral("/player-cards"); }
 
-Editor benchmarkEditor(TwoPeopleOneRecord& t) {
+RecordEditor benchmarkEditor(TwoPeopleOneRecord& t) {
     struct State {
         std::unique_ptr<PlayerCardStore> sam, ben;
         PlayerCards::Benchmark opened;
@@ -413,7 +413,7 @@ Editor benchmarkEditor(TwoPeopleOneRecord& t) {
         ADD_FAILURE() << "no Benchmark";
         return PlayerCards::Benchmark{};
     };
-    Editor e;
+    RecordEditor e;
     e.open = [s] {
         await(s->sam->load(false));
         ASSERT_FALSE(s->sam->benchmarks().isEmpty());
@@ -429,7 +429,7 @@ Editor benchmarkEditor(TwoPeopleOneRecord& t) {
         return value;
     };
     e.mine = [s, set](int field, const QString&) { return set(s->edited, field, QStringLiteral("My ")); };
-    e.save = [s](ClashAsker ask) { return s->sam->saveBenchmarkEdit(s->opened, s->edited, std::move(ask)); };
+    e.save = [s](fieldmerge::Asker ask) { return s->sam->saveBenchmarkEdit(s->opened, s->edited, std::move(ask)); };
     e.saved = [&t, s, held](int field) {
         const auto list = t.read<PlayerCards::BenchmarkList>(cardsPath(t.teamID) + QStringLiteral("/benchmarks"));
         const auto b = held(list.benchmarks, s->opened.id);
@@ -440,7 +440,7 @@ Editor benchmarkEditor(TwoPeopleOneRecord& t) {
 
 // ---- A club Benchmark of a group: its Target and its Floor --------------------------------
 
-Editor clubBenchmarkEditor(TwoPeopleOneRecord& t) {
+RecordEditor clubBenchmarkEditor(TwoPeopleOneRecord& t) {
     struct State {
         std::shared_ptr<ClubBenchmarkStore> sam, ben;
         ClubBenchmarks::Benchmark opened;
@@ -470,7 +470,7 @@ Editor clubBenchmarkEditor(TwoPeopleOneRecord& t) {
         floor += 0.01 * ++t.round;
         return QString::number(floor, 'f', 2);
     };
-    Editor e;
+    RecordEditor e;
     e.open = [s, held] {
         s->opened = held();
         s->floor = s->opened.floor;
@@ -488,7 +488,7 @@ Editor clubBenchmarkEditor(TwoPeopleOneRecord& t) {
             value = set(s->floor, s->target, field);
         return value;
     };
-    e.save = [s](ClashAsker ask) { return s->sam->saveValuesEdit(s->opened, s->floor, s->target, std::move(ask)); };
+    e.save = [s](fieldmerge::Asker ask) { return s->sam->saveValuesEdit(s->opened, s->floor, s->target, std::move(ask)); };
     e.saved = [held](int field) {
         const ClubBenchmarks::Benchmark b = held();
         return field == 0 ? number(b.target) : QString::number(b.floor, 'f', 2);
@@ -498,7 +498,7 @@ Editor clubBenchmarkEditor(TwoPeopleOneRecord& t) {
 
 // ---- A position's Target of a Benchmark ---------------------------------------------------
 
-Editor targetEditor(TwoPeopleOneRecord& t) {
+RecordEditor targetEditor(TwoPeopleOneRecord& t) {
     struct State {
         std::unique_ptr<PlayerCardTargetStore> sam, ben;
         QString benchmark;
@@ -523,7 +523,7 @@ Editor targetEditor(TwoPeopleOneRecord& t) {
             s->benchmark = b.id;
             s->base = b.teamTarget;
         }
-    Editor e;
+    RecordEditor e;
     e.fields = 1;
     e.open = [&t, s, value] {
         ASSERT_FALSE(s->benchmark.isEmpty());
@@ -540,7 +540,7 @@ Editor targetEditor(TwoPeopleOneRecord& t) {
         s->edited = s->base + 0.1 * ++t.round;
         return number(s->edited);
     };
-    e.save = [s, scope](ClashAsker ask) {
+    e.save = [s, scope](fieldmerge::Asker ask) {
         return s->sam->saveTargetEdit(scope, s->benchmark, s->opened, s->edited, std::move(ask));
     };
     e.saved = [&t, s, value](int) {
@@ -554,7 +554,7 @@ Editor targetEditor(TwoPeopleOneRecord& t) {
 
 // ---- The card's settings: its colourway and whether scores show ---------------------------
 
-Editor cardSettingsEditor(TwoPeopleOneRecord& t) {
+RecordEditor cardSettingsEditor(TwoPeopleOneRecord& t) {
     struct State {
         std::unique_ptr<PlayerCardStore> sam, ben;
         PlayerCards::Settings opened, edited;
@@ -570,7 +570,7 @@ Editor cardSettingsEditor(TwoPeopleOneRecord& t) {
         settings.showScores = !settings.showScores;
         return settings.showScores ? QStringLiteral("shown") : QStringLiteral("hidden");
     };
-    Editor e;
+    RecordEditor e;
     e.open = [s] {
         await(s->sam->load(false));
         ASSERT_TRUE(s->sam->settings());
@@ -584,7 +584,7 @@ Editor cardSettingsEditor(TwoPeopleOneRecord& t) {
         return value;
     };
     e.mine = [s, set](int field, const QString&) { return set(s->edited, field, QStringLiteral("my-")); };
-    e.save = [s](ClashAsker ask) { return s->sam->saveSettingsEdit(s->opened, s->edited, std::move(ask)); };
+    e.save = [s](fieldmerge::Asker ask) { return s->sam->saveSettingsEdit(s->opened, s->edited, std::move(ask)); };
     e.saved = [&t](int field) {
         const auto settings = t.read<PlayerCards::SettingsResult>(cardsPath(t.teamID) + QStringLiteral("/settings")).settings;
         return field == 0 ? settings.colourway : (settings.showScores ? QStringLiteral("shown") : QStringLiteral("hidden"));
@@ -598,7 +598,7 @@ QString sideQuestsPath(const QString& team) {
     return QStringLiteral("teams/") + team + QStringLiteral("/side-quests/settings");
 }
 
-Editor sideQuestEditor(TwoPeopleOneRecord& t) {
+RecordEditor sideQuestEditor(TwoPeopleOneRecord& t) {
     struct State {
         SideQuests::Settings opened, edited;
     };
@@ -618,7 +618,7 @@ Editor sideQuestEditor(TwoPeopleOneRecord& t) {
     const auto held = [](MobileAPI& api, const QString& path) {
         return await(api.get<std::optional<SideQuests::SettingsPayload>>(path));
     };
-    Editor e;
+    RecordEditor e;
     e.open = [&t, s, held] {
         const auto payload = held(t.store->api(), sideQuestsPath(t.teamID));
         ASSERT_TRUE(payload);
@@ -632,7 +632,7 @@ Editor sideQuestEditor(TwoPeopleOneRecord& t) {
         return value;
     };
     e.mine = [s, set](int field, const QString& avoid) { return set(s->edited, field, avoid); };
-    e.save = [&t, s](ClashAsker ask) -> QCoro::Task<void> {
+    e.save = [&t, s](fieldmerge::Asker ask) -> QCoro::Task<void> {
         const QString path = sideQuestsPath(t.teamID);
         (void)co_await SideQuests::saveSettingsEdit(t.store->api(), path, s->opened, s->edited, std::move(ask));
     };
@@ -646,7 +646,7 @@ Editor sideQuestEditor(TwoPeopleOneRecord& t) {
 
 // ---- Side-quest driving duties: two duty types, each on or off ----------------------------
 
-Editor drivingEditor(TwoPeopleOneRecord& t) {
+RecordEditor drivingEditor(TwoPeopleOneRecord& t) {
     struct State {
         QList<QString> types;
         QList<QString> opened, edited;
@@ -670,7 +670,7 @@ Editor drivingEditor(TwoPeopleOneRecord& t) {
             ids.append(id);
         return on ? QStringLiteral("off") : QStringLiteral("on");
     };
-    Editor e;
+    RecordEditor e;
     e.clashes = false;
     e.open = [&t, s, payload, driving] {
         const auto p = payload(t.store->api());
@@ -686,7 +686,7 @@ Editor drivingEditor(TwoPeopleOneRecord& t) {
         return value;
     };
     e.mine = [s, flip](int field, const QString&) { return flip(s->edited, field); };
-    e.save = [&t, s](ClashAsker ask) -> QCoro::Task<void> {
+    e.save = [&t, s](fieldmerge::Asker ask) -> QCoro::Task<void> {
         const QString path = sideQuestsPath(t.teamID);
         (void)co_await SideQuests::saveDrivingEdit(t.store->api(), path, s->opened, s->edited, std::move(ask));
     };
@@ -717,7 +717,7 @@ const Scenario kScenarios[] = {
 };
 
 TEST_P(TwoPeopleOneRecord, ASaveKeepsTheOthersChangesAndAsksWhereBothChangedOneField) {
-    Editor editor = GetParam().make(*this);
+    RecordEditor editor = GetParam().make(*this);
     for (const Scenario& scenario : kScenarios) {
         const bool twoFields = scenario.theirs > 0 || scenario.mine.value_or(0) > 0;
         const bool clash = scenario.answer != Answer::none;
@@ -728,13 +728,13 @@ TEST_P(TwoPeopleOneRecord, ASaveKeepsTheOthersChangesAndAsksWhereBothChangedOneF
         const QString theirs = editor.theirs(scenario.theirs);
         const QString mine = scenario.mine ? editor.mine(*scenario.mine, theirs) : QString();
         QList<fieldmerge::Clash> asked;
-        ClashAsker ask = [&](QList<fieldmerge::Clash> clashes) -> QCoro::Task<std::optional<QList<ClashAnswer>>> {
+        fieldmerge::Asker ask = [&](QList<fieldmerge::Clash> clashes) -> QCoro::Task<std::optional<QList<Keep>>> {
             asked += clashes;
             if (scenario.answer == Answer::cancel)
                 co_return std::nullopt;
-            QList<ClashAnswer> answers;
-            for (const fieldmerge::Clash& c : clashes)
-                answers.append({c.field, scenario.answer == Answer::keepTheirs ? Keep::theirs : Keep::mine});
+            QList<Keep> answers;
+            for (qsizetype i = 0; i < clashes.size(); ++i)
+                answers.append(scenario.answer == Answer::keepTheirs ? Keep::theirs : Keep::mine);
             co_return answers;
         };
         std::exception_ptr failure;
@@ -760,18 +760,18 @@ TEST_P(TwoPeopleOneRecord, ASaveKeepsTheOthersChangesAndAsksWhereBothChangedOneF
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, TwoPeopleOneRecord,
-                         ::testing::Values(EditorRow{"RefereeLicence", licenceEditor},
-                                           EditorRow{"RefereedMatch", matchEditor},
-                                           EditorRow{"MemberPositions", positionsEditor},
-                                           EditorRow{"MemberBirthYear", birthYearEditor},
-                                           EditorRow{"MemberEmail", emailEditor},
-                                           EditorRow{"TeamGuestPosition", guestEditor},
-                                           EditorRow{"Benchmark", benchmarkEditor},
-                                           EditorRow{"ClubBenchmark", clubBenchmarkEditor},
-                                           EditorRow{"Target", targetEditor},
-                                           EditorRow{"CardSettings", cardSettingsEditor},
-                                           EditorRow{"SideQuestSettings", sideQuestEditor},
-                                           EditorRow{"DrivingDuties", drivingEditor}),
-                         [](const ::testing::TestParamInfo<EditorRow>& info) { return std::string(info.param.name); });
+                         ::testing::Values(RecordEditorRow{"RefereeLicence", licenceEditor},
+                                           RecordEditorRow{"RefereedMatch", matchEditor},
+                                           RecordEditorRow{"MemberPositions", positionsEditor},
+                                           RecordEditorRow{"MemberBirthYear", birthYearEditor},
+                                           RecordEditorRow{"MemberEmail", emailEditor},
+                                           RecordEditorRow{"TeamGuestPosition", guestEditor},
+                                           RecordEditorRow{"Benchmark", benchmarkEditor},
+                                           RecordEditorRow{"ClubBenchmark", clubBenchmarkEditor},
+                                           RecordEditorRow{"Target", targetEditor},
+                                           RecordEditorRow{"CardSettings", cardSettingsEditor},
+                                           RecordEditorRow{"SideQuestSettings", sideQuestEditor},
+                                           RecordEditorRow{"DrivingDuties", drivingEditor}),
+                         [](const ::testing::TestParamInfo<RecordEditorRow>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "design/BCCharacterLimit.h"
 #include "design/BCDateTimeEdit.h"
-#include "design/BCClashAsker.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCRefusal.h"
 
 #include "api/APIError.h"
@@ -489,7 +489,7 @@ void DesktopRefereedMatchSheet::save() {
         try {
             if (id) {
                 const RefereedMatchInput opened(*self->m_match);
-                ClashAsker ask = BCClashAsker::over(self, QStringLiteral("match"));
+                fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("match"));
                 co_await store->saveRefereedMatchEdits(*id, opened, body, std::move(ask));
             } else {
                 co_await store->createRefereedMatch(body);

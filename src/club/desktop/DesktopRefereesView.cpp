@@ -10,7 +10,7 @@
 #include "design/BCRowMenuBinder.h"
 #include "design/BCWordFlow.h"
 #include "design/BCAlert.h"
-#include "design/BCClashAsker.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
@@ -912,7 +912,7 @@ void DesktopRefereesView::openLicenceSheet(std::optional<RefereeLicences::Licenc
     auto* made = new DesktopLicenceSheet(std::move(licence), reg ? reg->people : QList<RefereeLicences::Person>{},
                                          [s, id, opened, sheet](RefereeLicenceInput input) -> QCoro::Task<void> {
                                              if (id) {
-                                                 ClashAsker ask = BCClashAsker::over(*sheet, QStringLiteral("licence"));
+                                                 fieldmerge::Asker ask = BCClashQuestion::asker(*sheet, QStringLiteral("licence"));
                                                  co_await s->saveRefereeLicenceEdits(*id, *opened, input, std::move(ask));
                                              } else {
                                                  co_await s->createRefereeLicence(input);

@@ -1,6 +1,6 @@
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
 
-#include "design/BCClashAsker.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCRowMenuBinder.h"
 #include "base/Counted.h"
@@ -414,7 +414,7 @@ QWidget* DesktopBenchmarkTargetsView::targetRow(const TargetOverride& entry) {
     auto* field = new DesktopTargetField(m_benchmark.value(), entry.value,
                                          [store, scope, benchmarkID, opened = entry.value,
                                           self = QPointer(this)](double value) -> QCoro::Task<void> {
-                                             ClashAsker ask = BCClashAsker::over(self, QStringLiteral("Target"));
+                                             fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("Target"));
                                              if (store)
                                                  co_await store->saveTargetEdit(scope, benchmarkID, opened, value,
                                                                                 std::move(ask));
@@ -453,7 +453,7 @@ void DesktopBenchmarkTargetsView::addTarget(const TargetScope& scope) {
     const Benchmark b = m_benchmark.value();
     QPointer<DesktopBenchmarkTargetsView> self(this);
     perform([store, scope, b, self]() -> QCoro::Task<void> {
-        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("Target"));
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("Target"));
         const std::optional<double> none;
         if (store)
             co_await store->saveTargetEdit(scope, b.id, none, b.teamTarget, std::move(ask));
@@ -477,7 +477,7 @@ QCoro::Task<void> DesktopBenchmarkTargetsView::saveTeamTarget(double value) {
         co_return;
     Definition definition{b.name, b.unit, b.section, b.direction, b.source, b.floor, value, b.onCard};
     QPointer<DesktopBenchmarkTargetsView> self(this);
-    ClashAsker ask = BCClashAsker::over(this, QStringLiteral("Benchmark"));
+    fieldmerge::Asker ask = BCClashQuestion::asker(this, QStringLiteral("Benchmark"));
     co_await cards->saveBenchmarkEdit(b, definition, std::move(ask));
     // Committed by a click on another Benchmark's row, the save ends after the selection moved:
     // reloading this one's Targets then would put them in place of those shown.

@@ -1,6 +1,6 @@
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 
-#include "design/BCClashAsker.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCCharacterLimit.h"
 #include "base/TypedNumber.h"
@@ -248,7 +248,7 @@ void DesktopClubBenchmarkInspector::save() {
     if (!groupIndex() || !m_row || !benchmark || !f || !t || valuesRefusal())
         return;
     m_run([store = m_benchmarks, b = *benchmark, f = *f, t = *t, self = QPointer<QWidget>(this)]() -> QCoro::Task<void> {
-        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("club Benchmark"));
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("club Benchmark"));
         co_await store->saveValuesEdit(b, f, t, std::move(ask));
     });
 }

@@ -1,7 +1,7 @@
 #include "playercards/desktop/DesktopPlayerCardSetup.h"
 
 #include "base/async/WaitUntil.h"
-#include "design/BCClashAsker.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
@@ -882,7 +882,7 @@ void DesktopPlayerCardSetup::setOnCard(const Benchmark& benchmark, bool onCard) 
     definition.onCard = onCard;
     QPointer<DesktopPlayerCardSetup> self(this);
     perform([cards, benchmark, definition, self]() -> QCoro::Task<void> {
-        ClashAsker ask = BCClashAsker::over(self, QStringLiteral("Benchmark"));
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("Benchmark"));
         if (cards)
             co_await cards->saveBenchmarkEdit(benchmark, definition, std::move(ask));
     });
@@ -959,7 +959,7 @@ void DesktopPlayerCardSetup::openEditor(const std::optional<Benchmark>& benchmar
         // The editor asks about a clash over itself.
         save = [cards, existing, self](Definition definition) -> QCoro::Task<void> {
             QWidget* editor = self ? self->m_sheet.data() : nullptr;
-            ClashAsker ask = BCClashAsker::over(editor, QStringLiteral("Benchmark"));
+            fieldmerge::Asker ask = BCClashQuestion::asker(editor, QStringLiteral("Benchmark"));
             if (cards)
                 co_await cards->saveBenchmarkEdit(existing, definition, std::move(ask));
         };
@@ -1069,7 +1069,7 @@ void DesktopPlayerCardSetup::saveSettings(std::function<void(Settings&)> change)
             if (store) {
                 const Settings opened = cardsetup::settingsWith(store->settings(), [](Settings&) {});
                 const Settings settings = cardsetup::settingsWith(store->settings(), edit);
-                ClashAsker ask = BCClashAsker::over(page, QStringLiteral("card"));
+                fieldmerge::Asker ask = BCClashQuestion::asker(page, QStringLiteral("card"));
                 co_await store->saveSettingsEdit(opened, settings, std::move(ask));
             }
         } catch (...) {

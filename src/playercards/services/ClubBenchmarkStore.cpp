@@ -96,7 +96,7 @@ QCoro::Task<void> ClubBenchmarkStore::updateValues(ClubBenchmarks::Benchmark ben
 }
 
 QCoro::Task<void> ClubBenchmarkStore::saveValuesEdit(ClubBenchmarks::Benchmark opened, double floor, double target,
-                                                     ClashAsker ask) {
+                                                     fieldmerge::Asker ask) {
     QPointer<ClubBenchmarkStore> self(this);
     // Read past any load: the club Benchmark as saved at this moment.
     const QString listPath = QStringLiteral("organization/club-groups");
@@ -121,7 +121,7 @@ QCoro::Task<void> ClubBenchmarkStore::saveValuesEdit(ClubBenchmarks::Benchmark o
     B mine = opened;
     mine.floor = floor;
     mine.target = target;
-    const std::optional<B> settled = co_await settleRecord(fields, opened, mine, *saved, std::move(ask));
+    const std::optional<B> settled = co_await fieldmerge::settle(fieldmerge::merge(fields, opened, mine, *saved), std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     // A save with nothing to change still saves: the values as saved now, never the opened ones.

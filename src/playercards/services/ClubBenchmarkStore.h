@@ -42,7 +42,7 @@ public:
     // Floor and Target as this coach changed them from `opened`, over the club Benchmark as
     // saved now; a clash is asked with `ask` (cancelled: nothing is sent, the call ends
     // cancelled).
-    QCoro::Task<void> saveValuesEdit(ClubBenchmarks::Benchmark opened, double floor, double target, ClashAsker ask);
+    QCoro::Task<void> saveValuesEdit(ClubBenchmarks::Benchmark opened, double floor, double target, fieldmerge::Asker ask);
     QCoro::Task<ClubBenchmarks::Benchmark> addCatalogBenchmark(QString catalogKey, QString groupID);
     QCoro::Task<ClubBenchmarks::Benchmark> addCustomBenchmark(ClubBenchmarks::Definition definition, QString groupID);
     // Copies a benchmark into another group: by catalogue key, or as a custom definition

@@ -166,7 +166,7 @@ QCoro::Task<void> PlayerCardStore::updateBenchmark(PlayerCards::Benchmark benchm
 }
 
 QCoro::Task<void> PlayerCardStore::saveBenchmarkEdit(PlayerCards::Benchmark opened, PlayerCards::Definition mine,
-                                                     ClashAsker ask) {
+                                                     fieldmerge::Asker ask) {
     QPointer<PlayerCardStore> self(this);
     // Read past any load: the Benchmark as it is saved at this moment.
     const QString listPath = playerCardsPath() + QStringLiteral("/benchmarks");
@@ -185,7 +185,7 @@ QCoro::Task<void> PlayerCardStore::saveBenchmarkEdit(PlayerCards::Benchmark open
     const Definition openedDefinition = definitionOf(opened);
     const auto& fields = definitionFields();
     const std::optional<Definition> settled =
-        co_await settleRecord(fields, openedDefinition, mine, saved, std::move(ask));
+        co_await fieldmerge::settle(fieldmerge::merge(fields, openedDefinition, mine, saved), std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (sameRecord(*settled, saved, fields)) {
@@ -284,7 +284,7 @@ QCoro::Task<void> PlayerCardStore::saveSettings(PlayerCards::Settings settings) 
 }
 
 QCoro::Task<void> PlayerCardStore::saveSettingsEdit(PlayerCards::Settings opened, PlayerCards::Settings mine,
-                                                    ClashAsker ask) {
+                                                    fieldmerge::Asker ask) {
     QPointer<PlayerCardStore> self(this);
     const QString settingsPath = playerCardsPath() + QStringLiteral("/settings");
     const auto now = co_await getJson<PlayerCards::SettingsResult>(settingsPath);
@@ -292,7 +292,7 @@ QCoro::Task<void> PlayerCardStore::saveSettingsEdit(PlayerCards::Settings opened
         throw CancelledError();
     const auto& fields = settingsFields();
     const std::optional<PlayerCards::Settings> settled =
-        co_await settleRecord(fields, opened, mine, now.settings, std::move(ask));
+        co_await fieldmerge::settle(fieldmerge::merge(fields, opened, mine, now.settings), std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     if (sameRecord(*settled, now.settings, fields)) {

@@ -101,7 +101,7 @@ QCoro::Task<void> PlayerCardTargetStore::setTarget(PlayerCards::TargetScope scop
 }
 
 QCoro::Task<void> PlayerCardTargetStore::saveTargetEdit(PlayerCards::TargetScope scope, QString benchmarkID,
-                                                        std::optional<double> opened, double mine, ClashAsker ask) {
+                                                        std::optional<double> opened, double mine, fieldmerge::Asker ask) {
     QPointer<PlayerCardTargetStore> self(this);
     // Read past any load: the Targets as saved at this moment.
     const QString path = targetsPath(teamID(), benchmarkID);
@@ -118,7 +118,7 @@ QCoro::Task<void> PlayerCardTargetStore::saveTargetEdit(PlayerCards::TargetScope
          [](Value& into, const Value& from) { into = from; },
          [](const Value& v) { return v ? PlayerCards::formatNumber(*v) : QStringLiteral("no Target"); }}};
     const Value edited = mine;
-    const std::optional<Value> settled = co_await settleRecord(fields, opened, edited, saved, std::move(ask));
+    const std::optional<Value> settled = co_await fieldmerge::settle(fieldmerge::merge(fields, opened, edited, saved), std::move(ask));
     if (!self || !settled)
         throw CancelledError();
     // Theirs kept, or nothing of this coach's left to send.

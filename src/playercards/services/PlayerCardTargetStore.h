@@ -38,7 +38,7 @@ public:
     // Targets as saved now; a clash is asked with `ask` (cancelled: nothing is sent and the
     // call ends cancelled).
     QCoro::Task<void> saveTargetEdit(PlayerCards::TargetScope scope, QString benchmarkID, std::optional<double> opened,
-                                     double mine, ClashAsker ask);
+                                     double mine, fieldmerge::Asker ask);
     QCoro::Task<void> removeTarget(PlayerCards::TargetScope scope, QString benchmarkID);
 
     qsizetype overrideCount(const QString& benchmarkID) const;

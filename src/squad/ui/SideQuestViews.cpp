@@ -5,7 +5,7 @@
 #include "api/MobileAPI.h"
 #include "base/async/Cancellation.h"
 #include "design/BCAccessible.h"
-#include "design/BCClashAsker.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
@@ -426,7 +426,7 @@ void SideQuestSettingsSection::edit(SideQuests::Settings settings) {
         std::exception_ptr failure;
         try {
             const QString route = path(team);
-            ClashAsker ask = BCClashAsker::over(self, QStringLiteral("team"));
+            fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("team"));
             answer = co_await SideQuests::saveSettingsEdit(store->api(), route, opened, body, std::move(ask));
         } catch (...) {
             failure = std::current_exception();
@@ -471,7 +471,7 @@ void SideQuestSettingsSection::setDrivingDuty(const QString& id, bool on) {
         std::exception_ptr failure;
         try {
             const QString route = path(team);
-            ClashAsker ask = BCClashAsker::over(self, QStringLiteral("team"));
+            fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("team"));
             answer = co_await SideQuests::saveDrivingEdit(store->api(), route, opened, body.drivingDutyTypeIds,
                                                           std::move(ask));
         } catch (...) {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <chrono>
 #include "base/async/Liveness.h"
+#include "base/MergedSave.h"
 #include "store/StoreState.h"
 
 #include "records/EventPositions.h"
@@ -441,10 +442,18 @@ public:
                                                                    std::optional<RefereeLicenceLevel> minLevel);
     QCoro::Task<void> createRefereedMatch(RefereedMatchInput input);
     QCoro::Task<void> updateRefereedMatch(QString id, RefereedMatchInput input);
+    // An edit of a match as its sheet opened it: what this person changed goes over the
+    // match as saved now, a clash is asked with `ask`; a cancelled question saves nothing
+    // and ends cancelled.
+    QCoro::Task<void> saveRefereedMatchEdits(QString id, RefereedMatchInput opened, RefereedMatchInput input,
+                                             fieldmerge::Asker ask);
     QCoro::Task<void> deleteRefereedMatch(QString id);
     // Licences of the register; a save merges the saved licence into the loaded register.
     QCoro::Task<void> createRefereeLicence(RefereeLicenceInput input);
     QCoro::Task<void> updateRefereeLicence(QString id, RefereeLicenceInput input);
+    // As for a match: this person's changes over the licence as saved now.
+    QCoro::Task<void> saveRefereeLicenceEdits(QString id, RefereeLicenceInput opened, RefereeLicenceInput input,
+                                              fieldmerge::Asker ask);
     QCoro::Task<void> deleteRefereeLicence(QString id);
     void applySavedRefereeLicence(const RefereeLicences::Licence& saved);
     // The club's hall plan: the load (coalesced under "hallTimes", only for those who may
@@ -479,6 +488,13 @@ public:
     QCoro::Task<void> writeRefereeDuty(QString key, std::function<QCoro::Task<void>()> operation);
     template <typename T>
     QCoro::Task<T> writeRefereeLicence(QString key, std::function<QCoro::Task<T>()> operation);
+    // A club record's edit laid over the record as saved now (read from `path`, picked by
+    // `savedIn`; none when it went meanwhile, and then `mine` is sent as it is): what to send,
+    // none when it is what is saved. A cancelled question ends cancelled.
+    template <typename List, typename Input>
+    QCoro::Task<std::pair<List, std::optional<Input>>>
+    settledClubEdit(QString path, std::function<std::optional<Input>(const List&)> savedIn,
+                    QList<fieldmerge::Field<Input>> fields, Input opened, Input mine, fieldmerge::Asker ask);
     // One of the store's write sets: the getter and setter of its keys.
     struct WriteSet {
         IdSet (AppStore::*get)() const;
@@ -623,6 +639,10 @@ public:
     QCoro::Task<GuestPool> loadGuestPool();
     QCoro::Task<void> removeTeamGuest(QString guestID);
     QCoro::Task<std::optional<QString>> setTeamGuestPosition(QString guestID, std::optional<QString> position);
+    // The position the list showed (`opened`) changed to `mine`, over the guest as saved now;
+    // a clash is asked with `ask`. The position the guest keeps comes back.
+    QCoro::Task<std::optional<QString>> saveGuestPositionEdit(QString guestID, std::optional<QString> opened,
+                                                              std::optional<QString> mine, fieldmerge::Asker ask);
     QCoro::Task<PlayerQRInvitation> issueGuestLink(QString guestID, bool shared);
     QCoro::Task<TeamMember> convertGuest(QString guestID, std::optional<QString> name, std::optional<QString> position,
                                          QString jerseyNumber);
@@ -642,6 +662,22 @@ public:
     QCoro::Task<QList<PredefinedGuest>> convertibleGuests();
     QCoro::Task<void> updatePositions(QString memberID, std::optional<QString> position,
                                       QList<QString> secondaryPositions);
+    // A member's positions as the page showed them and as this coach changed them: each
+    // position covered is a field of its own, laid over the member as saved now; a clash is
+    // asked with `ask` (cancelled: nothing is sent and the call ends cancelled). The birth
+    // year and the e-mail the same way.
+    struct MemberPositions {
+        std::optional<QString> position;
+        QList<QString> secondaryPositions;
+        bool operator==(const MemberPositions&) const = default;
+    };
+    QCoro::Task<void> savePositionEdits(QString memberID, MemberPositions opened, MemberPositions mine, fieldmerge::Asker ask);
+    QCoro::Task<void> saveBirthYearEdit(QString memberID, std::optional<qint64> opened, std::optional<qint64> mine,
+                                        fieldmerge::Asker ask);
+    QCoro::Task<void> saveMemberEmailEdit(QString memberID, std::optional<QString> opened, std::optional<QString> mine,
+                                          fieldmerge::Asker ask);
+    // The member as saved at this moment, past any load; none once they left the team.
+    QCoro::Task<std::optional<TeamMember>> savedRosterMember(QString memberID);
     QCoro::Task<void> removeMember(QString memberID);
     enum class ClaimLinkWrite { create, revoke };
     // Issues (or replaces) the member's invite link, or revokes it (then none).

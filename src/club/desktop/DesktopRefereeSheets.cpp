@@ -2,6 +2,7 @@
 
 #include "design/BCCharacterLimit.h"
 #include "design/BCDateTimeEdit.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCRefusal.h"
 
 #include "api/APIError.h"
@@ -486,10 +487,13 @@ void DesktopRefereedMatchSheet::save() {
                                 RefereedMatchInput body) -> QCoro::Task<void> {
         std::exception_ptr failure;
         try {
-            if (id)
-                co_await store->updateRefereedMatch(*id, body);
-            else
+            if (id) {
+                const RefereedMatchInput opened(*self->m_match);
+                fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("match"));
+                co_await store->saveRefereedMatchEdits(*id, opened, body, std::move(ask));
+            } else {
                 co_await store->createRefereedMatch(body);
+            }
         } catch (...) {
             failure = std::current_exception();
         }

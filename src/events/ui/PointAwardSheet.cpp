@@ -284,7 +284,8 @@ void PointAwardSheet::apply(const Model& model) {
         m_customField->setRefusal(model.entry.custom ? points : std::nullopt);
         m_reasonField->setRefusal(reason);
         // While it saves, its progress shows instead of a reason.
-        BCRefusal::apply(m_saveButton, BCRefusal::first({model.notYet, points, reason}), model.saving);
+        // A field's own reason first: it is said beside the field being typed in.
+        BCRefusal::apply(m_saveButton, BCRefusal::first({points, reason, model.notYet}), model.saving);
     }
 }
 

@@ -317,8 +317,9 @@ TEST_F(TeamPointsViewTest, BeforeTheTrainingBeginsTheScreensSayPointsComeOnceItH
         ASSERT_EQ(list->model().content, PointAwardsView::Content::list);
         auto* note = find<QLabel>(list, "team-points-not-yet");
         EXPECT_EQ(note->isVisibleTo(list), !begun);
-        if (!begun)
+        if (!begun) {
             EXPECT_EQ(note->text(), notYet);
+        }
         auto* sheet = new PointAwardSheet(*store, "e1", TrainingPlayer{"u2", "Anna 10", 4}, &host);
         sheet->show();
         settle();

@@ -1,7 +1,7 @@
 // A coach's changes to one event: deleting it, its guests (added as going, removed, or
-// turned into team members) and moving a training out of a closed hall. A guest is a
-// place of the team with the status "GUEST": seen in the event's answers, never in the
-// team's own lists.
+// turned into team members) and moving a training out of a closed hall. A guest has a place
+// of the team with the status "GUEST", seen in the event's answers and never in the team's
+// own lists, and is one of the team's guests (its pool) like any guest an invitation reached.
 #include "TextRules.h"
 #include "base/TypedNumber.h"
 #include "Routes.h"

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-using devbackend::DemoWorld;
 using devbackend::DevBackend;
 using devbackendtest::Client;
 using devbackendtest::PrintedLines;

@@ -75,6 +75,8 @@ static const QList<HearingRow>& hearingRows() {
          {{"Angriff", "Punkt", "wir"}}, {"Aufschlag", "P1"}},
         {"a side word moves to the next rally", {{"Angriff", "Ben"}, {"Gegner", "Aufschlag"}}, {{"Angriff", "Ben"}},
          {"Gegner", "Aufschlag"}},
+        {"an English side word moves to the next rally", {{"attack", "Ben"}, {"them", "serve"}},
+         {{"attack", "Ben"}}, {"them", "serve"}},
         {"a roster name moves to the next rally", {{"Angriff", "Ben"}, {"P2", "Aufschlag"}}, {{"Angriff", "Ben"}},
          {"P2", "Aufschlag"}},
         {"another name stays", {{"Angriff", "Ben"}, {"Lisa", "Aufschlag"}}, {{"Angriff", "Ben", "Lisa"}},

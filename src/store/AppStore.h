@@ -127,6 +127,9 @@ public:
     BC_STATE(bool, accountDeleted, AccountDeleted)
     // The team and club of a deleted last team; the onboarding phase shows its outcome.
     BC_STATE(std::optional<DeletedLastTeam>, deletedLastTeam, DeletedLastTeam)
+    // The names of the teams the account was in when this computer last saw it and is no
+    // longer (a coach removed it, or the team went elsewhere): told until dismissed.
+    BC_STATE(QStringList, leftTeams, LeftTeams)
     BC_STATE(qint64, setupRevision, SetupRevision)
 
     // --- Upcoming events
@@ -381,6 +384,13 @@ public:
     QCoro::Task<void> confirmOwnEmail(QString email, QString code);
     // Onboarding and member takeover
     QCoro::Task<void> enterOnboarding();
+    // The notice of the teams left is read: it goes.
+    void dismissLeftTeams() { setLeftTeams({}); }
+    // The account's teams now, against those this computer knew it in: the missing ones
+    // become `leftTeams` (unless this computer deleted them), and these are known from now.
+    void noteAccountTeams(const QString& accountID, const QList<Team>& teams);
+    // A team this computer deleted is not one the account was taken out of.
+    void forgetKnownTeam(const QString& accountID, const QString& teamID);
     QCoro::Task<void> createTeam(QString name);
     QCoro::Task<void> checkForTeam();
     void forgetTeamSetup(const QString& teamID);
@@ -610,6 +620,9 @@ public:
     // The loads never throw (failures land in the error maps); the writes throw.
     QCoro::Task<void> loadTrainingPlayers(QString eventID);
     QCoro::Task<void> loadPointAwards(QString eventID);
+    // Why Team Points can't be given for the event yet: it has not begun (by its loaded
+    // detail); none once it has, or while no detail is held.
+    std::optional<QString> teamPointsNotYet(const QString& eventID) const;
     QCoro::Task<PointAward> awardPoints(QString eventID, QString userID, qint64 points);
     QCoro::Task<PointAward> correctPoints(QString eventID, QString userID, qint64 points, QString reason,
                                           qint64 expectedFinalPoints);

@@ -447,7 +447,6 @@ void DesktopClubTeamsView::newTeam() {
     auto* message = new BCFieldMessage(std::nullopt, std::nullopt);
     message->setObjectName(QStringLiteral("macClubTeams-newTeamMessage"));
     layout->addWidget(message);
-    dialog->setContent(content);
     BCButton* create = dialog->setConfirm(QStringLiteral("Create"), {});
     create->setObjectName(QStringLiteral("macClubTeams-create"));
 
@@ -496,6 +495,9 @@ void DesktopClubTeamsView::newTeam() {
         }(QPointer<QDialog>(dialog), &m_store, m_newTeamName, state, refresh));
     });
     refresh();
+    // Sized with its first message in place, or the message would open cut off under the name.
+    dialog->setContent(content);
+    dialog->adjustSize();
     present(dialog);
     dialog->open();
 }

@@ -103,7 +103,8 @@ DesktopTestDayCorrectionSheet::DesktopTestDayCorrectionSheet(TestDayResultsStore
     m_error->setObjectName(QStringLiteral("mac-test-day-correction-error"));
     m_error->hide();
     outer->addWidget(m_error);
-    outer->addWidget(m_unchanged);
+    // First, where the sheet opens: it says why Save is greyed while the fields may scroll.
+    outer->insertWidget(0, m_unchanged);
     setContent(content);
     m_save = setConfirm(QStringLiteral("Save"), [this] { save(); });
     if (m_results)

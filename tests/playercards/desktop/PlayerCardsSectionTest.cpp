@@ -951,14 +951,16 @@ TEST_F(PlayerCardsSectionTest, CorrectionFieldsKeepTheirHeightAtEveryTextSize) {
         ASSERT_TRUE(waitFor([&] { settle(); return sheet->isVisible(); }));
         // Nothing changed yet: Save is greyed and says so (it opened on once).
         EXPECT_EQ(testsupport::ui::shownRefusal(sheet, sheet->saveButton()), std::optional<QString>("No changes to save."));
-        const auto shown = [&](const QWidget* w) { return QRect(w->mapTo(sheet, QPoint(0, 0)), w->size()); };
+        // Within the sheet's content, which scrolls once it is taller than the screen.
+        QWidget* content = sheet->content();
+        const auto shown = [&](const QWidget* w) { return QRect(w->mapTo(content, QPoint(0, 0)), w->size()); };
         QList<QWidget*> parts;
-        for (QLineEdit* field : sheet->findChildren<QLineEdit*>()) {
+        for (QLineEdit* field : content->findChildren<QLineEdit*>()) {
             EXPECT_GE(field->height(), field->sizeHint().height()) << field->accessibleName().toStdString();
             parts << field;
         }
         ASSERT_FALSE(parts.isEmpty());
-        for (QLabel* label : sheet->findChildren<QLabel*>()) {
+        for (QLabel* label : content->findChildren<QLabel*>()) {
             if (!label->isVisible() || label->text().isEmpty())
                 continue;
             if (label->wordWrap()) {
@@ -969,7 +971,7 @@ TEST_F(PlayerCardsSectionTest, CorrectionFieldsKeepTheirHeightAtEveryTextSize) {
             parts << label;
         }
         for (qsizetype i = 0; i < parts.size(); ++i) {
-            EXPECT_LE(shown(parts[i]).bottom(), sheet->height()) << i;
+            EXPECT_LE(shown(parts[i]).bottom(), content->height()) << i;
             for (qsizetype j = i + 1; j < parts.size(); ++j)
                 EXPECT_FALSE(shown(parts[i]).intersects(shown(parts[j]))) << i << " / " << j;
         }

@@ -5,6 +5,7 @@
 // - Something typed or chosen: each way asks first; answering "Keep editing" keeps the sheet
 //   open with everything it held.
 // - A save that succeeds closes the sheet without a question.
+// - While a save runs, no way closes the sheet, nor asks; it closes once the save is through.
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "club/desktop/DesktopHallEditors.h"
@@ -25,6 +26,8 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QCoro/QCoroSignal>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -405,6 +408,110 @@ TEST_F(SheetDismissalTest, EveryWayOfClosingAsksOnlyWhenSomethingWouldBeLost) {
         if (QMessageBox* question = openQuestion())
             question->escapeButton()->click();
         shutSheet(sheet);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(SheetDismissalTest, ASaveUnderWayHoldsTheSheetUntilItIsThrough) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const devbackend::DemoTeam team = backend->world().teams.first();
+    TestDayResultsStore testDays(&store->api(), team.id, nullptr);
+    testsupport::await(testDays.load());
+    ASSERT_TRUE(testDays.results() && !testDays.results()->rows.isEmpty());
+    const PlayerCards::Member tested = testDays.results()->rows.first().member;
+    PlayerCards::Benchmark jump;
+    jump.id = QStringLiteral("b1");
+    jump.name = QStringLiteral("Jump reach");
+    jump.unit = QStringLiteral("cm");
+    jump.floor = 30;
+    jump.teamTarget = 50;
+    // The save each sheet hands its work to: it waits until the test lets it through.
+    QAction release;
+    const auto held = [&release]() -> QCoro::Task<void> { co_await qCoro(&release, &QAction::triggered); };
+
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> open;
+        std::function<void(QDialog*)> fill;
+        QString confirm;
+    };
+    const QList<Case> cases{
+        {"Licence",
+         [&] {
+             return new DesktopLicenceSheet(std::nullopt, {}, [&](RefereeLicenceInput) -> QCoro::Task<void> { co_await held(); });
+         },
+         [](QDialog* d) {
+             typeInto(d, "licence-name", QStringLiteral("Mia Lund"));
+             static_cast<DesktopLicenceSheet*>(d)->setLevel(RefereeLicenceLevel::c);
+         },
+         "licence-save"},
+        {"Team benchmark values",
+         [&] {
+             return new DesktopBenchmarkOverrideSheet(jump, std::nullopt,
+                                                      [&](PlayerCards::OverrideChange) -> QCoro::Task<void> { co_await held(); });
+         },
+         [](QDialog* d) { typeInto(d, "team-benchmark-target", QStringLiteral("55"), true); }, "Save"},
+        {"Custom benchmark",
+         [&] {
+             return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"), benchmarksheets::startDefinition(std::nullopt),
+                                               [&](PlayerCards::Definition) -> QCoro::Task<void> { co_await held(); });
+         },
+         [](QDialog* d) { typeInto(d, "benchmark-editor-name", QStringLiteral("Wall passes")); }, "Save"},
+        {"Test Day correction",
+         [&] { return new DesktopTestDayCorrectionSheet(&testDays, tested, [&]() -> QCoro::Task<void> { co_await held(); }); },
+         [](QDialog* d) {
+             QLineEdit* field = d->findChildren<QLineEdit*>().value(0);
+             ASSERT_TRUE(field);
+             field->setFocus();
+             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(field, QStringLiteral("43"));
+         },
+         "Save"},
+    };
+    QStringList faults;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString prefix = QString::fromLatin1(c.name) + QStringLiteral(" · ");
+        QPointer<QDialog> sheet = c.open();
+        ASSERT_TRUE(sheet);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        c.fill(sheet);
+        settle();
+        QAbstractButton* confirm = sheetButton(sheet, c.confirm);
+        ASSERT_TRUE(confirm && confirm->isEnabled()) << c.confirm.toStdString();
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        settle();
+        for (const Way& way : kWays) {
+            way.close(sheet);
+            settle();
+            if (QMessageBox* question = openQuestion()) {
+                faults << prefix + QString::fromLatin1(way.name) + QStringLiteral(" asked while saving");
+                question->escapeButton()->click();
+            }
+            if (!sheet || !sheet->isVisible()) {
+                faults << prefix + QString::fromLatin1(way.name) + QStringLiteral(" closed it while saving");
+                break;
+            }
+        }
+        release.trigger();
+        bool asked = false;
+        if (!waitFor([&] {
+                settle();
+                asked = asked || openQuestion() != nullptr;
+                return !sheet || !sheet->isVisible();
+            }))
+            faults << prefix + QStringLiteral("the save went through and the sheet stayed");
+        if (asked)
+            faults << prefix + QStringLiteral("the save went through with a question");
+        if (QMessageBox* question = openQuestion())
+            question->escapeButton()->click();
+        if (auto* kit = qobject_cast<BCSheet*>(sheet.data()))
+            kit->closeWithoutAsking();
+        else if (sheet)
+            sheet->done(QDialog::Rejected);
+        settle();
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }

@@ -48,7 +48,37 @@ const QDateTime kDismissalNow(QDate(2026, 11, 11), QTime(10, 0), Qt::UTC);
 class SheetDismissalTest : public devbackendtest::DevBackendViewTest {
 protected:
     SheetDismissalTest() : DevBackendViewTest(kDismissalNow) {}
+    // Signed in as the coach, with the team's Test Day results loaded and a player who has some.
+    void SetUp() override {
+        DevBackendViewTest::SetUp();
+        signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+        team = backend->world().teams.first();
+        testDays = std::make_unique<TestDayResultsStore>(&store->api(), team.id, nullptr);
+        testsupport::await(testDays->load());
+        ASSERT_TRUE(testDays->results() && !testDays->results()->rows.isEmpty());
+        tested = testDays->results()->rows.first().member;
+        jump.id = QStringLiteral("b1");
+        jump.name = QStringLiteral("Jump reach");
+        jump.unit = QStringLiteral("cm");
+        jump.floor = 30;
+        jump.teamTarget = 50;
+    }
+    devbackend::DemoTeam team;
+    std::unique_ptr<TestDayResultsStore> testDays;
+    PlayerCards::Member tested;
+    PlayerCards::Benchmark jump;
 };
+
+// The screen a sheet opens from, made and shown once.
+template <typename View, typename Make>
+View& shownOnce(std::unique_ptr<View>& view, Make make) {
+    if (!view) {
+        view = make();
+        view->resize(900, 600);
+        view->show();
+    }
+    return *view;
+}
 
 // The open question, if any.
 QMessageBox* openQuestion() {
@@ -126,22 +156,10 @@ const Way kWays[] = {
 } // namespace
 
 TEST_F(SheetDismissalTest, EveryWayOfClosingAsksOnlyWhenSomethingWouldBeLost) {
-    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
-    const devbackend::DemoTeam team = backend->world().teams.first();
     testsupport::await(store->loadHallTimes());
     ASSERT_TRUE(store->hallTimes() && !store->hallTimes()->halls.isEmpty());
     auto clubBenchmarks = std::make_shared<ClubBenchmarkStore>(&store->api(), nullptr);
     testsupport::await(clubBenchmarks->load());
-    TestDayResultsStore testDays(&store->api(), team.id, nullptr);
-    testsupport::await(testDays.load());
-    ASSERT_TRUE(testDays.results() && !testDays.results()->rows.isEmpty());
-    const PlayerCards::Member tested = testDays.results()->rows.first().member;
-    PlayerCards::Benchmark jump;
-    jump.id = QStringLiteral("b1");
-    jump.name = QStringLiteral("Jump reach");
-    jump.unit = QStringLiteral("cm");
-    jump.floor = 30;
-    jump.teamTarget = 50;
 
     std::unique_ptr<DesktopClubBenchmarksView> benchmarksView;
     std::unique_ptr<DesktopDrillCatalog> drills;
@@ -240,7 +258,7 @@ TEST_F(SheetDismissalTest, EveryWayOfClosingAsksOnlyWhenSomethingWouldBeLost) {
          [](QDialog* d) { typeInto(d, "benchmark-editor-name", QStringLiteral("Wall passes")); }, "Save"},
         {"Test Day correction",
          [&] {
-             return new DesktopTestDayCorrectionSheet(&testDays, tested, [&]() -> QCoro::Task<void> {
+             return new DesktopTestDayCorrectionSheet(testDays.get(), tested, [&]() -> QCoro::Task<void> {
                  saved = true;
                  co_return;
              });
@@ -255,36 +273,24 @@ TEST_F(SheetDismissalTest, EveryWayOfClosingAsksOnlyWhenSomethingWouldBeLost) {
          "Save"},
         {"New club group",
          [&]() -> QDialog* {
-             if (!benchmarksView) {
-                 benchmarksView = std::make_unique<DesktopClubBenchmarksView>(*store);
-                 benchmarksView->resize(900, 600);
-                 benchmarksView->show();
-             }
-             benchmarksView->showNewGroup();
+             shownOnce(benchmarksView, [&] { return std::make_unique<DesktopClubBenchmarksView>(*store); }).showNewGroup();
              return benchmarksView->findChild<QDialog*>(QStringLiteral("club-benchmarks-new-group"));
          },
          [](QDialog* d) { typeInto(d, "club-benchmarks-new-group-name", QStringLiteral("Juniors")); },
          "club-benchmarks-new-group-add"},
         {"New drill category",
          [&]() -> QDialog* {
-             if (!drills) {
-                 drills = std::make_unique<DesktopDrillCatalog>(*store, DrillLibraryStore::make(&store->api(), team.id, [] {}));
-                 drills->resize(900, 600);
-                 drills->show();
-             }
-             drills->beginNewCategory();
+             shownOnce(drills, [&] {
+                 return std::make_unique<DesktopDrillCatalog>(*store, DrillLibraryStore::make(&store->api(), team.id, [] {}));
+             }).beginNewCategory();
              return drills->nameDialog();
          },
          [](QDialog* d) { typeInto(d, "macDrillsCategoryNameField", QStringLiteral("Footwork")); },
          "macDrillsCategoryConfirm"},
         {"New team",
          [&]() -> QDialog* {
-             if (!clubTeams) {
-                 clubTeams = std::make_unique<DesktopClubTeamsView>(*store);
-                 clubTeams->resize(900, 600);
-                 clubTeams->show();
-                 EXPECT_TRUE(waitFor([&] { settle(); return store->club().has_value(); }));
-             }
+             shownOnce(clubTeams, [&] { return std::make_unique<DesktopClubTeamsView>(*store); });
+             EXPECT_TRUE(waitFor([&] { settle(); return store->club().has_value(); }));
              clubTeams->newTeam();
              return qobject_cast<QDialog*>(clubTeams->presented().data());
          },
@@ -413,18 +419,6 @@ TEST_F(SheetDismissalTest, EveryWayOfClosingAsksOnlyWhenSomethingWouldBeLost) {
 }
 
 TEST_F(SheetDismissalTest, ASaveUnderWayHoldsTheSheetUntilItIsThrough) {
-    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
-    const devbackend::DemoTeam team = backend->world().teams.first();
-    TestDayResultsStore testDays(&store->api(), team.id, nullptr);
-    testsupport::await(testDays.load());
-    ASSERT_TRUE(testDays.results() && !testDays.results()->rows.isEmpty());
-    const PlayerCards::Member tested = testDays.results()->rows.first().member;
-    PlayerCards::Benchmark jump;
-    jump.id = QStringLiteral("b1");
-    jump.name = QStringLiteral("Jump reach");
-    jump.unit = QStringLiteral("cm");
-    jump.floor = 30;
-    jump.teamTarget = 50;
     // The save each sheet hands its work to: it waits until the test lets it through.
     QAction release;
     const auto held = [&release]() -> QCoro::Task<void> { co_await qCoro(&release, &QAction::triggered); };
@@ -458,7 +452,7 @@ TEST_F(SheetDismissalTest, ASaveUnderWayHoldsTheSheetUntilItIsThrough) {
          },
          [](QDialog* d) { typeInto(d, "benchmark-editor-name", QStringLiteral("Wall passes")); }, "Save"},
         {"Test Day correction",
-         [&] { return new DesktopTestDayCorrectionSheet(&testDays, tested, [&]() -> QCoro::Task<void> { co_await held(); }); },
+         [&] { return new DesktopTestDayCorrectionSheet(testDays.get(), tested, [&]() -> QCoro::Task<void> { co_await held(); }); },
          [](QDialog* d) {
              QLineEdit* field = d->findChildren<QLineEdit*>().value(0);
              ASSERT_TRUE(field);

@@ -17,7 +17,6 @@ class BCTextLabel;
 class QComboBox;
 class BCDateTimeEdit;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 
 // What every sheet here shares: the kit's sheet (Cancel and Escape ask before a changed draft

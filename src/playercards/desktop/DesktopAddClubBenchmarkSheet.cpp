@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
-#include <QPushButton>
 #include <QStandardItemModel>
 
 using ClubBenchmarks::Group;

@@ -12,7 +12,6 @@
 
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <cmath>
 
 using namespace PlayerCards;

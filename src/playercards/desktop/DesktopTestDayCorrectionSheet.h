@@ -16,7 +16,6 @@
 
 class BCTextLabel;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 
 namespace testdaycorrection {

@@ -421,7 +421,12 @@ TEST_F(SheetDismissalTest, EveryWayOfClosingAsksOnlyWhenSomethingWouldBeLost) {
 TEST_F(SheetDismissalTest, ASaveUnderWayHoldsTheSheetUntilItIsThrough) {
     // The save each sheet hands its work to: it waits until the test lets it through.
     QAction release;
-    const auto held = [&release]() -> QCoro::Task<void> { co_await qCoro(&release, &QAction::triggered); };
+    bool waiting = false;
+    const auto held = [&release, &waiting]() -> QCoro::Task<void> {
+        waiting = true;
+        co_await qCoro(&release, &QAction::triggered);
+        waiting = false;
+    };
 
     struct Case {
         const char* name;
@@ -476,7 +481,8 @@ TEST_F(SheetDismissalTest, ASaveUnderWayHoldsTheSheetUntilItIsThrough) {
         QAbstractButton* confirm = sheetButton(sheet, c.confirm);
         ASSERT_TRUE(confirm && confirm->isEnabled()) << c.confirm.toStdString();
         QTest::mouseClick(confirm, Qt::LeftButton);
-        settle();
+        // What the sheet sends before it (a correction's requests) has gone: the save waits.
+        ASSERT_TRUE(waitFor([&] { settle(); return waiting; }));
         for (const Way& way : kWays) {
             way.close(sheet);
             settle();

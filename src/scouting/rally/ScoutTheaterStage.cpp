@@ -115,7 +115,7 @@ QString ScoutTheaterStage::voiceStatusText(const VoiceInputState& state) {
     case Case::preparing:
         if (state.progress < 1) {
             const double value = std::isfinite(state.progress) ? std::max(0.0, state.progress) * 100 : 0;
-            return QStringLiteral("Downloading the speech model · ") + QString::number(qint64(std::trunc(value))) +
+            return QStringLiteral("Loading the speech model · ") + QString::number(qint64(std::trunc(value))) +
                    QStringLiteral(" %");
         }
         return QStringLiteral("Getting the speech model ready…");

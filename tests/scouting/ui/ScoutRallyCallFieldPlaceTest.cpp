@@ -49,9 +49,9 @@ TEST_F(ScoutingScreenTest, TheRallyCallFieldKeepsItsPlaceAndTakesTheKeysWhenTheW
         auto* field = find<RallyCallField>(screen, "scoutRallyCallField");
         ASSERT_TRUE(field->isVisibleTo(window.get()));
 
-        // A Rally Call the server cannot read leaves its rally waiting for its point.
-        rallyCallReplies.push_back(FakeReply::json(422, QJsonObject{{"error", "Nope"}}));
-        rallyCallReplies.push_back(FakeReply::json(422, QJsonObject{{"error", "Nope"}}));
+        // A Rally Call that never reached the reader leaves its rally waiting for its point.
+        rallyCallReplies.push_back(FakeReply::json(502, QJsonObject{{"error", "Nope"}}));
+        rallyCallReplies.push_back(FakeReply::json(502, QJsonObject{{"error", "Nope"}}));
         workspace->closeRallyCall({TimedWord{"Aufschlag", 10000}, TimedWord{"mumble", 11000}});
         testsupport::await(workspace->waitForRallyCalls());
         ASSERT_TRUE(workspace->failedRallyCallAwaitingPoint());
@@ -125,8 +125,9 @@ TEST_F(ScoutingScreenTest, AfterTheWinnerIsChosenByPointerTheKeyboardStaysOnTheS
             settle();
             ASSERT_TRUE(screen->theater());
         }
-        rallyCallReplies.push_back(FakeReply::json(422, QJsonObject{{"error", "Nope"}}));
-        rallyCallReplies.push_back(FakeReply::json(422, QJsonObject{{"error", "Nope"}}));
+        // A call that never reached the reader: its rally's winner is asked.
+        rallyCallReplies.push_back(FakeReply::json(502, QJsonObject{{"error", "Nope"}}));
+        rallyCallReplies.push_back(FakeReply::json(502, QJsonObject{{"error", "Nope"}}));
         workspace->closeRallyCall({TimedWord{"Aufschlag", 10000}, TimedWord{"mumble", 11000}});
         testsupport::await(workspace->waitForRallyCalls());
         workspace->input(ScoutingInput::side(ScoutSide::home));

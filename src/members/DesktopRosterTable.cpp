@@ -1,6 +1,7 @@
 #include "members/DesktopRosterTable.h"
 
 #include "design/BCDesktopTable.h"
+#include "design/BCPaintedTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
 #include "members/DesktopRosterTableCells.h"
@@ -33,35 +34,6 @@ constexpr int rosterKeptColumns = 2;
 constexpr int rosterRowPadding = 14;
 constexpr int rosterLeastRow = 34;
 
-// The header above the rows: a child of the surface that draws nothing of its own.
-class RosterTableHeader : public QWidget {
-public:
-    RosterTableHeader(DesktopRosterTable* table, std::function<void(QPainter&)> paint, std::function<bool(QEvent*)> handle)
-        : QWidget(table), m_paint(std::move(paint)), m_handle(std::move(handle)) {
-        setBackgroundRole(QPalette::Button);
-        setAutoFillBackground(true);
-    }
-    // The surface going: its parts outlive its destructor (QWidget deletes them after it), and a
-    // window's deactivation or a paint can still reach the header then.
-    void release() {
-        m_paint = nullptr;
-        m_handle = nullptr;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!m_paint)
-            return;
-        QPainter painter(this);
-        m_paint(painter);
-    }
-    bool event(QEvent* event) override { return (m_handle && m_handle(event)) || QWidget::event(event); }
-
-private:
-    std::function<void(QPainter&)> m_paint;
-    std::function<bool(QEvent*)> m_handle;
-};
-
 class RosterScrollBar : public QScrollBar {
 public:
     explicit RosterScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
@@ -82,7 +54,7 @@ DesktopRosterTable::DesktopRosterTable(QWidget* parent) : QAbstractScrollArea(pa
     setHorizontalScrollBar(new RosterScrollBar(Qt::Horizontal));
     viewport()->setBackgroundRole(QPalette::Base);
     m_cells = DesktopRosterCells::make(this);
-    m_header = new RosterTableHeader(
+    m_header = new BCPaintedTable::Header(
         this, [this](QPainter& painter) { paintHeader(painter); }, [this](QEvent* event) { return headerEvent(event); });
     viewport()->setMouseTracking(true);
     m_header->setMouseTracking(true); // the drag cursor over a title's edge
@@ -98,7 +70,7 @@ DesktopRosterTable::DesktopRosterTable(QWidget* parent) : QAbstractScrollArea(pa
 
 DesktopRosterTable::~DesktopRosterTable() {
     // Nothing calls into the table from here on: its parts go after this destructor.
-    static_cast<RosterTableHeader*>(m_header)->release();
+    static_cast<BCPaintedTable::Header*>(m_header)->release();
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     disconnect(&BCEnvironment::instance(), nullptr, this, nullptr);
@@ -885,26 +857,8 @@ void DesktopRosterTable::keyPressEvent(QKeyEvent* event) {
     const int at = m_selectedRow;
     // A page is the rows in view but one, as the kit's tables go.
     const int page = std::max(1, viewport()->height() / std::max(1, rowHeight()) - 1);
-    int target = -1;
+    const int target = BCPaintedTable::chosenRow(event->key(), at, rows, page);
     switch (event->key()) {
-    case Qt::Key_Up:
-        target = at < 0 ? 0 : std::max(0, at - 1);
-        break;
-    case Qt::Key_Down:
-        target = at < 0 ? 0 : std::min(rows - 1, at + 1);
-        break;
-    case Qt::Key_Home:
-        target = 0;
-        break;
-    case Qt::Key_End:
-        target = rows - 1;
-        break;
-    case Qt::Key_PageUp:
-        target = at < 0 ? 0 : std::max(0, at - page);
-        break;
-    case Qt::Key_PageDown:
-        target = at < 0 ? std::min(page, rows - 1) : std::min(rows - 1, at + page);
-        break;
     case Qt::Key_Left:
     case Qt::Key_Right:
         // The current cell goes a column back or on, in the direction shown; the row stays.

@@ -1,6 +1,7 @@
 #include "events/desktop/DesktopCalendarTable.h"
 
 #include "design/BCDesktopTable.h"
+#include "design/BCPaintedTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
@@ -37,36 +38,6 @@ constexpr int calendarRowLines = 2;
 constexpr int calendarRowPadding = 6;
 constexpr int calendarLeastRow = 40;
 
-// The header above the rows: a part of the surface that draws nothing of its own.
-class CalendarTableHeader : public QWidget {
-public:
-    CalendarTableHeader(DesktopCalendarTable* table, std::function<void(QPainter&)> paint,
-                        std::function<bool(QEvent*)> handle)
-        : QWidget(table), m_paint(std::move(paint)), m_handle(std::move(handle)) {
-        setBackgroundRole(QPalette::Button);
-        setAutoFillBackground(true);
-    }
-    // The surface going: its parts outlive its destructor (QWidget deletes them after it), and a
-    // window's deactivation or a paint can still reach the header then.
-    void release() {
-        m_paint = nullptr;
-        m_handle = nullptr;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!m_paint)
-            return;
-        QPainter painter(this);
-        m_paint(painter);
-    }
-    bool event(QEvent* event) override { return (m_handle && m_handle(event)) || QWidget::event(event); }
-
-private:
-    std::function<void(QPainter&)> m_paint;
-    std::function<bool(QEvent*)> m_handle;
-};
-
 } // namespace
 
 DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -74,7 +45,7 @@ DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollAre
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     m_delegate = new CalendarCellDelegate(this);
-    m_header = new CalendarTableHeader(
+    m_header = new BCPaintedTable::Header(
         this, [this](QPainter& painter) { paintHeader(painter); }, [this](QEvent* event) { return headerEvent(event); });
     viewport()->setMouseTracking(true);
     m_header->setMouseTracking(true); // the drag cursor over a title's edge
@@ -85,7 +56,7 @@ DesktopCalendarTable::DesktopCalendarTable(QWidget* parent) : QAbstractScrollAre
 
 DesktopCalendarTable::~DesktopCalendarTable() {
     // Nothing calls into the table from here on: its parts go after this destructor.
-    static_cast<CalendarTableHeader*>(m_header)->release();
+    static_cast<BCPaintedTable::Header*>(m_header)->release();
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     dropAccessibleParts();
@@ -817,26 +788,8 @@ void DesktopCalendarTable::keyPressEvent(QKeyEvent* event) {
     const int at = m_selectedRow;
     // A page is the rows in view but one, as the kit's tables go.
     const int page = std::max(1, viewport()->height() / std::max(1, rowHeight()) - 1);
-    int target = -1;
+    const int target = BCPaintedTable::chosenRow(event->key(), at, rows, page);
     switch (event->key()) {
-    case Qt::Key_Up:
-        target = at < 0 ? 0 : std::max(0, at - 1);
-        break;
-    case Qt::Key_Down:
-        target = at < 0 ? 0 : std::min(rows - 1, at + 1);
-        break;
-    case Qt::Key_Home:
-        target = 0;
-        break;
-    case Qt::Key_End:
-        target = rows - 1;
-        break;
-    case Qt::Key_PageUp:
-        target = at < 0 ? 0 : std::max(0, at - page);
-        break;
-    case Qt::Key_PageDown:
-        target = at < 0 ? std::min(page, rows - 1) : std::min(rows - 1, at + page);
-        break;
     case Qt::Key_Left:
     case Qt::Key_Right:
         // The current cell goes a column back or on, in the direction shown, no further than

@@ -540,117 +540,35 @@ void DesktopRosterTable::scrollContentsBy(int dx, int) {
 }
 
 QStyleOptionViewItem DesktopRosterTable::cellOption() const {
-    QStyleOptionViewItem option;
-    option.initFrom(this);
-    // As the item views draw: the focus is the current cell's alone, and the cells look
-    // active only while the surface has the keyboard.
-    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
-    if (!hasFocus())
-        option.state &= ~QStyle::State_Active;
-    option.font = font();
-    option.fontMetrics = fontMetrics();
-    option.locale = locale();
-    option.locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    option.widget = this;
-    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    option.decorationSize = QSize(icon, icon);
-    option.decorationPosition = QStyleOptionViewItem::Left;
-    option.decorationAlignment = Qt::AlignCenter;
-    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    option.textElideMode = Qt::ElideRight;
+    QStyleOptionViewItem option = BCPaintedTable::cellOption(this);
     // A table's cells show their decoration selected with the rest.
     option.showDecorationSelected = true;
-    option.features = QStyleOptionViewItem::None;
     return option;
 }
 
 void DesktopRosterTable::paintHeader(QPainter& painter) {
     if (!m_model)
         return;
-    const int columns = m_model->columnCount();
-    const int height = m_header->height();
-    QRegion empty(m_header->rect());
-    for (int column = 0; column < columns; ++column)
-        empty -= QRect(xOf(columnLeft(column), columnWidth(column)) + (isRightToLeft() ? 1 : 0), 0, columnWidth(column),
-                       height);
-    for (const QRect& rest : empty) {
-        QStyleOption option;
-        option.initFrom(m_header);
-        option.rect = rest;
-        option.state |= QStyle::State_Horizontal;
-        style()->drawControl(QStyle::CE_HeaderEmptyArea, &option, &painter, m_header);
-    }
-    for (int column = 0; column < columns; ++column)
-        // Right to left, the item views' header draws each section a pixel right of the cells
-        // under it: so does this one.
-        paintSection(painter, column,
-                     QRect(xOf(columnLeft(column), columnWidth(column)) + (isRightToLeft() ? 1 : 0), 0,
-                           columnWidth(column), height));
+    // Right to left, the item views' header draws each section a pixel right of the cells under
+    // it (its title, indicator and separator): so does this one.
+    BCPaintedTable::paintHeader(
+        painter, this, m_header, m_model->columnCount(),
+        [this](int column) {
+            return QRect(xOf(columnLeft(column), columnWidth(column)) + (isRightToLeft() ? 1 : 0), 0,
+                         columnWidth(column), m_header->height());
+        },
+        [this, &painter](int column, const QRect& rect) { paintSection(painter, column, rect); });
     paintKept(painter, true);
 }
 
 void DesktopRosterTable::paintSection(QPainter& painter, int column, const QRect& rect) {
-    const int columns = m_model->columnCount();
-    QStyleOptionHeaderV2 option;
-    option.initFrom(m_header);
+    QStyleOptionHeaderV2 option =
+        BCPaintedTable::sectionOption(this, m_header, *m_model, column, rect, {m_pressedSection, m_sortColumn, m_sortOrder});
     option.palette = BCDesktopTable::keptPalette(option.palette);
-    option.state = QStyle::State_Raised | QStyle::State_Horizontal;
-    if (column == m_pressedSection)
-        option.state |= QStyle::State_Sunken;
-    if (isEnabled())
-        option.state |= QStyle::State_Enabled;
-    if (window()->isActiveWindow())
-        option.state |= QStyle::State_Active;
-    option.orientation = Qt::Horizontal;
-    option.textElideMode = Qt::ElideRight;
-    option.section = column;
-    option.rect = rect;
-    const QVariant alignment = m_model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
-    option.textAlignment = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignLeading | Qt::AlignVCenter;
-    option.iconAlignment = Qt::AlignVCenter;
-    option.text = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    if (column == m_sortColumn)
-        option.sortIndicator = m_sortOrder == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
-    int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header);
-    const auto arrow = Qt::Alignment(style()->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, m_header));
-    if (column == m_sortColumn && (arrow & Qt::AlignVCenter))
-        margin += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, m_header);
-    const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, m_header);
-    option.text = elidedTitle(option.text, option.fontMetrics, label.width() - margin);
-    const auto beginning = isRightToLeft() ? QStyleOptionHeader::End : QStyleOptionHeader::Beginning;
-    const auto end = isRightToLeft() ? QStyleOptionHeader::Beginning : QStyleOptionHeader::End;
-    option.position = columns == 1             ? QStyleOptionHeader::OnlyOneSection
-                      : column == 0             ? beginning
-                      : column == columns - 1   ? end
-                                                : QStyleOptionHeader::Middle;
-    option.selectedPosition = QStyleOptionHeader::NotAdjacent;
     painter.save();
     painter.setClipRect(option.rect, Qt::IntersectClip);
     style()->drawControl(QStyle::CE_Header, &option, &painter, m_header);
     painter.restore();
-}
-
-QString DesktopRosterTable::elidedTitle(const QString& text, const QFontMetrics& metrics, int width) const {
-    // A title's text at its section's width, elided as the item views' header elides it: the
-    // same few at every paint, shaped once.
-    struct Key {
-        QString text;
-        QFont font;
-        int width;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& key) const { return qHashMulti(0, key.text, key.font, key.width); }
-    };
-    static std::unordered_map<Key, QString, KeyHash> elided;
-    Key key{text, m_header->font(), width};
-    if (const auto found = elided.find(key); found != elided.end())
-        return found->second;
-    QString shown = metrics.elidedText(text, Qt::ElideRight, width);
-    if (elided.size() >= 1024)
-        elided.clear();
-    elided.emplace(std::move(key), shown);
-    return shown;
 }
 
 void DesktopRosterTable::paintRows(QPainter& painter, const QRect& exposed) {

@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QMultiMap>
 #include <QLabel>
 #include <QListWidget>
@@ -354,6 +355,9 @@ private:
             quiet.reset();
         }
         std::optional<screenaudit::Auditor::StillSince> still = quiet ? std::move(quiet) : waitQuiet(window);
+        // What the screen loaded as it opened ends here (the audit's own presses may load more).
+        if (m_screenStood < 0)
+            m_screenStood = backend->requests.size();
         if (m_switchWhileShown) {
             switchTo(QStringLiteral("dark"), kTypeSizes[1]);
             still = waitQuiet(window);
@@ -410,7 +414,7 @@ private:
         const QList<DesktopSection> sections = DesktopRootView::allowedSections(store());
         ASSERT_FALSE(sections.isEmpty());
         for (DesktopSection section : sections) {
-            m_screenFrom = backend->requests.size();
+            opening();
             main->select(section);
             ASSERT_TRUE(waitFor([&] { return main->shown() == section; }));
             auditScreen(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
@@ -426,13 +430,15 @@ private:
             if (section == DesktopSection::matchPlans)
                 auditMatchPlansCard(window);
             checkRefresh(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
+            if (section == DesktopSection::roster)
+                checkRosterClaim(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
         }
         // The destinations, pushed on the calendar's stack.
         main->select(DesktopSection::calendar);
         ASSERT_TRUE(waitFor([&] { return main->shown() == DesktopSection::calendar; }));
         for (const auto& [name, destination] : destinations(role)) {
             AppStack* stack = main->detailStack();
-            m_screenFrom = backend->requests.size();
+            opening();
             stack->push(destination);
             std::optional<screenaudit::Auditor::StillSince> still = waitQuiet(window);
             // Only watches where the keyboard goes: the stretch the window stood still goes on.
@@ -442,26 +448,112 @@ private:
             if (destination.kind() == Destination::Case::matchPlan)
                 auditMatchPlanCard(window, stack, name);
             checkRefresh(window, QStringLiteral("destination ") + name);
+            if (destination.kind() == Destination::Case::roster)
+                checkRosterClaim(window, QStringLiteral("destination ") + name);
             checkBackByKeys(window, stack, QStringLiteral("destination ") + name);
             while (!stack->path().isEmpty())
                 stack->pop();
         }
     }
 
-    // The refresh check of the screen the main window shows now: its section or pushed page in
-    // the detail column, or the guest's tab in front.
-    void checkRefresh(QWidget* window, const QString& screen) {
-        if (!m_refreshThisState)
-            return;
-        if (const QString only = qEnvironmentVariable("BRINDLECOT_AUDIT_SCREEN"); !only.isEmpty() && !screen.contains(only))
-            return;
-        waitQuiet(window);
-        const auto area = [window]() -> QWidget* {
+    // A screen opens: the requests from here on are its own.
+    void opening() {
+        m_screenFrom = backend->requests.size();
+        m_screenStood = -1;
+    }
+
+    // The screen the main window shows now: its section or pushed page in the detail column, or
+    // the guest's tab in front.
+    static std::function<QWidget*()> mainScreen(QWidget* window) {
+        return [window]() -> QWidget* {
             if (auto* guest = window->findChild<GuestRootView*>(); guest && guest->isVisible())
                 return guest->tabs()->currentWidget();
             return window->findChild<QWidget*>(QStringLiteral("macRootView-detail"));
         };
-        m_auditor.checkRefresh(window, area, m_state, screen, screenaudit::serverTexts(*backend, m_screenFrom));
+    }
+
+    bool refreshChecked(const QString& screen) const {
+        if (!m_refreshThisState)
+            return false;
+        const QString only = qEnvironmentVariable("BRINDLECOT_AUDIT_SCREEN");
+        return only.isEmpty() || screen.contains(only);
+    }
+
+    // The refresh check of the screen `window` shows in `area` (the main window's screen unless
+    // given).
+    void checkRefresh(QWidget* window, const QString& screen, std::function<QWidget*()> area = {}) {
+        if (!refreshChecked(screen))
+            return;
+        waitQuiet(window);
+        m_auditor.checkRefresh(window, area ? area : mainScreen(window), m_state, screen,
+                               screenaudit::serverTexts(*backend, m_screenFrom, m_screenStood));
+    }
+
+    // A coach's roster while a player claims their place on a phone: the place shows claimed
+    // after F5, and when the coach comes back to the window.
+    void checkRosterClaim(QWidget* window, const QString& screen) {
+        if (!refreshChecked(screen) || !store().isCoach())
+            return;
+        const auto team = store().activeTeam();
+        ASSERT_TRUE(team);
+        const devbackend::DemoTeam* held = backend->world().team(team->id);
+        ASSERT_TRUE(held);
+        const QString teamID = team->id;
+        const devbackend::DemoWorld before = backend->world();
+        // Two places nobody has claimed yet, as the coach adds players (two: the count shown
+        // after one claim still names itself).
+        const auto player = std::find_if(held->members.begin(), held->members.end(),
+                                         [](const TeamMember& m) { return m.role == u"PLAYER" && m.status == u"ACTIVE"; });
+        ASSERT_NE(player, held->members.end());
+        const TeamMember like = *player;
+        for (const char* name : {"Mia Brandt", "Noor Haddad"}) {
+            TeamMember added = like;
+            added.id = added.userId = added.user.id = QStringLiteral("audit-place-") + QString::fromLatin1(name).toLower().remove(u' ');
+            added.user = TeamMember::Identity{added.userId, QString::fromLatin1(name), std::nullopt, std::nullopt, false, true,
+                                              std::nullopt};
+            added.jerseyNumber.reset();
+            added.claimLinkStatus.reset();
+            added.qrInvitationStatus.reset();
+            backend->world().team(teamID)->members.append(added);
+        }
+        qsizetype unclaimed = 0;
+        QString place;
+        for (const TeamMember& member : backend->world().team(teamID)->members)
+            if (member.status == u"ACTIVE" && !member.user.isGuest && member.user.isUnclaimed && ++unclaimed && place.isEmpty())
+                place = member.userId;
+        QTest::keyClick(window, Qt::Key_F5);
+        ASSERT_TRUE(waitFor([&] {
+            for (const QLabel* label : window->findChildren<QLabel*>())
+                if (label->isVisible() && label->text().contains(QStringLiteral("%1 not claimed yet").arg(unclaimed)))
+                    return true;
+            return false;
+        })) << "the roster shows the places added";
+        screenaudit::ServerChange claim{
+            QStringLiteral("a player claims their place"),
+            QStringLiteral("%1 not claimed yet").arg(unclaimed),
+            QStringLiteral("%1 not claimed yet").arg(unclaimed - 1),
+            [this, teamID, place] {
+                for (TeamMember& member : backend->world().team(teamID)->members)
+                    if (member.userId == place) {
+                        member.user.isUnclaimed = false;
+                        member.claimLinkStatus.reset();
+                        member.qrInvitationStatus.reset();
+                    }
+            },
+            [this, teamID, place] {
+                for (TeamMember& member : backend->world().team(teamID)->members)
+                    if (member.userId == place)
+                        member.user.isUnclaimed = true;
+            }};
+        for (const screenaudit::ReadAgain how : {screenaudit::ReadAgain::f5, screenaudit::ReadAgain::activation}) {
+            waitQuiet(window);
+            m_auditor.checkChangeShows(window, mainScreen(window), m_state, screen, claim, how);
+            QTest::keyClick(window, Qt::Key_F5);
+        }
+        // The roster as the server held it before, for what the walk opens next.
+        backend->world() = before;
+        QTest::keyClick(window, Qt::Key_F5);
+        waitQuiet(window);
     }
 
     void keysFault(const QString& screen, const QWidget* widget, const QString& detail) {
@@ -789,6 +881,9 @@ private:
             {QStringLiteral("event (last match)"), {QStringLiteral("scoutMatch"), QStringLiteral("matchScouts (last match)")}},
         };
         const qsizetype depth = stack->path().size();
+        // The destination's own loads, for its refresh check after these.
+        const auto destinationFrom = std::pair(m_screenFrom, m_screenStood);
+        const auto restore = qScopeGuard([&] { std::tie(m_screenFrom, m_screenStood) = destinationFrom; });
         // The rows show once the destination has loaded (it was not waited for when only
         // some screens are audited).
         if (followUps.contains(destination))
@@ -800,7 +895,7 @@ private:
                     row = button;
             if (!row)
                 continue;
-            m_screenFrom = backend->requests.size();
+            opening();
             row->click();
             if (waitFor([&] { return stack->path().size() > depth; })) {
                 auditScreen(window, QStringLiteral("destination ") + name);
@@ -997,7 +1092,7 @@ private:
             guest->later();
         }
         for (int i = 0; i < guest->tabs()->count(); ++i) {
-            m_screenFrom = backend->requests.size();
+            opening();
             guest->tabs()->setCurrentIndex(i);
             auditScreen(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i));
             checkRefresh(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i));
@@ -1007,7 +1102,7 @@ private:
         auto* stack = qobject_cast<AppStack*>(guest->tabs()->currentWidget());
         ASSERT_TRUE(stack);
         for (const auto& [name, destination] : destinations(Role::guest)) {
-            m_screenFrom = backend->requests.size();
+            opening();
             stack->push(destination);
             auditScreen(window, QStringLiteral("destination ") + name);
             checkRefresh(window, QStringLiteral("destination ") + name);
@@ -1017,6 +1112,7 @@ private:
     }
 
     void auditSettings() {
+        opening();
         app->openSettings();
         QWidget* settings = app->settingsWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
@@ -1029,11 +1125,15 @@ private:
         if (auto* tabs = settings->findChild<QTabWidget*>(QStringLiteral("settings-tabs"))) {
             for (int i = 0; i < tabs->count(); ++i) {
                 if (tabs->currentIndex() != i) {
+                    opening();
                     tabs->setCurrentIndex(i);
                     still.reset();
                 }
                 auditScreen(settings, QStringLiteral("settings ") + tabs->tabText(i), std::exchange(still, std::nullopt));
                 auditSettingsSheets(settings);
+                // F5 in the settings window reads again what its tab in front shows.
+                checkRefresh(settings, QStringLiteral("settings ") + tabs->tabText(i),
+                             [tabs] { return tabs->currentWidget(); });
             }
         } else {
             auditScreen(settings, QStringLiteral("settings"), std::move(still));
@@ -1156,6 +1256,7 @@ private:
     bool m_switchWhileShown = false; // each screen is switched to dark and the largest text as it shows
     bool m_refreshThisState = false; // each screen's Refresh is checked in this state
     qsizetype m_screenFrom = 0;       // the backend's first request since the screen opened
+    qsizetype m_screenStood = -1;     // the request it first stood still at (-1: not yet)
 };
 
 // In light, every screen's Refresh is checked too.

@@ -142,6 +142,18 @@ TEST_F(ShellTest, ACoachsOpenRosterShowsAClaimedPlaceOnceTheCoachIsBack) {
     ASSERT_GE(unclaimed, 2);
     const QString before = QStringLiteral("%1 not claimed yet").arg(unclaimed);
     ASSERT_TRUE(waitFor([&] { return readAgainShows(main, before); }, kReadAgainWait));
+    // Back in the window once before: the account was asked then (at most once a minute), so
+    // only the roster's own reading can bring the claim below.
+    const auto accountAsks = [&] {
+        return std::count_if(backend->requests.begin(), backend->requests.end(), [](const devserver::ServerRequest& r) {
+            return r.method == u"GET" && r.path.endsWith(QLatin1String("/bootstrap"));
+        });
+    };
+    const auto asked = accountAsks();
+    readAgainComeBack();
+    ASSERT_TRUE(waitFor([&] { return accountAsks() > asked; }, kReadAgainWait));
+    ASSERT_TRUE(waitFor([&] { return readAgainShows(main, before); }, kReadAgainWait));
+    testsupport::ui::settle();
 
     // One by one, two players claim their places on their phones (as the claim route leaves a
     // place: an account's, its invitations gone): the coach comes back to the window, then

@@ -175,12 +175,16 @@ struct ServerTexts {
     // only taken where these answers held it and no longer hold it once renamed, so that the
     // screen's load is known to bring the new name (and not a name the server makes up).
     std::function<QStringList()> answers;
-    // The loads the screen asked for as it opened (GET paths, each once; unset where it cannot
-    // tell), how many requests the server has taken so far, and the loads asked for from request
-    // `from` on: F5 must ask again for every load the screen made as it opened.
+    // The loads the screen asked for as it opened (GET paths, each once, none of the session's
+    // own; unset where it cannot tell), how many requests the server has taken so far, and the
+    // loads asked for from request `from` on: F5 must ask again for every load the screen made
+    // as it opened that opening it again makes too (what the window loads meanwhile on its own
+    // does not count).
     std::function<QStringList()> opened = {};
     std::function<qsizetype()> taken = {};
     std::function<QStringList(qsizetype from)> loadsFrom = {};
+    // Opens the screen again as the walk opened it and waits until it stands still.
+    std::function<void()> reopen = {};
 };
 
 // A change on the server that is no rename (a place claimed, a setting switched), for the

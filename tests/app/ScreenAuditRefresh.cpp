@@ -183,7 +183,7 @@ void Auditor::checkRefresh(QWidget* window, const std::function<QWidget*()>& are
         showsNoServerText.append(screen);
     // What the screen loaded as it opened, which F5 must load again: a part that loads once
     // (as it is made, or the first time it shows) keeps what it showed then, name or not.
-    const bool countsLoads = server.opened && server.taken && server.loadsFrom;
+    const bool countsLoads = server.opened && server.taken && server.loadsFrom && server.reopen;
     const QStringList opened = countsLoads ? server.opened() : QStringList();
     if (!where && opened.isEmpty())
         return;
@@ -207,6 +207,15 @@ void Auditor::checkRefresh(QWidget* window, const std::function<QWidget*()>& are
                     missing.append(load);
             return missing.isEmpty();
         }, bound);
+        if (!missing.isEmpty()) {
+            // Only what opening the screen again loads again is the screen's own.
+            server.rename(marker, old);
+            where = nullptr;
+            const qsizetype again = server.taken();
+            server.reopen();
+            const QStringList reopened = server.loadsFrom(again);
+            missing.removeIf([&](const QString& load) { return !reopened.contains(load); });
+        }
         if (!missing.isEmpty())
             faults.append(Fault{Check::refresh, m_state, m_screen, describe(area()),
                                 QStringLiteral("F5 (pressed on %1) does not load again what the screen loaded as it "

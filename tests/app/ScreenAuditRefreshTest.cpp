@@ -206,9 +206,10 @@ TEST_F(ScreenAuditRefresh, FaultsAPartThatLoadedOnceAndAChangeThatDoesNotShow) {
             name->setText(server.drill);
             open->setText(QStringLiteral("%1 not claimed yet").arg(2 - claimed));
         };
-        // As it opens: the screen's load and the part's.
+        // As it opens: the screen's load and the part's, and one the window makes meanwhile on its
+        // own (the team's events), which opening the screen again does not make.
         load();
-        requests << QStringLiteral("/api/mobile/setting");
+        requests << QStringLiteral("/api/mobile/setting") << QStringLiteral("/api/mobile/events");
         BCRefresh::provide(screen, [&, partReloads = c.partReloads] {
             load();
             if (partReloads)
@@ -235,6 +236,10 @@ TEST_F(ScreenAuditRefresh, FaultsAPartThatLoadedOnceAndAChangeThatDoesNotShow) {
         };
         texts.taken = [&] { return requests.size(); };
         texts.loadsFrom = [&](qsizetype from) { return requests.mid(from); };
+        texts.reopen = [&] {
+            load();
+            requests << QStringLiteral("/api/mobile/setting");
+        };
 
         screenaudit::Auditor auditor;
         const auto area = [screen] { return screen; };

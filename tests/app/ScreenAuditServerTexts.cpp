@@ -68,19 +68,21 @@ QJsonValue serverTextsWalk(const QJsonValue& value, const QString& key, const Vi
 namespace {
 
 // The loads among `requests` (the API's GET paths, without their queries, each once): a reload
-// may ask for another page or day of the same thing.
+// may ask for another page or day of the same thing. The session's own (its sign-in, the
+// realtime channel's credentials) are no screen's.
 QStringList serverTextsLoads(const QList<devserver::ServerRequest>& requests) {
     QStringList loads;
     for (const devserver::ServerRequest& request : requests)
         if (request.method == u"GET" && request.path.startsWith(QLatin1String("/api/mobile/")) &&
-            !loads.contains(request.path))
+            !request.path.startsWith(QLatin1String("/api/mobile/auth/")) && !loads.contains(request.path))
             loads.append(request.path);
     return loads;
 }
 
 } // namespace
 
-ServerTexts serverTexts(devbackend::DevBackend& backend, qsizetype fromRequest, qsizetype openedUntil) {
+ServerTexts serverTexts(devbackend::DevBackend& backend, qsizetype fromRequest, qsizetype openedUntil,
+                        bool sessionAnswers) {
     ServerTexts texts;
     if (openedUntil >= fromRequest) {
         texts.opened = [&backend, fromRequest, openedUntil] {
@@ -89,7 +91,7 @@ ServerTexts serverTexts(devbackend::DevBackend& backend, qsizetype fromRequest, 
         texts.taken = [&backend] { return backend.requests.size(); };
         texts.loadsFrom = [&backend](qsizetype from) { return serverTextsLoads(backend.requests.mid(from)); };
     }
-    texts.answers = [&backend, fromRequest] {
+    texts.answers = [&backend, fromRequest = sessionAnswers ? qsizetype(0) : fromRequest] {
         QStringList answers;
         QSet<QString> asked;
         const auto isLoad = [](const devserver::ServerRequest& request) {

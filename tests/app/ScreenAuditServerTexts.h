@@ -14,7 +14,9 @@ namespace screenaudit {
 // its `fromRequest`th request on (the screen's since it opened), or to every load where none
 // came since.
 // `openedUntil`: the request the screen stood still at once it opened (its loads as it opened
-// lie before it; -1: not known, no load is asked for again).
-ServerTexts serverTexts(devbackend::DevBackend& backend, qsizetype fromRequest, qsizetype openedUntil = -1);
+// lie before it; -1: not known, no load is asked for again). `sessionAnswers`: the screen shows
+// what the session loaded (the settings window's account): its answers are every load's.
+ServerTexts serverTexts(devbackend::DevBackend& backend, qsizetype fromRequest, qsizetype openedUntil = -1,
+                        bool sessionAnswers = false);
 
 } // namespace screenaudit

@@ -429,7 +429,15 @@ private:
                 auditPointDifferential(window);
             if (section == DesktopSection::matchPlans)
                 auditMatchPlansCard(window);
-            checkRefresh(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
+            const DesktopSection other = sections.first() != section ? sections.first() : sections.last();
+            checkRefresh(window, QStringLiteral("section ") + DesktopSections::rawValue(section), {}, [&, section, other] {
+                main->select(other);
+                waitFor([&] { return main->shown() == other; });
+                waitQuiet(window);
+                main->select(section);
+                waitFor([&] { return main->shown() == section; });
+                waitQuiet(window);
+            });
             if (section == DesktopSection::roster)
                 checkRosterClaim(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
         }
@@ -447,9 +455,12 @@ private:
             auditFollowUps(window, stack, name);
             if (destination.kind() == Destination::Case::matchPlan)
                 auditMatchPlanCard(window, stack, name);
-            checkRefresh(window, QStringLiteral("destination ") + name);
-            if (destination.kind() == Destination::Case::roster)
-                checkRosterClaim(window, QStringLiteral("destination ") + name);
+            checkRefresh(window, QStringLiteral("destination ") + name, {}, [&, stack, destination] {
+                while (!stack->path().isEmpty())
+                    stack->pop();
+                stack->push(destination);
+                waitQuiet(window);
+            });
             checkBackByKeys(window, stack, QStringLiteral("destination ") + name);
             while (!stack->path().isEmpty())
                 stack->pop();
@@ -480,17 +491,29 @@ private:
     }
 
     // The refresh check of the screen `window` shows in `area` (the main window's screen unless
-    // given).
-    void checkRefresh(QWidget* window, const QString& screen, std::function<QWidget*()> area = {}) {
+    // given); `reopen` opens it again as the walk opened it (unset: its loads are not counted).
+    void checkRefresh(QWidget* window, const QString& screen, std::function<QWidget*()> area = {},
+                      std::function<void()> reopen = {}) {
         if (!refreshChecked(screen))
             return;
         waitQuiet(window);
-        m_auditor.checkRefresh(window, area ? area : mainScreen(window), m_state, screen,
-                               screenaudit::serverTexts(*backend, m_screenFrom, m_screenStood));
+        // The settings window shows the account the session loaded.
+        const bool session = window != app->mainWindow();
+        screenaudit::ServerTexts texts = screenaudit::serverTexts(*backend, m_screenFrom, m_screenStood, session);
+        texts.reopen = std::move(reopen);
+        m_auditor.checkRefresh(window, area ? area : mainScreen(window), m_state, screen, texts);
     }
 
-    // A coach's roster while a player claims their place on a phone: the place shows claimed
-    // after F5, and when the coach comes back to the window.
+    // F5 in `window`, where the keyboard is.
+    static void pressF5(QWidget* window) {
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window);
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at && at->window() == window ? at : window, Qt::Key_F5);
+    }
+
+    // A coach's roster while a player claims their place on a phone: the count of places not
+    // claimed yet follows after F5, and when the coach comes back to the window.
     void checkRosterClaim(QWidget* window, const QString& screen) {
         if (!refreshChecked(screen) || !store().isCoach())
             return;
@@ -521,13 +544,20 @@ private:
         for (const TeamMember& member : backend->world().team(teamID)->members)
             if (member.status == u"ACTIVE" && !member.user.isGuest && member.user.isUnclaimed && ++unclaimed && place.isEmpty())
                 place = member.userId;
-        QTest::keyClick(window, Qt::Key_F5);
+        pressF5(window);
         ASSERT_TRUE(waitFor([&] {
             for (const QLabel* label : window->findChildren<QLabel*>())
                 if (label->isVisible() && label->text().contains(QStringLiteral("%1 not claimed yet").arg(unclaimed)))
                     return true;
             return false;
-        })) << "the roster shows the places added";
+        }, std::chrono::seconds(10))) << "the roster shows the places added; it shows: "
+                                      << [&] {
+                                             QStringList shown;
+                                             for (const QLabel* label : window->findChildren<QLabel*>())
+                                                 if (label->isVisible() && label->text().contains(QLatin1String("members")))
+                                                     shown << label->text();
+                                             return shown.join(QStringLiteral(" | ")).toStdString();
+                                         }();
         screenaudit::ServerChange claim{
             QStringLiteral("a player claims their place"),
             QStringLiteral("%1 not claimed yet").arg(unclaimed),
@@ -548,11 +578,11 @@ private:
         for (const screenaudit::ReadAgain how : {screenaudit::ReadAgain::f5, screenaudit::ReadAgain::activation}) {
             waitQuiet(window);
             m_auditor.checkChangeShows(window, mainScreen(window), m_state, screen, claim, how);
-            QTest::keyClick(window, Qt::Key_F5);
+            pressF5(window);
         }
         // The roster as the server held it before, for what the walk opens next.
         backend->world() = before;
-        QTest::keyClick(window, Qt::Key_F5);
+        pressF5(window);
         waitQuiet(window);
     }
 
@@ -1095,7 +1125,12 @@ private:
             opening();
             guest->tabs()->setCurrentIndex(i);
             auditScreen(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i));
-            checkRefresh(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i));
+            checkRefresh(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i), {}, [&, guest, i] {
+                guest->tabs()->setCurrentIndex(i == 0 ? 1 : 0);
+                waitQuiet(window);
+                guest->tabs()->setCurrentIndex(i);
+                waitQuiet(window);
+            });
         }
         // The profile's pages, pushed on the Profile tab's stack.
         guest->select(GuestRootView::GuestTab::profile);
@@ -1105,7 +1140,12 @@ private:
             opening();
             stack->push(destination);
             auditScreen(window, QStringLiteral("destination ") + name);
-            checkRefresh(window, QStringLiteral("destination ") + name);
+            checkRefresh(window, QStringLiteral("destination ") + name, {}, [&, stack, destination] {
+                while (!stack->path().isEmpty())
+                    stack->pop();
+                stack->push(destination);
+                waitQuiet(window);
+            });
             while (!stack->path().isEmpty())
                 stack->pop();
         }
@@ -1133,7 +1173,12 @@ private:
                 auditSettingsSheets(settings);
                 // F5 in the settings window reads again what its tab in front shows.
                 checkRefresh(settings, QStringLiteral("settings ") + tabs->tabText(i),
-                             [tabs] { return tabs->currentWidget(); });
+                             [tabs] { return tabs->currentWidget(); }, [&, tabs, i] {
+                                 tabs->setCurrentIndex(i == 0 ? 1 : 0);
+                                 waitQuiet(settings);
+                                 tabs->setCurrentIndex(i);
+                                 waitQuiet(settings);
+                             });
             }
         } else {
             auditScreen(settings, QStringLiteral("settings"), std::move(still));

@@ -183,8 +183,10 @@ struct ServerTexts {
     std::function<QStringList()> opened = {};
     std::function<qsizetype()> taken = {};
     std::function<QStringList(qsizetype from)> loadsFrom = {};
-    // Opens the screen again as the walk opened it and waits until it stands still.
-    std::function<void()> reopen = {};
+    // Opens the screen again as the walk opened it and waits until it stands still; returns the
+    // request from which the loads are the reopened screen's (after those of what showed while
+    // it was away).
+    std::function<qsizetype()> reopen = {};
 };
 
 // A change on the server that is no rename (a place claimed, a setting switched), for the

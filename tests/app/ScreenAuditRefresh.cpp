@@ -211,9 +211,7 @@ void Auditor::checkRefresh(QWidget* window, const std::function<QWidget*()>& are
             // Only what opening the screen again loads again is the screen's own.
             server.rename(marker, old);
             where = nullptr;
-            const qsizetype again = server.taken();
-            server.reopen();
-            const QStringList reopened = server.loadsFrom(again);
+            const QStringList reopened = server.loadsFrom(server.reopen());
             missing.removeIf([&](const QString& load) { return !reopened.contains(load); });
         }
         if (!missing.isEmpty())

@@ -237,8 +237,10 @@ TEST_F(ScreenAuditRefresh, FaultsAPartThatLoadedOnceAndAChangeThatDoesNotShow) {
         texts.taken = [&] { return requests.size(); };
         texts.loadsFrom = [&](qsizetype from) { return requests.mid(from); };
         texts.reopen = [&] {
+            const qsizetype from = requests.size();
             load();
             requests << QStringLiteral("/api/mobile/setting");
+            return from;
         };
 
         screenaudit::Auditor auditor;

@@ -66,6 +66,14 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
+        // Parts that load once, which F5 does not load again (the refresh check's loads).
+        const QString wholeScreen = QStringLiteral("macRootView-detail [QWidget]");
+        for (const char* screen : {"destination event (next training)", "destination sideQuests",
+                                   "destination videoReview (first demo review)"})
+            known.append({Check::refresh, QString(), QString::fromLatin1(screen), wholeScreen,
+                          "its parts (the planner's inspectors and library, the side quests' settings, the review's "
+                          "scouts and video) load as they show and F5 does not read them again yet; their screens "
+                          "are other people's work in flight"});
         return known;
     }();
     return known;
@@ -434,9 +442,11 @@ private:
                 main->select(other);
                 waitFor([&] { return main->shown() == other; });
                 waitQuiet(window);
+                const qsizetype from = backend->requests.size();
                 main->select(section);
                 waitFor([&] { return main->shown() == section; });
                 waitQuiet(window);
+                return from;
             });
             if (section == DesktopSection::roster)
                 checkRosterClaim(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
@@ -455,12 +465,8 @@ private:
             auditFollowUps(window, stack, name);
             if (destination.kind() == Destination::Case::matchPlan)
                 auditMatchPlanCard(window, stack, name);
-            checkRefresh(window, QStringLiteral("destination ") + name, {}, [&, stack, destination] {
-                while (!stack->path().isEmpty())
-                    stack->pop();
-                stack->push(destination);
-                waitQuiet(window);
-            });
+            checkRefresh(window, QStringLiteral("destination ") + name, {},
+                         [&, stack, destination] { return reopenPushed(window, stack, destination); });
             checkBackByKeys(window, stack, QStringLiteral("destination ") + name);
             while (!stack->path().isEmpty())
                 stack->pop();
@@ -490,10 +496,32 @@ private:
         return only.isEmpty() || screen.contains(only);
     }
 
+    // A pushed screen opened again: back to the stack's first page, then pushed once more. The
+    // requests from the push on are its own.
+    qsizetype reopenPushed(QWidget* window, AppStack* stack, const Destination& destination) {
+        while (!stack->path().isEmpty())
+            stack->pop();
+        waitQuiet(window);
+        const qsizetype from = backend->requests.size();
+        stack->push(destination);
+        waitQuiet(window);
+        return from;
+    }
+
+    // A tab opened again: another tab, then this one once more.
+    qsizetype reopenTab(QWidget* window, QTabWidget* tabs, int index) {
+        tabs->setCurrentIndex(index == 0 ? 1 : 0);
+        waitQuiet(window);
+        const qsizetype from = backend->requests.size();
+        tabs->setCurrentIndex(index);
+        waitQuiet(window);
+        return from;
+    }
+
     // The refresh check of the screen `window` shows in `area` (the main window's screen unless
     // given); `reopen` opens it again as the walk opened it (unset: its loads are not counted).
     void checkRefresh(QWidget* window, const QString& screen, std::function<QWidget*()> area = {},
-                      std::function<void()> reopen = {}) {
+                      std::function<qsizetype()> reopen = {}) {
         if (!refreshChecked(screen))
             return;
         waitQuiet(window);
@@ -1126,10 +1154,7 @@ private:
             guest->tabs()->setCurrentIndex(i);
             auditScreen(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i));
             checkRefresh(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i), {}, [&, guest, i] {
-                guest->tabs()->setCurrentIndex(i == 0 ? 1 : 0);
-                waitQuiet(window);
-                guest->tabs()->setCurrentIndex(i);
-                waitQuiet(window);
+                return reopenTab(window, guest->tabs(), i);
             });
         }
         // The profile's pages, pushed on the Profile tab's stack.
@@ -1140,14 +1165,12 @@ private:
             opening();
             stack->push(destination);
             auditScreen(window, QStringLiteral("destination ") + name);
-            checkRefresh(window, QStringLiteral("destination ") + name, {}, [&, stack, destination] {
-                while (!stack->path().isEmpty())
-                    stack->pop();
-                stack->push(destination);
-                waitQuiet(window);
-            });
+            checkRefresh(window, QStringLiteral("destination ") + name, {},
+                         [&, stack, destination] { return reopenPushed(window, stack, destination); });
             while (!stack->path().isEmpty())
                 stack->pop();
+            // The profile's own loads, as it shows again, land before the next page opens.
+            waitQuiet(window);
         }
     }
 
@@ -1173,12 +1196,7 @@ private:
                 auditSettingsSheets(settings);
                 // F5 in the settings window reads again what its tab in front shows.
                 checkRefresh(settings, QStringLiteral("settings ") + tabs->tabText(i),
-                             [tabs] { return tabs->currentWidget(); }, [&, tabs, i] {
-                                 tabs->setCurrentIndex(i == 0 ? 1 : 0);
-                                 waitQuiet(settings);
-                                 tabs->setCurrentIndex(i);
-                                 waitQuiet(settings);
-                             });
+                             [tabs] { return tabs->currentWidget(); }, [&, tabs, i] { return reopenTab(settings, tabs, i); });
             }
         } else {
             auditScreen(settings, QStringLiteral("settings"), std::move(still));

@@ -8,6 +8,15 @@
 // words and the roster's names weighed over its general language and without:
 // "calls_heard" and "words_heard" are fractions of the calls and of their words.
 //
+// And the same calls said one after another in one recording, with gaps between them, as a
+// scout speaks along with a video: voice detection cuts it, the speech chunker transcribes
+// each cut with the words and names a listening session weighs, and a scouting workspace
+// reads the words into Rally Calls as it reads a scout's. "calls_heard" is the fraction of
+// the calls heard word for word, with nothing between their words, in a Rally Call that starts
+// and ends where the one the workspace reads from the words said does (a call without a
+// rally's end joins the next one); "words_heard" the fraction of the words said that were
+// heard, in order; "rallies_heard" how many of the "rallies_said" were read word for word.
+//
 // And how often a number said becomes a roster name (the demo team's: "ten" is near
 // "Ben"), through the recogniser and the name booster as a listening session runs them:
 // "number_as_name" is the fraction of such calls heard with a name in them, beside their
@@ -24,11 +33,19 @@
 #include "scouting/SpokenScoutingWords.h"
 #include "scouting/voice/OnDeviceTranscriber.h"
 #include "scouting/voice/SpeechChunker.h"
+#include "api/InMemoryTokenStorage.h"
+#include "api/MobileAPI.h"
+#include "scouting/library/MatchScoutLibrary.h"
+#include "scouting/voice/ScoutSpokenNames.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+#include "support/api/FakeTransport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +67,11 @@ const generatedspeech::Clip* benchClip() {
         }
     }();
     return clip;
+}
+
+const QStringList& benchRoster() {
+    static const QStringList names{"Anna", "Ben", "Lena"};
+    return names;
 }
 
 QAudioFormat benchFormat(const generatedspeech::Clip& clip) {
@@ -87,12 +109,12 @@ void BM_VoicePipeline(benchmark::State& state) {
     static const auto asr = recognizerFor("pipeline");
     static auto vad = std::make_shared<speech::WebRtcVoiceDetector>();
     // As a scouting session listens: its words and the roster weighed.
-    asr->weighWords(spokenScoutingWords() + QStringList{"Anna", "Ben", "Lena"});
+    asr->weighWords(spokenScoutingWords(QStringLiteral("en")) + benchRoster());
     qint64 words = 0;
     for (auto _ : state) {
         speech::AudioConverter converter(benchFormat(*clip));
         SpeechChunker chunker(
-            asr, vad, std::make_shared<speech::RosterNameBooster>(QStringList{"Anna", "Ben", "Lena"}));
+            asr, vad, std::make_shared<speech::RosterNameBooster>(benchRoster()));
         forEachBuffer(*clip, [&](std::span<const char> bytes) {
             const QList<float> samples = converter.convert(bytes);
             words += chunker.feed(samples).size();
@@ -167,15 +189,19 @@ const std::vector<SpokenCall>* sayCalls(QStringList texts) {
     return all;
 }
 
+const QStringList& benchCallTexts() {
+    static const QStringList texts{"seven serve ace",       "point us",          "three reception good",
+                                   "nine attack kill",      "five set perfect",  "twelve serve error",
+                                   "opponent point",        "four block",        "eleven dig good",
+                                   "two pass bad",          "ten attack out",    "six serve very good",
+                                   "them serve ace",        "eight reception poor", "one attack blocked",
+                                   "nine serve out",        "Anna serve ace",    "Ben attack kill",
+                                   "Lena reception good",   "three attack kill point us"};
+    return texts;
+}
+
 const std::vector<SpokenCall>* spokenCalls() {
-    static const std::vector<SpokenCall>* calls =
-        sayCalls({"seven serve ace",       "point us",          "three reception good",
-                  "nine attack kill",      "five set perfect",  "twelve serve error",
-                  "opponent point",        "four block",        "eleven dig good",
-                  "two pass bad",          "ten attack out",    "six serve very good",
-                  "opponent serve ace",    "eight reception poor", "one attack blocked",
-                  "nine serve out",        "Anna serve ace",    "Ben attack kill",
-                  "Lena reception good",   "three attack kill point us"});
+    static const std::vector<SpokenCall>* calls = sayCalls(benchCallTexts());
     return calls;
 }
 
@@ -201,7 +227,7 @@ void BM_RallyCallsHeard(benchmark::State& state) {
     }
     static const auto asr = recognizerFor("calls");
     const bool weighed = state.range(0) != 0;
-    asr->weighWords(weighed ? spokenScoutingWords() + QStringList{"Anna", "Ben", "Lena"} : QStringList{});
+    asr->weighWords(weighed ? spokenScoutingWords(QStringLiteral("en")) + benchRoster() : QStringList{});
     qint64 callsHeard = 0, words = 0, wordsHeard = 0;
     for (auto _ : state) {
         callsHeard = words = wordsHeard = 0;
@@ -220,6 +246,221 @@ void BM_RallyCallsHeard(benchmark::State& state) {
     state.SetLabel(weighed ? "scouting words weighed" : "general language only");
 }
 BENCHMARK(BM_RallyCallsHeard)->ArgName("weighed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A scout of the bench's roster in a workspace whose server holds every request: the Rally
+// Calls it reads stay in its draft as they were closed.
+struct ReadingWorkspace {
+    QTemporaryDir folder;
+    std::shared_ptr<testsupport::FakeTransport> transport{new testsupport::FakeTransport};
+    std::unique_ptr<MatchScoutLibrary> library;
+    std::unique_ptr<ScoutingWorkspace> workspace;
+
+    ReadingWorkspace() {
+        const QUrl server(QStringLiteral("https://api.example.test"));
+        auto api = std::make_shared<MobileAPI>(server, std::nullopt, std::make_shared<InMemoryTokenStorage>(), transport);
+        transport->on(QStringLiteral("POST"), QStringLiteral("/api/mobile/*"), [](const HTTPRequest&) {
+            testsupport::FakeReply held = testsupport::FakeReply::json(503, QJsonObject{{"error", "Held"}});
+            held.hold = true;
+            return held;
+        });
+        MatchScoutDraftStore store(folder.path(), server.toString(), QStringLiteral("u1"), QStringLiteral("DEVICE-1"));
+        library = std::make_unique<MatchScoutLibrary>(std::move(store), api,
+                                                      [](QUuid) { return std::optional<QString>(); });
+        library->setRallyCallsAvailable(true);
+        ScoutRecord record;
+        record.homeName = QStringLiteral("Lions");
+        record.awayName = QStringLiteral("Bears");
+        record.rules = SetRules::standard();
+        for (qint64 n = 1; n <= benchRoster().size(); ++n) {
+            ScoutRosterEntry entry;
+            entry.player = ScoutPlayer{n, QStringLiteral("m%1").arg(n)};
+            entry.firstName = benchRoster().at(n - 1);
+            record.roster.append(entry);
+        }
+        const MatchScoutDraft draft =
+            library->store().create(QStringLiteral("t1"), QStringLiteral("e1"), record, std::nullopt, std::nullopt);
+        workspace = std::make_unique<ScoutingWorkspace>(draft, *library);
+    }
+    ~ReadingWorkspace() {
+        workspace.reset();
+        library.reset();
+        transport->release();
+        QCoreApplication::processEvents();
+    }
+
+    // The Rally Calls read so far, the open one closed as the scout's "." closes it, each as
+    // its words' keys joined by spaces.
+    QStringList rallyCalls() {
+        workspace->closeOpenRallyCall();
+        QStringList calls;
+        for (const RallyCall& call : workspace->draft().rallyCalls.value_or(QList<RallyCall>{})) {
+            QStringList words;
+            for (const TimedWord& word : call.words)
+                words.append(spokenWordKey(word.text));
+            calls.append(words.join(u' '));
+        }
+        return calls;
+    }
+};
+
+// The Rally Calls the workspace reads from `batches` of words, each batch one utterance.
+QStringList readRallyCalls(const QList<QStringList>& batches) {
+    ReadingWorkspace reading;
+    for (const QStringList& batch : batches) {
+        QList<TimedWord> words;
+        for (const QString& word : batch)
+            words.append(TimedWord{word, std::nullopt});
+        reading.workspace->hearWords(words);
+    }
+    return reading.rallyCalls();
+}
+
+// For each word said, the heard word it was heard as (-1: none), the two lists aligned by their
+// longest common subsequence.
+std::vector<qsizetype> alignHeardWords(const QStringList& said, const QStringList& heard) {
+    const size_t n = size_t(said.size()), m = size_t(heard.size());
+    std::vector<std::vector<qsizetype>> common(n + 1, std::vector<qsizetype>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            common[i][j] = said.at(qsizetype(i)) == heard.at(qsizetype(j)) ? common[i + 1][j + 1] + 1
+                                                                            : std::max(common[i + 1][j], common[i][j + 1]);
+    std::vector<qsizetype> at(n, -1);
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+        if (said.at(qsizetype(i)) == heard.at(qsizetype(j))) {
+            at[i++] = qsizetype(j++);
+        } else if (common[i + 1][j] >= common[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return at;
+}
+
+// Rally Calls as one list of words, each marked where its Rally Call starts.
+struct ReadWords {
+    QStringList words;
+    std::vector<bool> startsRally;
+};
+
+ReadWords readWords(const QStringList& rallies) {
+    ReadWords read;
+    for (const QString& rally : rallies) {
+        const QStringList words = splitWords(rally);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            read.words.append(words.at(i));
+            read.startsRally.push_back(i == 0);
+        }
+    }
+    read.startsRally.push_back(true); // past the last word
+    return read;
+}
+
+// The bench's calls said by one voice in one recording, `gap` seconds of silence before each.
+struct ContinuousRecording {
+    QStringList calls;
+    std::vector<float> samples;
+};
+
+const ContinuousRecording* recordCalls(const char* voice, double gap) {
+    QStringList texts = benchCallTexts();
+    if (smokepass::active())
+        texts = texts.mid(0, 2);
+    std::vector<generatedspeech::Part> parts;
+    for (const QString& text : texts)
+        parts.push_back({gap, text});
+    try {
+        const auto clip = generatedspeech::make(parts, 16000, 1, 1.5, {QString::fromLatin1(voice)});
+        auto* recording = new ContinuousRecording{texts, std::vector<float>(size_t(clip.pcm.size() / 2))};
+        const auto* pcm = reinterpret_cast<const qint16*>(clip.pcm.constData());
+        for (size_t i = 0; i < recording->samples.size(); ++i)
+            recording->samples[i] = float(pcm[i]) / 32768.0f;
+        return recording;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+const char* const continuousVoices[] = {"awb", "rms"};
+
+void BM_ContinuousRecordingHeard(benchmark::State& state) {
+    const char* voice = continuousVoices[state.range(0)];
+    static std::map<std::string, const ContinuousRecording*> recordings;
+    const ContinuousRecording*& recording = recordings[voice];
+    if (!recording)
+        recording = recordCalls(voice, 1.5);
+    if (!recording) {
+        state.SkipWithError("flite or sox missing");
+        return;
+    }
+    static const auto asr = recognizerFor("continuous");
+    static const auto vad = std::make_shared<speech::WebRtcVoiceDetector>();
+    // As a listening session of this roster weighs and boosts.
+    asr->weighWords(OnDeviceTranscriber::weighedWords(QStringLiteral("en"), benchRoster()));
+
+    QList<QStringList> saidBatches;
+    for (const QString& call : recording->calls)
+        saidBatches.append(splitWords(call.toLower()));
+    const QStringList expected = readRallyCalls(saidBatches);
+    const ReadWords said = readWords(expected);
+    qint64 callsHeard = 0, wordsHeard = 0, rallyCalls = 0, ralliesHeard = 0;
+    for (auto _ : state) {
+        ReadingWorkspace reading;
+        SpeechChunker chunker(asr, vad, std::make_shared<speech::RosterNameBooster>(benchRoster()));
+        const std::span<const float> all(recording->samples);
+        for (size_t at = 0; at < all.size(); at += 4096) {
+            QList<TimedWord> words;
+            for (const SpokenWord& word : chunker.feed(all.subspan(at, std::min<size_t>(4096, all.size() - at))))
+                words.append(TimedWord{word.text, std::nullopt});
+            if (!words.isEmpty())
+                reading.workspace->hearWords(words);
+        }
+        const QStringList heard = reading.rallyCalls();
+        rallyCalls = heard.size();
+        ralliesHeard = 0;
+        for (qsizetype r = 0, from = 0; r < expected.size(); ++r)
+            if (const qsizetype found = heard.indexOf(expected.at(r), from); found >= 0) {
+                ++ralliesHeard;
+                from = found + 1;
+            }
+        const ReadWords read = readWords(heard);
+        const std::vector<qsizetype> at = alignHeardWords(said.words, read.words);
+        wordsHeard = std::count_if(at.cbegin(), at.cend(), [](qsizetype j) { return j >= 0; });
+        // A call is heard when its words were heard one after another with nothing between them,
+        // in a Rally Call that starts and ends where the one read from the words said does.
+        callsHeard = 0;
+        qsizetype first = 0;
+        for (const QStringList& call : saidBatches) {
+            const qsizetype last = first + call.size() - 1;
+            bool whole = at[size_t(first)] >= 0;
+            for (qsizetype i = first; whole && i <= last; ++i)
+                whole = at[size_t(i)] == at[size_t(first)] + (i - first);
+            if (whole) {
+                const qsizetype from = at[size_t(first)], to = at[size_t(last)];
+                whole = read.startsRally[size_t(from)] == said.startsRally[size_t(first)] &&
+                        read.startsRally[size_t(to + 1)] == said.startsRally[size_t(last + 1)];
+                for (qsizetype j = from + 1; whole && j <= to; ++j)
+                    whole = !read.startsRally[size_t(j)];
+            }
+            callsHeard += whole;
+            first = last + 1;
+        }
+        // BRINDLECOT_VOICE_BENCH_SHOW=1 lists the Rally Calls said and heard.
+        if (qEnvironmentVariableIntValue("BRINDLECOT_VOICE_BENCH_SHOW") != 0) {
+            std::fprintf(stderr, "%s said:  %s\n", voice, qPrintable(expected.join(QStringLiteral(" | "))));
+            std::fprintf(stderr, "%s heard: %s\n", voice, qPrintable(heard.join(QStringLiteral(" | "))));
+        }
+    }
+    state.counters["calls_heard"] = double(callsHeard) / double(recording->calls.size());
+    state.counters["words_heard"] = double(wordsHeard) / double(std::max<qsizetype>(said.words.size(), 1));
+    // The Rally Calls the words said make, how many were read word for word, and how many the
+    // words heard made.
+    state.counters["rallies_said"] = double(expected.size());
+    state.counters["rallies_heard"] = double(ralliesHeard);
+    state.counters["rally_calls"] = double(rallyCalls);
+    state.SetLabel(std::string("voice ") + voice);
+}
+BENCHMARK(BM_ContinuousRecordingHeard)->ArgName("voice")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The words one utterance gives, as the speech chunker makes them: the recogniser's,
 // with the booster's name corrections.
@@ -247,8 +488,8 @@ void BM_NumbersHeardAsNames(benchmark::State& state) {
     static const auto asr = recognizerFor("numbers");
     // As a session weighs a roster now, or with every name beside the numbers.
     const bool everyName = state.range(0) != 0;
-    asr->weighWords(everyName ? spokenScoutingWords() + demoRosterNames()
-                              : OnDeviceTranscriber::weighedWords(demoRosterNames()));
+    asr->weighWords(everyName ? spokenScoutingWords(QStringLiteral("en")) + demoRosterNames()
+                              : OnDeviceTranscriber::weighedWords(QStringLiteral("en"), demoRosterNames()));
     speech::RosterNameBooster booster(demoRosterNames());
     QSet<QString> names;
     for (const QString& name : demoRosterNames())

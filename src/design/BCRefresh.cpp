@@ -1,5 +1,7 @@
 #include "design/BCRefresh.h"
 
+#include "design/BCUnsavedText.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QPointer>
@@ -69,8 +71,12 @@ QAction* command(QWidget* window) {
     action->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     action->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(action, &QAction::triggered, window, [w = QPointer<QWidget>(window)] {
+        // A reload may start a shown editor again from what the server holds: typed text asks first.
         if (w)
-            refresh(w);
+            BCUnsavedText::askBeforeLeaving(w, w, [w] {
+                if (w)
+                    refresh(w);
+            }, {}, BCUnsavedText::Reach::shown);
     });
     window->addAction(action);
     return action;

@@ -1,7 +1,8 @@
 #pragma once
 // One Refresh command per window: View ▸ Refresh, F5 and Ctrl+R reload every screen the window
 // shows that loads from the server, wherever the focus is (in the screen, in the sidebar, in a
-// pane beside it). A screen provides its reload; the window's command runs those shown.
+// pane beside it). A screen provides its reload; the window's command runs those shown, once
+// the person has answered for typed text a shown page holds (BCUnsavedText).
 #include <QString>
 #include <functional>
 

@@ -7,6 +7,7 @@
 #include "design/BCWindowEdge.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextLabel.h"
+#include "design/BCUnsavedText.h"
 #include "design/BCWindowHeight.h"
 #include "design/BCWindowKeys.h"
 
@@ -362,33 +363,8 @@ QList<BCSheet*> BCSheet::sheetsWithChanges() {
 }
 
 void BCSheet::askBeforeLosingChanges(QWidget* parent, std::function<void()> proceed) {
-    const QList<BCSheet*> changed = sheetsWithChanges();
-    if (changed.isEmpty()) {
-        proceed();
-        return;
-    }
-    QList<QPointer<BCSheet>> sheets;
-    for (BCSheet* sheet : changed)
-        sheets.append(sheet);
-    // Above the sheet when there is one in the asking window: the window itself is blocked.
-    QWidget* over = parent;
-    for (BCSheet* sheet : changed)
-        if (parent && sheet->parentWidget() && sheet->parentWidget()->window() == parent->window())
-            over = sheet;
-    QMessageBox* box = BCAlert::make(
-        over, QStringLiteral("Discard your changes?"),
-        changed.size() == 1 ? QStringLiteral("“") + changed.front()->title() + QStringLiteral("” isn’t saved.")
-                            : QStringLiteral("Some open sheets aren’t saved."),
-        {{QStringLiteral("Keep editing"), BCAlert::Role::cancel, {}},
-         {QStringLiteral("Discard"), BCAlert::Role::destructive, [sheets, proceed = std::move(proceed)] {
-              for (const QPointer<BCSheet>& sheet : sheets)
-                  if (sheet)
-                      sheet->closeWithoutAsking();
-              proceed();
-          }}});
-    box->setObjectName(QStringLiteral("bcSheet-discardAll"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    // What goes with every window: the typed text of the pages too.
+    BCUnsavedText::askBeforeLeaving(parent, nullptr, std::move(proceed));
 }
 
 void BCSheet::focusFirstField() {

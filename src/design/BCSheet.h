@@ -69,9 +69,10 @@ public:
 
     // The open sheets (of every window) that would drop changes.
     static QList<BCSheet*> sheetsWithChanges();
-    // Runs `proceed` at once when no open sheet has changes; else asks first (window-modal to
-    // `parent`), and on "Discard" closes those sheets and runs it. For what closes every sheet
-    // at once: signing out, quitting.
+    // Runs `proceed` at once when no open sheet has changes and no page holds unsaved text
+    // (BCUnsavedText); else asks first (window-modal to `parent`), and on "Discard" closes those
+    // sheets, drops that text and runs it. For what closes every window's sheets and pages at
+    // once: signing out, quitting.
     static void askBeforeLosingChanges(QWidget* parent, std::function<void()> proceed);
 
 public slots:

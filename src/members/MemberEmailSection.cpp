@@ -1,6 +1,7 @@
 #include "members/MemberEmailSection.h"
 
 #include "api/APIError.h"
+#include "design/BCUnsavedText.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCRefusal.h"
@@ -76,6 +77,18 @@ MemberEmailSection::MemberEmailSection(AppStore& store, QString memberID, QWidge
     if (auto* line = qobject_cast<QLineEdit*>(m_field->input()))
         connect(line, &QLineEdit::returnPressed, this, [this] { save(); });
     edit->addWidget(m_field);
+    // An address typed and not saved goes with the member's page: every way of leaving asks first.
+    BCUnsavedText::watch(
+        this, QStringLiteral("Sign-in email"),
+        [this] {
+            const Model model = m_render.model();
+            return model.hasChanges && !model.writing;
+        },
+        [this] {
+            const QString stored = m_render.model().stored.value_or(QString());
+            m_field->setText(stored);
+            m_draft = stored;
+        });
     m_hint = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted);
     m_hint->setTextFormat(Qt::PlainText);
     m_hint->setWordWrap(true);

@@ -19,33 +19,86 @@ QStringList splitWords(const QString& text) {
     return words;
 }
 
+namespace {
+
+// Each language's words, as a scout of that language says them.
+struct SpokenLanguageWords {
+    const char* language;
+    QSet<QString> rallyEnd;
+    QSet<QString> side;
+    QSet<QString> point;
+    QSet<QString> other; // skills, qualities, zones and the rest of the vocabulary
+    // Words of the vocabulary a Rally Call's reading passes over ("floor" ends a rally as
+    // "point" does, "free" goes before "ball"): not weighed, where they would only be heard
+    // in place of a word that counts ("three" heard as "free", "four" as "floor").
+    QSet<QString> unweighed;
+};
+
+QSet<QString> spokenWordSet(std::initializer_list<const char*> words) {
+    QSet<QString> set;
+    for (const char* w : words)
+        set.insert(QString::fromUtf8(w));
+    return set;
+}
+
+const QList<SpokenLanguageWords>& spokenLanguages() {
+    static const QList<SpokenLanguageWords> languages{
+        {"en", spokenWordSet({"point", "ace", "error", "out", "floor", "down", "kill"}),
+         spokenWordSet({"opponent", "opponents", "them", "they", "we", "us"}), spokenWordSet({"point"}),
+         spokenWordSet({"serve", "service", "reception", "pass", "set", "attack", "spike", "block", "dig", "defense",
+                        "freeball", "free", "perfect", "good", "positive", "ok", "okay", "poor", "bad", "very",
+                        "negative", "overpass", "blocked", "net", "zone", "to", "ball"}),
+         spokenWordSet({"floor", "down", "free", "ball", "net", "overpass"})},
+        {"de", spokenWordSet({"punkt", "ass", "fehler", "aus", "boden"}), spokenWordSet({"gegner", "wir", "uns"}),
+         spokenWordSet({"punkt"}),
+         spokenWordSet({"aufschlag", "annahme", "zuspiel", "angriff", "block", "abwehr", "freeball", "perfekt", "gut",
+                        "positiv", "ok", "okay", "mittel", "schlecht", "sehr", "negativ", "geblockt", "netz", "zone",
+                        "nach", "ball"}),
+         spokenWordSet({"boden", "netz", "ball"})},
+    };
+    return languages;
+}
+
+const SpokenLanguageWords* spokenLanguage(const QString& language) {
+    for (const SpokenLanguageWords& words : spokenLanguages())
+        if (language == QLatin1String(words.language))
+            return &words;
+    return nullptr;
+}
+
+QSet<QString> spokenWordsOf(QSet<QString> SpokenLanguageWords::*list) {
+    QSet<QString> all;
+    for (const SpokenLanguageWords& words : spokenLanguages())
+        all += words.*list;
+    return all;
+}
+
+QSet<QString> spokenVocabularyOf(const SpokenLanguageWords& words) {
+    return words.rallyEnd + words.side + words.point + words.other;
+}
+
+} // namespace
+
 const QSet<QString>& rallyEndWords() {
-    static const QSet<QString> words{"punkt", "point", "ass",   "ace",   "fehler", "error",
-                                     "aus",   "out",   "boden", "floor", "down",   "kill"};
+    static const QSet<QString> words = spokenWordsOf(&SpokenLanguageWords::rallyEnd);
     return words;
 }
 
 const QSet<QString>& sideWords() {
-    static const QSet<QString> words{"gegner", "opponent", "wir", "we", "us"};
+    static const QSet<QString> words = spokenWordsOf(&SpokenLanguageWords::side);
     return words;
 }
 
 const QSet<QString>& pointWords() {
-    static const QSet<QString> words{"punkt", "point"};
+    static const QSet<QString> words = spokenWordsOf(&SpokenLanguageWords::point);
     return words;
 }
 
 const QSet<QString>& scoutingVocabulary() {
     static const QSet<QString> words = [] {
-        QSet<QString> all = rallyEndWords() + sideWords();
-        for (const char* w :
-             {"aufschlag", "serve",   "service", "annahme",  "reception", "pass",     "zuspiel",
-              "set",       "angriff", "attack",  "block",    "abwehr",    "dig",      "defense",
-              "freeball",  "free",    "perfekt", "perfect",  "gut",       "good",     "positiv",
-              "positive",  "ok",      "okay",    "mittel",   "schlecht",  "poor",     "bad",
-              "sehr",      "very",    "negativ", "negative", "overpass",  "geblockt", "blocked",
-              "netz",      "net",     "zone",    "nach",     "to",        "ball"})
-            all.insert(QString::fromLatin1(w));
+        QSet<QString> all;
+        for (const SpokenLanguageWords& language : spokenLanguages())
+            all += spokenVocabularyOf(language);
         return all;
     }();
     return words;
@@ -53,18 +106,22 @@ const QSet<QString>& scoutingVocabulary() {
 
 namespace {
 
+const char* const englishNumberWords[] = {
+    "zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve",
+    "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+const char* const germanNumberWords[] = {"null", "eins", "zwei", "drei", "vier", "fünf", "sechs",
+                                         "sieben", "acht", "neun", "zehn", "elf", "zwölf", "dreizehn",
+                                         "vierzehn", "fünfzehn", "sechzehn", "siebzehn", "achtzehn", "neunzehn"};
+const char* const englishTensWords[] = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+const char* const germanTensWords[] = {"zwanzig", "dreißig", "vierzig", "fünfzig",
+                                       "sechzig", "siebzig", "achtzig", "neunzig"};
+
 const QHash<QString, int>& spokenNumberWords() {
     static const QHash<QString, int> words = [] {
         QHash<QString, int> all;
-        const char* english[] = {"zero",    "one",     "two",       "three",    "four",     "five",    "six",
-                                 "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-                                 "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen"};
-        const char* german[] = {"null",     "eins",     "zwei",     "drei",     "vier",     "fünf",     "sechs",
-                                "sieben",   "acht",     "neun",     "zehn",     "elf",      "zwölf",    "dreizehn",
-                                "vierzehn", "fünfzehn", "sechzehn", "siebzehn", "achtzehn", "neunzehn"};
         for (int i = 0; i < 20; ++i) {
-            all.insert(QString::fromUtf8(english[i]), i);
-            all.insert(QString::fromUtf8(german[i]), i);
+            all.insert(QString::fromUtf8(englishNumberWords[i]), i);
+            all.insert(QString::fromUtf8(germanNumberWords[i]), i);
         }
         return all;
     }();
@@ -74,11 +131,9 @@ const QHash<QString, int>& spokenNumberWords() {
 const QHash<QString, int>& spokenTensWords() {
     static const QHash<QString, int> words = [] {
         QHash<QString, int> all;
-        const char* english[] = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
-        const char* german[] = {"zwanzig", "dreißig", "vierzig", "fünfzig", "sechzig", "siebzig", "achtzig", "neunzig"};
         for (int i = 0; i < 8; ++i) {
-            all.insert(QString::fromUtf8(english[i]), 20 + 10 * i);
-            all.insert(QString::fromUtf8(german[i]), 20 + 10 * i);
+            all.insert(QString::fromUtf8(englishTensWords[i]), 20 + 10 * i);
+            all.insert(QString::fromUtf8(germanTensWords[i]), 20 + 10 * i);
         }
         return all;
     }();
@@ -87,12 +142,18 @@ const QHash<QString, int>& spokenTensWords() {
 
 } // namespace
 
-QStringList spokenScoutingWords() {
-    QSet<QString> all = scoutingVocabulary();
-    for (auto it = spokenNumberWords().cbegin(); it != spokenNumberWords().cend(); ++it)
-        all.insert(it.key());
-    for (auto it = spokenTensWords().cbegin(); it != spokenTensWords().cend(); ++it)
-        all.insert(it.key());
+QStringList spokenScoutingWords(const QString& language) {
+    const SpokenLanguageWords* words = spokenLanguage(language);
+    if (!words)
+        return {};
+    QSet<QString> all = spokenVocabularyOf(*words) - words->unweighed;
+    const bool german = language == u"de";
+    const auto& units = german ? germanNumberWords : englishNumberWords;
+    const auto& tens = german ? germanTensWords : englishTensWords;
+    for (const char* number : units)
+        all.insert(QString::fromUtf8(number));
+    for (const char* number : tens)
+        all.insert(QString::fromUtf8(number));
     QStringList sorted(all.cbegin(), all.cend());
     sorted.sort();
     return sorted;

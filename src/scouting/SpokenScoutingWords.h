@@ -18,9 +18,13 @@ const QSet<QString>& pointWords();
 // Every word that means something in spoken scouting; a recogniser replacement
 // that would swallow one of these is not applied.
 const QSet<QString>& scoutingVocabulary();
-// Every word spoken scouting reads, sorted: the vocabulary and the number words. A
-// recogniser weighs these (with the roster's names) over the rest of its language.
-QStringList spokenScoutingWords();
+// The words of spoken scouting in one language ("en", "de": the language a recogniser's
+// model hears), sorted: the words of its part of the vocabulary that a Rally Call's reading
+// reads, and its number words. A recogniser weighs these (with the roster's names) over the
+// rest of its language, and no word of the other: an English recogniser weighed with "sehr"
+// and "ass" hears them for "serve" and "us". Empty for a language spoken scouting has no
+// words for.
+QStringList spokenScoutingWords(const QString& language);
 // A player's number as typed or said, 0 to 99: "7", "seven", "sieben", "dreiundzwanzig".
 // A tens word alone ("twenty") is one too; "twenty three" is read by
 // spokenNumberWithNext(). None for any other word.

@@ -56,8 +56,23 @@ TEST(DevBackendRallyCallReading, EachCallRecordsWhatItSays) {
         {"twenty three attack kill", "own 23 A # @2"},
         {"sieben Aufschlag Ass", "own 7 S # @1"},
         {"dreiundzwanzig Angriff Fehler", "own 23 A = @1"},
-        // The field's own example: our serve good, their reception bad, a point.
-        {"Aufschlag gut, Annahme Gegner schlecht, Punkt", "own S + @0, opponent R - @2"},
+        // The field's own example: our serve good, their reception bad, a point: ours.
+        {"Aufschlag gut, Annahme Gegner schlecht, Punkt", "own S + @0, opponent R - @2 | own"},
+        // A point word without a side after touches: the touches say whose it is. The touch that
+        // ends the rally; else the last one, won by its side when it went well or is a serve,
+        // attack or block said without a grade, lost when it went badly.
+        {"Gegner 5 Angriff Punkt", "opponent 5 A ! @2 | opponent"},
+        {"7 serve ace point", "own 7 S # @1 | own"},
+        {"them serve error Punkt", "opponent S = @1 | own"},
+        {"7 serve, them pass good, point", "own 7 S ! @1, opponent R + @3 | opponent"},
+        {"9 attack blocked point", "own 9 A / @1 | opponent"},
+        {"Punkt 7 Aufschlag", "own 7 S ! @2 | own"},
+        {"7 serve, them pass ok, point",
+         "refused: \u201cpoint\u201d doesn\u2019t say who won the point: \u201cpass ok\u201d gives it to neither "
+         "team."},
+        {"2 set Punkt",
+         "refused: \u201cPunkt\u201d doesn\u2019t say who won the point: \u201cset\u201d gives it to neither "
+         "team."},
         {"Aufschlag sehr gut Punkt wir", "own S # @0 | own"},
         {"Gegner Angriff Fehler Punkt Wir", "opponent A = @1 | own"},
         // A side word next to a number makes it the opponent's player, before or after it.
@@ -106,9 +121,40 @@ TEST(DevBackendRallyCallReading, EachCallRecordsWhatItSays) {
         {"xyzzy blah blah", "refused: Nothing in \u201cxyzzy blah blah\u201d names a Touch or a point."},
         {"hello world", "refused: Nothing in \u201chello world\u201d names a Touch or a point."},
         {"Punkt", "refused: \u201cPunkt\u201d doesn\u2019t say who won the point."},
+        // Calls that can't be read claim nothing: no touch and no point.
+        {"serve zone 12", "refused: \u201czone 12\u201d is no court zone: zones go from 1 to 9."},
+        // A number said for the opponent is read as said; the scout decides whether it keeps it.
+        {"them 5 attack kill point them", "opponent 5 A # @2 | opponent"},
+        {"them 0 attack kill", "opponent 0 A # @2"},
+        {"99 serve ace", "own 99 S # @1"},
     };
     for (const auto& c : cases) {
         const QString said = QString::fromUtf8(c.said);
         EXPECT_EQ(rallyCallReadingText(devbackend::readRallyCall(rallyCallReadingWords(said))), c.read) << c.said;
     }
+}
+
+// Words are kept as every stored text is: a control or a text direction override in a word
+// refuses the call (read around them, "kill" would grade the serve behind a reversed "ace"), and
+// a call of more touches than a rally takes says the limit.
+TEST(DevBackendRallyCallReading, WordsFollowTheStoredTextRuleAndACallHoldsAtMostARallysTouches) {
+    const QString unkept = QStringLiteral(
+        "refused: A Rally Call can\u2019t keep control characters or text direction overrides: type its words again.");
+    const struct {
+        QList<QString> words;
+        std::string read;
+    } cases[] = {
+        {{"7", "serve", QStringLiteral("\u202Eace") + QChar(0), "kill"}, unkept.toStdString()},
+        {{"7", "serve", QStringLiteral("ace\u2066")}, unkept.toStdString()},
+        {{"7", "serve", QStringLiteral("a") + QChar(1) + QStringLiteral("ce")}, unkept.toStdString()},
+        {{"7", "serve", QStringLiteral("ace")}, "own 7 S # @1"},
+        // Letters of every script, and their marks, are words like any other.
+        {{QStringLiteral("\u00e9quipe"), "serve", "ace"}, "own S # @1"},
+        {QList<QString>(666, QStringLiteral("dig")), "refused: 666 Touches; a Rally Call holds at most 100."},
+        {QList<QString>(101, QStringLiteral("dig")), "refused: 101 Touches; a Rally Call holds at most 100."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rallyCallReadingText(devbackend::readRallyCall(c.words)), c.read) << c.words.join(' ').toStdString();
+    const QList<QString> hundred(100, QStringLiteral("dig"));
+    EXPECT_EQ(devbackend::readRallyCall(hundred).result.touches.size(), 100);
 }

@@ -1,6 +1,7 @@
 #include "app/ui/AppStack.h"
 
 #include "design/BCComponentKit.h"
+#include "design/BCUnsavedText.h"
 
 #include "app/ui/DestinationScreens.h"
 #include "design/ScreenContent.h"
@@ -53,7 +54,7 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     m_back->setAccessibleName(QStringLiteral("Back"));
     m_back->setArrowType(Qt::LeftArrow);
     m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(m_back, &QToolButton::clicked, this, &AppStack::pop);
+    connect(m_back, &QToolButton::clicked, this, &AppStack::goBack);
     backKeys();
     m_title = new QLabel(m_bar);
     m_title->setObjectName(QStringLiteral("appStack-title"));
@@ -123,7 +124,7 @@ public:
         }
         if (!chosen)
             return false;
-        chosen->pop();
+        chosen->goBack();
         return true;
     }
 };
@@ -190,6 +191,17 @@ void AppStack::pop() {
     emit pathChanged();
 }
 
+void AppStack::goBack() {
+    if (m_path.isEmpty())
+        return;
+    // The screen that goes takes what was typed in it: asked first.
+    QPointer<AppStack> self(this);
+    BCUnsavedText::askBeforeLeaving(this, m_stack->currentWidget(), [self] {
+        if (self)
+            self->pop();
+    });
+}
+
 void AppStack::keyPressEvent(QKeyEvent* event) {
     QWidget* top = topScreen();
     // A screen whose Escape is its own (scouting: the theater, its tools) keeps it.
@@ -198,7 +210,7 @@ void AppStack::keyPressEvent(QKeyEvent* event) {
         keeps = keeps || w->property("navigationKeepsEscape").toBool();
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !m_path.isEmpty() && top &&
         !keeps && !top->property("navigationKeepsEscape").toBool()) {
-        pop();
+        goBack();
         event->accept();
         return;
     }

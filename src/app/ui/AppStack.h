@@ -42,6 +42,9 @@ public:
     // The path repeats the destination the screen was opened from, so Back pops it as usual.
     void pushScreen(QWidget* screen);
     void pop();
+    // Back as the person asks it (the bar's Back, Escape, Alt+Left): typed text on the screen
+    // that goes asks first.
+    void goBack();
     void setPath(QList<Destination> path);
 
     QWidget* rootContent() const { return m_root; }

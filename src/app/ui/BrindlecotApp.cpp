@@ -2,6 +2,7 @@
 #include "api/ImageFetch.h"
 #include "design/BCRefresh.h"
 #include "design/BCSheet.h"
+#include "design/BCUnsavedText.h"
 
 #include "api/KeychainTokenStorage.h"
 #include "api/MobileAPI.h"
@@ -24,6 +25,7 @@
 #include "video/LocalVideoLibrary.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -138,7 +140,15 @@ void BrindlecotApp::buildMainWindow() {
     appMenu->addSeparator();
     auto* quit = appMenu->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, qApp, [this] { BCSheet::askBeforeLosingChanges(m_main.get(), [] { QApplication::quit(); }); });
+    connect(quit, &QAction::triggered, qApp, [this] {
+        BCSheet::askBeforeLosingChanges(m_main.get(), [this] {
+            // Asked once: the windows the quit closes close without asking again.
+            m_leaving = true;
+            QApplication::quit();
+        });
+    });
+    // The window's close button (and the window manager's close) asks as Quit does.
+    m_main->installEventFilter(this);
     // Undo and Redo of the focused text field, or of the editor in front.
     m_main->menuBar()->addMenu((new EditCommands(m_main.get()))->menu());
     // View ▸ Refresh (F5, Ctrl+R): every screen shown that loads from the server loads again,
@@ -176,6 +186,23 @@ void BrindlecotApp::buildMainWindow() {
     // The stored session is read and its requests start while the window is built; the
     // window's first paint is the loading screen's all the same.
     m_root->holdScreenUntilFirstPaint();
+}
+
+bool BrindlecotApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_main.get() && event->type() == QEvent::Close && !m_leaving &&
+        (!BCUnsavedText::holding(nullptr).isEmpty() || !BCSheet::sheetsWithChanges().isEmpty())) {
+        event->ignore();
+        QPointer<QMainWindow> window(m_main.get());
+        BCSheet::askBeforeLosingChanges(m_main.get(), [this, window] {
+            if (!window)
+                return;
+            m_leaving = true;
+            window->close();
+            m_leaving = false;
+        });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void BrindlecotApp::show() {

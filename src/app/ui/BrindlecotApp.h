@@ -65,6 +65,10 @@ public:
     // full-screen window stays so), raised and made active.
     void bringToFront();
 
+protected:
+    // The main window's close asks before typed text goes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildMainWindow();
     QWidget& ensureSettingsWindow();
@@ -78,4 +82,6 @@ private:
     std::unique_ptr<QMainWindow> m_main;
     std::unique_ptr<QWidget> m_settings;
     QPointer<RootView> m_root;
+    // Leaving was asked and answered: the closes that follow go without asking.
+    bool m_leaving = false;
 };

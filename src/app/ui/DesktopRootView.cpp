@@ -8,6 +8,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCPanes.h"
 #include "design/BCRefresh.h"
+#include "design/BCUnsavedText.h"
 #include "store/AppStore.h"
 
 #include <QPointer>
@@ -55,11 +56,11 @@ DesktopRootView::DesktopRootView(AppStore& store, QSettings& sceneStorage, AppNa
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, fitSidebar);
     layout->addWidget(split);
 
-    connect(m_sidebar, &DesktopSidebar::selectionChanged, this, &DesktopRootView::selectionChanged);
+    connect(m_sidebar, &DesktopSidebar::selectionChanged, this, &DesktopRootView::chooseSection);
     connect(m_sidebar, &DesktopSidebar::openSettings, this, &DesktopRootView::openSettings);
     connect(m_sidebar, &DesktopSidebar::backRequested, this, [this] {
         if (m_stack && !m_stack->path().isEmpty())
-            m_stack->pop();
+            m_stack->goBack();
     });
 
     // F6 steps from the sidebar to the screen and its side pane and round again, Shift+F6 the
@@ -129,7 +130,26 @@ void DesktopRootView::restore() {
 }
 
 void DesktopRootView::select(std::optional<DesktopSection> selection) {
-    selectionChanged(selection);
+    chooseSection(selection);
+}
+
+void DesktopRootView::chooseSection(std::optional<DesktopSection> selection) {
+    if (!selection || selection == m_shown || !m_stack) {
+        selectionChanged(selection);
+        return;
+    }
+    // Another section drops the shown one's stack and what was typed in it.
+    QPointer<DesktopRootView> self(this);
+    BCUnsavedText::askBeforeLeaving(
+        this, m_stack,
+        [self, selection] {
+            if (self)
+                self->selectionChanged(selection);
+        },
+        [self] {
+            if (self)
+                self->m_sidebar->setSelection(self->m_selection);
+        });
 }
 
 void DesktopRootView::selectionChanged(std::optional<DesktopSection> selection) {

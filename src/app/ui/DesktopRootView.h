@@ -27,7 +27,7 @@ public:
 
     std::optional<DesktopSection> selection() const { return m_selection; }
     std::optional<DesktopSection> shown() const { return m_shown; }
-    // As if the user chose (or cleared) a row.
+    // As if the user chose (or cleared) a row: typed text in the shown section asks first.
     void select(std::optional<DesktopSection> selection);
     // Builds the section it opens with (the stored one where the account has it) before it
     // shows, polished, so that a show only fills and shows it. Call once the account's
@@ -44,6 +44,7 @@ protected:
 
 private:
     void restore();
+    void chooseSection(std::optional<DesktopSection> selection);
     void selectionChanged(std::optional<DesktopSection> selection);
     void allowedChanged();
     void show(DesktopSection section);

@@ -2,6 +2,7 @@
 
 #include "app/ui/ShellText.h"
 #include "app/ui/ShellTasks.h"
+#include "design/BCUnsavedText.h"
 #include "design/BCAccessible.h"
 #include "design/BCAvatar.h"
 #include "design/BCBadge.h"
@@ -15,6 +16,7 @@
 #include "store/AppStore.h"
 
 #include <QActionGroup>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -354,9 +356,24 @@ void DesktopSidebar::apply(const Model& model) {
             for (const Team& t : boot->teams)
                 if (t.id == id) {
                     Team chosen = t;
-                    shellTasks().start([store = &m_store, chosen](CancellationToken) -> QCoro::Task<void> {
-                        co_await store->selectTeam(chosen);
-                    });
+                    // Another team starts every screen of the window over: typed text asks first.
+                    QPointer<DesktopSidebar> self(this);
+                    BCUnsavedText::askBeforeLeaving(
+                        this, window(),
+                        [store = &m_store, chosen] {
+                            shellTasks().start([store, chosen](CancellationToken) -> QCoro::Task<void> {
+                                co_await store->selectTeam(chosen);
+                            });
+                        },
+                        [self] {
+                            if (!self)
+                                return;
+                            const auto active = self->m_store.activeTeam();
+                            for (QAction* shown : self->m_menu->actions())
+                                if (shown->isCheckable())
+                                    shown->setChecked(active && shown->objectName() ==
+                                                                    QStringLiteral("macTeamSwitcher-") + active->id);
+                        });
                     return;
                 }
         });

@@ -112,10 +112,14 @@ QWidget* accountSheet(AppStore& store) {
                 return deleteAccount(*s);
             return destinationScreen(Destination::withID(Destination::Case::playerPage, std::move(id)), *s);
         },
-        [guard] {
+        [guard, s] {
             if (!guard)
                 return;
-            if (auto* dialog = qobject_cast<QDialog*>(guard->window()))
+            // Closed by the sign-out, which asked already; Done asks as the sheet does.
+            auto* hosting = qobject_cast<BCSheet*>(guard->window());
+            if (hosting && s->phase() != AppStore::Phase::ready)
+                hosting->closeWithoutAsking();
+            else if (auto* dialog = qobject_cast<QDialog*>(guard->window()))
                 dialog->reject();
         });
     auto* layout = new QVBoxLayout(holder);

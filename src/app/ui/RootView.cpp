@@ -453,8 +453,16 @@ void RootView::askToSwitch(const QUrl& url) {
                                   "session and leave the invitation."),
         {{QStringLiteral("Sign Out and Open"), BCAlert::Role::destructive,
           [self] {
+              // Signing out drops what any page or sheet holds: asked about first, once the
+              // question is gone.
               if (self)
-                  self->switchToInvitation();
+                  QMetaObject::invokeMethod(self, [self] {
+                      if (self)
+                          BCSheet::askBeforeLosingChanges(self, [self] {
+                              if (self)
+                                  self->switchToInvitation();
+                          });
+                  }, Qt::QueuedConnection);
           }},
          {QStringLiteral("Keep Signed In"), BCAlert::Role::cancel,
           [self] {
@@ -495,7 +503,8 @@ void RootView::refreshClaimSheet() {
         QPointer<BCSheet> sheet = m_claimSheet;
         m_claimSheet = nullptr;
         sheet->disconnect(this);
-        sheet->close();
+        // The claim ended (taken, or its state went with a sign-in): what was typed in it is done.
+        sheet->closeWithoutAsking();
     }
 }
 

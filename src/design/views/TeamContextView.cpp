@@ -254,11 +254,16 @@ void TeamContextView::chooseTeam(const Team& team) {
     if (!m_store)
         return;
     // The store ignores the team that is already active; this view follows `activeTeam`.
+    // Another team starts every screen over: typed text anywhere asks first.
     QPointer<AppStore> store = m_store;
-    m_tasks.keep([](QPointer<AppStore> target, Team chosen) -> QCoro::Task<void> {
-        if (target)
-            co_await target->selectTeam(std::move(chosen));
-    }(store, team));
+    QPointer<TeamContextView> self(this);
+    BCSheet::askBeforeLosingChanges(this, [self, store, team] {
+        if (self)
+            self->m_tasks.keep([](QPointer<AppStore> target, Team chosen) -> QCoro::Task<void> {
+                if (target)
+                    co_await target->selectTeam(std::move(chosen));
+            }(store, team));
+    });
 }
 
 void TeamContextView::chooseGuestTeam(const GuestTeam& team) {

@@ -15,6 +15,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCTextLines.h"
 #include "design/BCRefresh.h"
+#include "design/BCUnsavedText.h"
 #include "design/BCViewTasks.h"
 #include "events/desktop/DesktopEventSummary.h"
 #include "events/desktop/MatchRatingSeam.h"
@@ -483,7 +484,19 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     connect(m_table, &DesktopCalendarTable::rowChosen, this, [this](int row) {
         if (m_syncingSelection || row < 0)
             return;
-        select(m_model->data(m_model->index(row, 0), DesktopCalendarTableModel::idRole).toString());
+        const QString chosen = m_model->data(m_model->index(row, 0), DesktopCalendarTableModel::idRole).toString();
+        if (chosen == m_selection)
+            return;
+        // Another event's pane replaces this one, and a reason typed in it: asked first; kept,
+        // the row of the pane shown is chosen again.
+        QPointer<DesktopCalendarView> self(this);
+        leavePane([self, chosen] {
+            if (self)
+                self->select(chosen);
+        }, [self] {
+            if (self)
+                self->render();
+        });
     });
     // A double-click and Return on the chosen row give one answer.
     connect(m_table, &DesktopCalendarTable::rowActivated, this, [this](int row) {
@@ -565,8 +578,17 @@ void DesktopCalendarView::makePeriod() {
     m_period->setObjectName(QStringLiteral("macCalendar-period"));
     m_period->segment(0)->setObjectName(QStringLiteral("macCalendar-upcoming"));
     m_period->segment(1)->setObjectName(QStringLiteral("macCalendar-past"));
-    connect(m_period, &BCSegmentedControl::selectionChanged, this,
-            [this](const QVariant& past) { setShowingPast(past.toBool()); });
+    connect(m_period, &BCSegmentedControl::selectionChanged, this, [this](const QVariant& past) {
+        // The other period's pane replaces this one, and a reason typed in it: asked first.
+        QPointer<DesktopCalendarView> self(this);
+        leavePane([self, past] {
+            if (self)
+                self->setShowingPast(past.toBool());
+        }, [self] {
+            if (self)
+                self->m_period->setSelection(self->m_showingPast);
+        });
+    });
     m_bar->insertWidget(0, m_period);
     // Reached by Tab before the type, as the bar shows it.
     BCFocusChain::placeBefore(m_period, m_type);
@@ -662,6 +684,14 @@ void DesktopCalendarView::select(const QString& eventID) {
         return;
     m_selection = eventID;
     render();
+}
+
+void DesktopCalendarView::leavePane(std::function<void()> proceed, std::function<void()> kept) {
+    if (!m_summary) {
+        proceed();
+        return;
+    }
+    BCUnsavedText::askBeforeLeaving(this, m_summary, std::move(proceed), std::move(kept));
 }
 
 void DesktopCalendarView::newEvent() {

@@ -17,6 +17,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -118,6 +119,9 @@ private:
     void scheduleRender();
     void render();
     void renderDetail();
+    // Runs `proceed` once the pane shown may go (asked when it holds a typed reason); `kept`
+    // when the person keeps it.
+    void leavePane(std::function<void()> proceed, std::function<void()> kept);
     // A coach's period, made when first shown.
     void makePeriod();
     // The pages few screens show, made when first shown.

@@ -1,4 +1,5 @@
 #include "events/desktop/DesktopEventSummary.h"
+#include "design/BCUnsavedText.h"
 #include "design/BCCharacterLimit.h"
 #include "events/ui/ResponseSheet.h"
 #include "base/DateFieldFormat.h"
@@ -225,6 +226,18 @@ void DesktopEventSummary::makeEditor() {
             save();
     });
     editor->addWidget(m_reasonField);
+    // A reason typed and not saved goes with the pane: every way of leaving asks first.
+    BCUnsavedText::watch(
+        m_editor, QStringLiteral("Reason"),
+        [this] { return !m_saving && m_reasonTyped && m_reason != savedReason(); },
+        [this] {
+            m_reasonTyped = false;
+            const QString shown = ResponseSheet::reasonShownFor(m_store.responseStatus(m_event), savedReason(), m_choice);
+            m_reason = shown;
+            if (m_reasonField && m_reasonField->text() != shown)
+                m_reasonField->setText(shown);
+            render();
+        });
     // The same limit as the answer sheet's reason, counted under the field.
     auto* counter = BCCharacterLimit::makeCounter(m_editor);
     counter->setObjectName(QStringLiteral("macEventSummary-reason-count"));

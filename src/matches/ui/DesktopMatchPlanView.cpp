@@ -10,6 +10,7 @@
 #include "design/BCRefresh.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
+#include "design/BCUnsavedText.h"
 #include "matches/ui/MatchViewTasks.h"
 #include "matches/ui/DesktopScoutEvidence.h"
 #include "matches/ui/MatchPlanEditSheets.h"
@@ -700,6 +701,14 @@ void DesktopMatchPlanView::showDetail(const MatchPlanContracts::Read& read, cons
         m_detailLayout->addWidget(scroll);
         m_cardEditor = editor;
         m_cardEditorIdentity = value.id();
+        // A card typed and not saved: every way of leaving the plan asks first; Discard closes it.
+        QPointer<MatchPlanCardEditor> card(editor);
+        BCUnsavedText::watch(
+            editor, MatchPlanCardEditor::title(value), [card] { return card && !card->isSaving() && card->hasChanges(); },
+            [self] {
+                if (self)
+                    self->setEditingCard(std::nullopt);
+            });
         return;
     }
     m_cardEditor.clear();
@@ -735,6 +744,16 @@ void DesktopMatchPlanView::showDetail(const MatchPlanContracts::Read& read, cons
         m_detailLayout->addWidget(editor);
         m_sectionEditor = editor;
         m_sectionIdentity = identity;
+        // Typed section text: every way of leaving the plan (a Refresh, which starts the editor
+        // again from the server's text, too) asks first; Discard puts the stored text back.
+        QPointer<DesktopMatchPlanSectionEditor> typed(editor);
+        BCUnsavedText::watch(
+            editor, matchPlanSectionTitle(sectionKey),
+            [typed] { return typed && !typed->isSaving() && typed->hasUnsavedChanges(); },
+            [typed] {
+                if (typed)
+                    typed->setText(typed->section().text);
+            });
         return;
     }
     m_sectionEditor.clear();

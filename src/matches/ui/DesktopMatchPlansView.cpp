@@ -2,6 +2,7 @@
 
 #include "design/BCFeedback.h"
 #include "design/BCRefresh.h"
+#include "design/BCUnsavedText.h"
 #include "design/BCViewTasks.h"
 #include "matches/ui/DesktopMatchPlanView.h"
 #include "store/AppStore.h"
@@ -54,8 +55,25 @@ DesktopMatchPlansView::DesktopMatchPlansView(AppStore& store, QWidget* parent)
                                QStringLiteral("list.bullet.clipboard"));
     m_row->addWidget(m_empty, 1);
 
-    connect(m_list, &DesktopMatchList::selectionChanged, this,
-            [this](const std::optional<QString>& id) { m_selection = id; });
+    connect(m_list, &DesktopMatchList::selectionChanged, this, [this](const std::optional<QString>& id) {
+        if (id == m_selection.value() || !m_editor) {
+            m_selection = id;
+            return;
+        }
+        // Another match's editor replaces this one and what was typed in it: asked first; kept,
+        // the list chooses the match shown again.
+        QPointer<DesktopMatchPlansView> self(this);
+        BCUnsavedText::askBeforeLeaving(
+            this, m_editor,
+            [self, id] {
+                if (self)
+                    self->m_selection = id;
+            },
+            [self] {
+                if (self)
+                    self->m_list->setSelection(self->m_selection.value());
+            });
+    });
     m_selectionNotifier = m_selection.addNotifier([this] {
         m_list->setSelection(m_selection.value());
         showEditor(m_selection.value());

@@ -1,6 +1,7 @@
 #include "planner/desktop/DesktopPlannerView.h"
 
 #include "base/DateFieldFormat.h"
+#include "design/BCUnsavedText.h"
 #include "design/BCAlert.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -159,8 +160,12 @@ void DesktopPlannerView::refresh() {
         if (!m_workspace) {
             const QPointer<DesktopPlannerView> self(this);
             m_workspace = new DesktopTrainingWorkspace(m_app, m_planner, m_event, [self] {
+                // The workspace goes with what was typed in its pages (a guest's name): asked first.
                 if (self)
-                    self->requestLeave();
+                    BCUnsavedText::askBeforeLeaving(self->window(), self, [self] {
+                        if (self)
+                            self->requestLeave();
+                    });
             }, m_stack);
             m_stack->addWidget(m_workspace);
         }

@@ -1,5 +1,6 @@
 #include "planner/desktop/DesktopRunSheetView.h"
 
+#include "design/BCUnsavedText.h"
 #include "design/BCButton.h"
 #include "design/BCRowMenuBinder.h"
 #include "base/Counted.h"
@@ -1835,6 +1836,8 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     m_addField->setProperty("bc.focusRing", true);
     BCKit::followTextSize(m_addField, [] { return BC::Typography::subheadline(); });
     connect(m_addField, &QLineEdit::returnPressed, this, &DesktopRunSheetView::submitNewTitle);
+    // A block's title typed and not added: every way of leaving the plan asks first.
+    BCUnsavedText::watchField(m_addField, QStringLiteral("Add a block"));
     fieldLine->addWidget(m_addField, 1);
     m_library = new QPushButton(QStringLiteral("N"), field);
     m_library->setObjectName(QStringLiteral("macRunSheetSearchLibrary"));

@@ -2,6 +2,7 @@
 
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
+#include "design/BCUnsavedText.h"
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
@@ -67,6 +68,13 @@ TrainingGuestEditor::TrainingGuestEditor(AppStore& app, Event event, std::functi
     m_field->setPlaceholderText(QStringLiteral("Guest name"));
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { setName(text); });
     layout->addWidget(m_field);
+    // A name typed and not added goes with the editor: every way of leaving asks first.
+    BCUnsavedText::watch(
+        this, QStringLiteral("Add guest"), [this] { return !m_saving && !m_name.trimmed().isEmpty(); },
+        [this] {
+            m_field->clear();
+            setName(QString());
+        });
     m_nameReason = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
     m_nameReason->setObjectName(QStringLiteral("training-guest-name-reason"));
     layout->addWidget(m_nameReason);

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
+#include "design/BCUnsavedText.h"
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCEnvironment.h"
@@ -108,6 +109,11 @@ TrainingResponseEditor::TrainingResponseEditor(AppStore& app, ResponseDraft draf
     m_reasonField->setMaximumHeight(line * 6 + 12);
     connect(m_reasonField, &QPlainTextEdit::textChanged, this, [this] { setReason(m_reasonField->toPlainText()); });
     reasonBlock->addWidget(m_reasonField);
+    // A reason typed and not saved goes with the editor: every way of leaving asks first.
+    BCUnsavedText::watch(
+        this, QStringLiteral("Reason (optional)"),
+        [this] { return !m_saving && m_reason != m_draft.previousReason; },
+        [this] { m_reasonField->setPlainText(m_draft.previousReason); });
     reasonBlock->addWidget(responseEditorText(QStringLiteral("People who can view this training can see the reason."),
                                               [] { return BC::Typography::caption(); }, BC::Colors::muted, m_form));
     layout->addLayout(reasonBlock);

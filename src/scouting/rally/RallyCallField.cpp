@@ -29,7 +29,9 @@ RallyCallField::RallyCallField(ScoutingWorkspace& workspace, QWidget* parent) : 
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("scoutRallyCall"));
     m_text->setAccessibleName(tr("Rally Call"));
-    m_text->setPlaceholderText(tr("Describe the Rally, e.g. “Aufschlag gut, Annahme Gegner schlecht, Punkt”"));
+    //: The example is a Rally Call in the window's language, as a scout of it says one; in German
+    //: „Aufschlag gut, Annahme Gegner schlecht, Punkt“.
+    m_text->setPlaceholderText(tr("Describe the Rally, e.g. “Serve good, reception them bad, point”"));
     m_text->installEventFilter(this);
     row->addWidget(m_text, 1);
     // A click on the row around the text (its spacing, the spinner's place) is a click on the

@@ -13,6 +13,7 @@
 #include "scouting/rally/ScoutTheaterScore.h"
 #include "scouting/rally/TheaterTouchPill.h"
 
+#include <QApplication>
 #include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -114,7 +115,7 @@ QString ScoutTheaterStage::voiceStatusText(const VoiceInputState& state) {
     case Case::preparing:
         if (state.progress < 1) {
             const double value = std::isfinite(state.progress) ? std::max(0.0, state.progress) * 100 : 0;
-            return QStringLiteral("Downloading the speech model · ") + QString::number(qint64(std::trunc(value))) +
+            return QStringLiteral("Loading the speech model · ") + QString::number(qint64(std::trunc(value))) +
                    QStringLiteral(" %");
         }
         return QStringLiteral("Getting the speech model ready…");
@@ -483,8 +484,20 @@ void ScoutTheaterStage::refresh() {
             m_winner->setQuestion(*question);
         }
     } else if (m_winner) {
+        // Answered by the pointer, its button held the keyboard: it goes back to the screen that
+        // takes the scouting keys, not on along the focus chain to whatever stands next.
+        QWidget* focused = QApplication::focusWidget();
+        const bool heldFocus = focused && m_winner->isAncestorOf(focused);
+        m_winner->hide();
         m_winner->deleteLater();
         m_winner = nullptr;
+        if (heldFocus) {
+            QWidget* taker = parentWidget();
+            while (taker && !(taker->focusPolicy() & Qt::ClickFocus))
+                taker = taker->parentWidget();
+            if (taker)
+                taker->setFocus(Qt::OtherFocusReason);
+        }
     }
     m_winnerHost->setVisible(question.has_value());
 

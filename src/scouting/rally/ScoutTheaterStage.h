@@ -40,7 +40,7 @@ public:
     // The waveform's effect while listening.
     RallyListeningPulse* listeningPulse() const { return m_pulse; }
 
-    // "Downloading the speech model · 42 %" and the other voice status texts.
+    // "Loading the speech model · 42 %" and the other voice status texts.
     static QString voiceStatusText(const VoiceInputState& state);
     // The secondary part of the words line: at most 30 words before the last, then a space.
     static QString earlierWords(const QList<TimedWord>& words);

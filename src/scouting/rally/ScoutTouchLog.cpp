@@ -490,25 +490,27 @@ std::optional<QList<ScoutTouchLogModel::Change>> ScoutTouchLog::replaceChangedRo
         return std::nullopt;
 
     // The rows of the kept touches start at the row of the newest of them (or at its
-    // Rally Call right above it). Above them only open calls and touches of no applied
-    // call may stand: an applied call above could belong to a kept touch too.
+    // Rally Call right above it). Above them stand open calls, entered calls that claim no
+    // touch of the scout (they stand alone, above every touch after them) and touches of no
+    // applied call; the rows of all of them are listed again, in that order.
     const QList<Row>& old = m_model->rows();
     const qsizetype oldCount = old.size();
     const ScoutTouch& newestKept = touches.at(kept - 1);
     qsizetype bottom = 0;
-    qsizetype appliedAbove = -1;
+    QList<qsizetype> appliedAbove;
     while (bottom < old.size() && !(old.at(bottom).kind == Kind::touch && old.at(bottom).touch().id == newestKept.id)) {
         const Row& row = old.at(bottom);
         if (row.kind != Kind::touch && row.callRow().rallyCall.state == RallyCall::State::applied)
-            appliedAbove = bottom;
+            appliedAbove.append(bottom);
         ++bottom;
     }
     if (bottom == old.size() || !(old.at(bottom).touch() == newestKept))
         return std::nullopt;
-    if (appliedAbove >= 0) {
-        if (appliedAbove != bottom - 1 || !old.at(appliedAbove).callRow().rallyCall.touchIDs.contains(newestKept.id))
-            return std::nullopt;
-        bottom = appliedAbove;
+    // The call right above the newest kept touch that claims it heads the kept rows.
+    if (!appliedAbove.isEmpty() && appliedAbove.last() == bottom - 1 &&
+        old.at(bottom - 1).callRow().rallyCall.touchIDs.contains(newestKept.id)) {
+        appliedAbove.removeLast();
+        bottom -= 1;
     }
 
     QList<Row> top;
@@ -519,6 +521,15 @@ std::optional<QList<ScoutTouchLogModel::Change>> ScoutTouchLog::replaceChangedRo
             row.call = callRow(source, calls[i], std::nullopt);
         }
     const QHash<QUuid, qsizetype>& claimed = callOfTouch(calls);
+    for (const qsizetype at : std::as_const(appliedAbove)) {
+        const RallyCall& call = old.at(at).callRow().rallyCall;
+        // One whose touches were taken out (rare) may claim a touch again: list every row again.
+        if (!call.touchIDs.isEmpty())
+            return std::nullopt;
+        Row& row = top.emplaceBack();
+        row.kind = Kind::rallyCall;
+        row.call = callRow(source, call, std::nullopt);
+    }
     for (qsizetype i = touches.size() - 1; i >= kept; --i) {
         if (claimed.contains(touches[i].id))
             return std::nullopt;

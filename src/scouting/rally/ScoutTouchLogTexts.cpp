@@ -81,8 +81,9 @@ QString failedPointText(const ScoutingWorkspace& workspace, const RallyCall& cal
     const std::optional<ScoutingWorkspace::WinnerQuestion> question = workspace.winnerQuestion();
     if (question && question->rallyCall == call.id)
         return QStringLiteral("Choose who won it.");
-    if (!ScoutingWorkspace::rallyCallStandsForRally(call))
-        return {}; // no rally waits for its point
+    // No rally waits for the point of words read and refused, nor of a call outside a rally.
+    if (call.refused || !ScoutingWorkspace::rallyCallStandsForRally(call))
+        return {};
     return QStringLiteral("Its point goes to the team that serves next.");
 }
 
@@ -161,19 +162,27 @@ QList<Entry> entries(const QList<RallyCall>& rallyCalls, const QList<ScoutTouch>
         if (rallyCalls[i].state == RallyCall::State::applied)
             for (const QUuid& id : rallyCalls[i].touchIDs)
                 callOfTouch.insert(id, i);
-    // Calls that made no touch stand where they were said: above the calls before them,
-    // the newest of them above every touch after the last call that made touches.
-    qsizetype touchless = rallyCalls.size() - 1;
-    const auto touchlessAfter = [&](qsizetype index) {
-        for (; touchless > index; --touchless)
-            if (madeNoTouch(rallyCalls[touchless]))
-                out.append({&rallyCalls[touchless]});
+    // Which entered calls still claim a touch of the scout: the others stand on their own.
+    QList<bool> claims(rallyCalls.size(), false);
+    for (const ScoutTouch& touch : touches)
+        if (const auto found = callOfTouch.constFind(touch.id); found != callOfTouch.constEnd())
+            claims[*found] = true;
+    const auto standsAlone = [&](qsizetype index) {
+        return rallyCalls[index].state == RallyCall::State::applied && !claims[index];
     };
-    qsizetype newestWithTouches = -1;
+    // Calls that stand alone stand where they were said: above the calls before them, the
+    // newest of them above every touch after the last call that claims touches.
+    qsizetype alone = rallyCalls.size() - 1;
+    const auto aloneAfter = [&](qsizetype index) {
+        for (; alone > index; --alone)
+            if (standsAlone(alone))
+                out.append({&rallyCalls[alone]});
+    };
+    qsizetype newestClaiming = -1;
     for (qsizetype i = 0; i < rallyCalls.size(); ++i)
-        if (rallyCalls[i].state == RallyCall::State::applied && !rallyCalls[i].touchIDs.isEmpty())
-            newestWithTouches = i;
-    touchlessAfter(newestWithTouches);
+        if (claims[i])
+            newestClaiming = i;
+    aloneAfter(newestClaiming);
     QSet<QUuid> emitted;
     for (qsizetype i = touches.size() - 1; i >= 0; --i) {
         const ScoutTouch& touch = touches[i];
@@ -182,13 +191,13 @@ QList<Entry> entries(const QList<RallyCall>& rallyCalls, const QList<ScoutTouch>
             const RallyCall& call = rallyCalls[*found];
             if (!emitted.contains(call.id)) {
                 emitted.insert(call.id);
-                touchlessAfter(*found);
+                aloneAfter(*found);
                 out.append({&call});
             }
         }
         out.append({&touch});
     }
-    touchlessAfter(-1);
+    aloneAfter(-1);
     return out;
 }
 

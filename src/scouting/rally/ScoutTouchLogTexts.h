@@ -33,9 +33,10 @@ QString rallyCallAccessibleLabel(const RallyCall& call, const RallyCallStatus& s
 // on its own, saying what it did, and can be deleted there.
 bool madeNoTouch(const RallyCall& call);
 
-// The normal list: open calls newest first, then the touches newest first with every
-// applied call once, right above the newest of its touches still in the scout; a call that
-// made no touch stands above the calls said before it. An entry
+// The normal list: every call once. Open calls newest first, then the touches newest first
+// with every applied call right above the newest of its touches still in the scout; a call
+// that made no touch, or none of whose touches is left, stands above the calls said before
+// it. An entry
 // points into the lists given to entries() (a long scout's touches are not copied), so
 // those must outlive it.
 struct Entry {

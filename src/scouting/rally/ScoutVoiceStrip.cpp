@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <cmath>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
 
 namespace {
 QFont voiceStripFont() { return BC::font(BC::TextStyle::callout, QFont::Normal); }
@@ -41,6 +43,9 @@ ScoutVoiceStrip::ScoutVoiceStrip(VoiceInput* voice, std::function<void()> turnOn
     m_progress->setMaximumWidth(220);
     m_percent = new BCTextLabel(QString(), voiceStripFont, BC::Assets::secondaryText, this);
     m_percent->setTextFormat(Qt::PlainText);
+    // The figure is one piece: never wrapped at its space ("80 %") nor squeezed by the texts beside it.
+    m_percent->setWordWrap(false);
+    m_percent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_languageNotice = new BCTextLabel(QString(), voiceStripFont, BC::Assets::secondaryText, this);
     m_languageNotice->setTextFormat(Qt::PlainText);
     m_languageNotice->setWordWrap(true);
@@ -76,10 +81,19 @@ QString ScoutVoiceStrip::recentWords(const QList<SpokenWord>& transcript) {
 
 QString ScoutVoiceStrip::percentText(double progress) {
     const QLocale locale;
-    const double value = std::isfinite(progress) ? progress * 100 : 0;
-    QString figure = locale.toString(qint64(std::llround(std::clamp(value, -1e9, 1e9))));
-    figure += locale.percent();
-    return figure;
+    const double fraction = std::isfinite(progress) ? std::clamp(progress, -1e7, 1e7) : 0;
+    // The locale's own per-cent form ("80%", "80 %"), which QLocale does not know.
+    using namespace icu::number;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = NumberFormatter::withLocale(icu::Locale(locale.name().toLatin1().constData()))
+                                        .unit(icu::MeasureUnit::getPercent())
+                                        .scale(Scale::powerOfTen(2))
+                                        .precision(Precision::integer())
+                                        .formatDouble(fraction, status)
+                                        .toString(status);
+    if (U_FAILURE(status))
+        return locale.toString(qint64(std::llround(fraction * 100))) + locale.percent();
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
 QSize ScoutVoiceStrip::minimumSizeHint() const {
@@ -112,10 +126,11 @@ void ScoutVoiceStrip::refresh() {
     case Case::preparing:
         if (state.progress < 1) {
             symbol = text = progress = true;
-            m_symbol->setSymbol(QStringLiteral("arrow.down.circle"));
+            // The model is on this computer (installed with the program): it loads, nothing downloads.
+            m_symbol->setSymbol(QStringLiteral("hourglass"));
             m_symbol->setColorToken(BC::Assets::secondaryText);
             m_text->setColorToken(BC::Assets::secondaryText);
-            m_fullText = tr("Downloading the speech model");
+            m_fullText = tr("Loading the speech model");
             m_progress->setValue(int(std::lround(std::clamp(state.progress, 0.0, 1.0) * 1000)));
             m_percent->setText(percentText(state.progress));
         } else {

@@ -23,7 +23,7 @@ public:
 
     // The last 24 heard words joined by single spaces.
     static QString recentWords(const QList<SpokenWord>& transcript);
-    // The progress as a whole per-cent figure in the current locale ("43%").
+    // The progress as a whole per-cent figure in the current locale's form ("43%", "43 %").
     static QString percentText(double progress);
 
     QSize minimumSizeHint() const override;

@@ -279,7 +279,9 @@ ScoutingRemoteSnapshot ScoutingRemoteHost::phoneSnapshot() {
     if (snapshot.failure != m_failureShown) {
         m_failureShown = snapshot.failure;
         m_failureExpiry.cancel();
-        if (m_failureShown) {
+        // A refusal that waits on Rally Calls stays until the phone's next input: its reason
+        // outlasts any few seconds, and a phone whose keys do nothing must still say why.
+        if (m_failureShown && !m_workspace.waitsForRallyCalls()) {
             QPointer<ScoutingRemoteHost> guard(this);
             const LeaseSleep sleep = m_leaseSleep;
             const QString shown = *m_failureShown;

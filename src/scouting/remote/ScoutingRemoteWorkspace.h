@@ -41,6 +41,9 @@ public:
     virtual bool hasRallyInsert() const = 0;
     // No insert is open, an ended one is remembered and the log is still the one it produced.
     virtual bool canReopenRallyInsert() const = 0;
+    // Rally Calls are waiting, sending or answered but not yet entered: inputs are refused until
+    // they are.
+    virtual bool waitsForRallyCalls() const { return false; }
 
     // ---- operations (each refuses in its own way; a refusal lands in failure()) ----
     // Clears the touch selection, then closes the touch edit without applying it.

@@ -73,6 +73,9 @@ struct RallyCall {
     // only a heard call's name-only players are marked to check; words the coach edited are
     // typed. Files written before it was kept read as typed: nothing in them is newly marked.
     bool spoken = false;
+    // Failed because its words were read and refused (the reader could not enter them, or the
+    // match could not take them), not lost on the way: it claims no rally's point.
+    bool refused = false;
 
     // The words joined by single spaces: the form shown and edited.
     QString text() const;
@@ -85,7 +88,8 @@ struct RallyCall {
         coding::field("state", &RallyCall::state), coding::field("result", &RallyCall::result),
         coding::field("failures", &RallyCall::failures), coding::field("note", &RallyCall::note),
         coding::field("touchIDs", &RallyCall::touchIDs),
-        coding::field("spoken", &RallyCall::spoken).orDefault(false));
+        coding::field("spoken", &RallyCall::spoken).orDefault(false),
+        coding::field("refused", &RallyCall::refused).orDefault(false));
 };
 
 template <> struct coding::Enum<RallyCall::State> {
@@ -94,6 +98,16 @@ template <> struct coding::Enum<RallyCall::State> {
         std::pair{RallyCall::State::answered, "answered"}, std::pair{RallyCall::State::applied, "applied"},
         std::pair{RallyCall::State::failed, "failed"}};
 };
+
+// A rally holds at most this many touches: a reading of more is refused, saying so.
+inline constexpr qsizetype kRallyCallMostTouches = 100;
+// "666 Touches; a Rally Call holds at most 100."
+QString rallyCallTooManyTouchesText(qsizetype touches);
+// A word of a call is kept as every stored text is: no control character (NUL among them),
+// no text direction override, nothing that hides or turns around what is shown beside it.
+bool isRallyCallWord(const QString& word);
+// Why words that are not all such words are not kept as a Rally Call.
+QString rallyCallUnkeptWordsText();
 
 struct RallyCallAvailability {
     bool available = false;

@@ -9,6 +9,7 @@
 #include "design/BCSpring.h"
 #include "design/BCSymbolLabel.h"
 #include "scouting/library/MatchScoutLibrary.h"
+#include "scouting/rally/RallyCallField.h"
 #include "scouting/remote/ScoutingRemoteHost.h"
 #include "scouting/remote/ui/ScoutingRemoteStatusPanel.h"
 #include "scouting/ui/ScoutInputPanel.h"
@@ -18,7 +19,9 @@
 #include "scouting/ui/ScoutingVideo.h"
 #include "scouting/voice/VoiceInput.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QLineEdit>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -449,12 +452,15 @@ void ScoutingScreen::fitWidth() {
         m_content->setCurrentWidget(panesPage());
 }
 
-// The strips under the video, in their order, whichever came first. The winner question stands
-// above the Rally Call field, the video giving up its room, so the field keeps its place at the
-// pane's foot: put after the field, the question pushed it up from under the pointer, and keys
-// typed after a click where it had been went to the scouting keys.
+// The strips under the video, in their order, whichever came first. The Rally Call field keeps
+// its place when the winner question comes, so keys typed after a click where it was reach it:
+// the question stands above the field while the video can give up its room, and under the field
+// where the video is already as low as it goes (a small window), so the column grows below the
+// field instead of pushing it down.
 void ScoutingScreen::placeLeftStrips() {
-    const QList<QWidget*> order{m_rallyCheckStrip, m_voiceStrip, m_winnerPrompt, m_rallyCallField};
+    const QList<QWidget*> order = m_winnerUnderField
+                                      ? QList<QWidget*>{m_rallyCheckStrip, m_voiceStrip, m_rallyCallField, m_winnerPrompt}
+                                      : QList<QWidget*>{m_rallyCheckStrip, m_voiceStrip, m_winnerPrompt, m_rallyCallField};
     // Each right after the one before it (a view taken off waits in the column until it is
     // deleted: only the order of those shown counts).
     int previous = m_videoPanel ? m_leftColumn->indexOf(m_videoPanel) : -1;
@@ -568,11 +574,35 @@ void ScoutingScreen::placeTouchLog() {
     }
 }
 
+void ScoutingScreen::keyboardAfterPart() {
+    if (auto* field = qobject_cast<RallyCallField*>(m_rallyCallField); field && field->isVisibleTo(this)) {
+        field->textField()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+// Whether the video, as it stands, can give up the height `strip` asks above the field.
+bool ScoutingScreen::videoCanMakeRoomFor(QWidget* strip) const {
+    if (!m_videoPanel || m_theater.value() || !m_videoPanel->isVisible())
+        return false;
+    const int asks = strip->sizeHint().height() + m_leftColumn->spacing();
+    const int least = std::max(m_videoPanel->minimumHeight(), m_videoPanel->minimumSizeHint().height());
+    return m_videoPanel->height() - asks >= least;
+}
+
 void ScoutingScreen::dropPart(QWidget*& part) {
     if (!part)
         return;
     ScoutingModalKey::clear(part);
+    // A part answered by the pointer (the winner question's buttons) held the keyboard: it goes
+    // to the Rally Call field, where the next call is typed, or to the scouting keys; never on
+    // along the focus chain to whatever stands next (the team switcher).
+    QWidget* focused = QApplication::focusWidget();
+    const bool heldFocus = focused && (focused == part || part->isAncestorOf(focused));
     part->hide();
+    if (heldFocus && part != m_rallyCallField)
+        keyboardAfterPart();
     part->deleteLater();
     part = nullptr;
     scoutingModalChanged();
@@ -724,6 +754,7 @@ void ScoutingScreen::refreshContent() {
         if (question && parts.winnerPrompt) {
             m_winnerPrompt = parts.winnerPrompt(*m_workspace, *question);
             m_winnerPrompt->setParent(m_leftColumn->parentWidget());
+            m_winnerUnderField = !videoCanMakeRoomFor(m_winnerPrompt);
             m_leftColumn->insertWidget(m_leftColumn->count() - 1, m_winnerPrompt);
         }
     }

@@ -143,6 +143,9 @@ private:
     QWidget* panesPage() const;
     // Takes an embedded view off the screen, with any modal it had open.
     void dropPart(QWidget*& part);
+    bool videoCanMakeRoomFor(QWidget* strip) const;
+    // The keyboard's place once a part that held it goes.
+    void keyboardAfterPart();
     void rebuildWarnings();
     void hostStateChanged();
     // The remote's end or failure, shown in the pairing sheet once no sheet, confirmation
@@ -229,6 +232,8 @@ private:
     QWidget* m_voiceStrip = nullptr;
     QWidget* m_winnerPrompt = nullptr;
     std::optional<ScoutingWorkspace::WinnerQuestion> m_winnerKey;
+    // The question stands under the Rally Call field where the video has no room to give it.
+    bool m_winnerUnderField = false;
     QWidget* m_rallyCallField = nullptr;
     QLabel* m_failure = nullptr;
     QWidget* m_failureRetry = nullptr; // Try again, while what was typed is not on disk

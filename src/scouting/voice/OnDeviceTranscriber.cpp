@@ -57,8 +57,8 @@ OnDeviceTranscriber& OnDeviceTranscriber::shared() {
     return *instance;
 }
 
-QStringList OnDeviceTranscriber::weighedWords(const QStringList& names) {
-    const QStringList scouting = spokenScoutingWords();
+QStringList OnDeviceTranscriber::weighedWords(const QString& language, const QStringList& names) {
+    const QStringList scouting = spokenScoutingWords(language);
     QStringList numbers;
     for (const QString& word : scouting)
         if (spokenNumber(word))
@@ -234,8 +234,8 @@ QCoro::Task<void> OnDeviceTranscriber::start(QStringList vocabulary, WordsHandle
     m_engine = std::move(engine);
     m_position = position;
     m_audio = stream;
-    // The recogniser listens for the words scouting reads and the roster's names.
-    QStringList weighted = weighedWords(vocabulary);
+    // The recogniser listens for the words scouting reads in its language and the roster's names.
+    QStringList weighted = weighedWords(m_model.language, vocabulary);
     m_listening = std::make_shared<Listening>(Listening{m_models->asr, std::move(weighted), stream, chunker,
                                                         std::move(onWords), std::move(onError), m_worker});
     m_tasks.keep(listen(m_listening));

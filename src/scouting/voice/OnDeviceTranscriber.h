@@ -53,10 +53,10 @@ public:
     // Listens with the model for the language the system names first (the one Rally
     // Calls are sent to the server with).
     static OnDeviceTranscriber& shared();
-    // What the recogniser favours for a roster: the words spoken scouting reads and the
-    // roster's names, but no name that looks like a number word ("Ben" beside "ten"): a
-    // number said must stay a number.
-    static QStringList weighedWords(const QStringList& names);
+    // What a recogniser of `language` ("en", "de") favours for a roster: the words spoken
+    // scouting reads in that language and the roster's names, but no name that looks like one
+    // of its number words ("Ben" beside "ten"): a number said must stay a number.
+    static QStringList weighedWords(const QString& language, const QStringList& names);
     // The loader of the installed models in `modelFolder`.
     static ModelLoader installedModels(QString modelFolder);
 
@@ -85,7 +85,7 @@ private:
     void report(double value);
 
     ModelLoader m_loader;
-    speech::SpeechModelChoice m_model;
+    speech::SpeechModelChoice m_model{{}, QStringLiteral("en"), std::nullopt}; // the English model unless told
     speech::AudioInputFactory m_inputs;
     std::function<qint64()> m_hostClock;
     std::shared_ptr<QThreadPool> m_worker;

@@ -17,6 +17,7 @@ public:
     bool hasTouchEdit() const override;
     bool hasRallyInsert() const override;
     bool canReopenRallyInsert() const override;
+    bool waitsForRallyCalls() const override { return m_workspace.rallyCallsInProgress(); }
 
     void closeTouchEdit() override;
     void finishRallyInsert() override;

@@ -34,30 +34,34 @@ std::optional<QList<GuessedField>> rallyAnswersAddingPointWinner(const std::opti
     return out;
 }
 
-// A touch the rules would not let happen as read (a serve by another than the server, or by
-// the side that does not serve; a player of a known lineup who is not on court) is entered as
-// it was said, marked uncertain as an automatic reading's guess is, so the review lists it.
+// A touch the rules would not let happen as read (a serve by the side that does not serve) is
+// entered as it was said, its rally's winner marked uncertain, so the review lists it. A player
+// the coach named is what the coach said: not marked as a guess (the reader's own guesses stay).
 QList<GuessedField> rallyAnswersOutOfRuleMarks(const ScoutingState& state, ScoutSide side,
                                                const RallyCallResult::Touch& touch) {
-    QList<GuessedField> guessed = touch.guessed;
-    const auto mark = [&guessed](GuessedField field) {
-        if (!guessed.contains(field))
-            guessed.append(field);
-    };
+    QList<GuessedField> guessed = touch.guessed; // what the reader itself guessed
     // A pair that joins the rally just decided answers that rally: its serve is not this one's.
     if (!state.current || state.current->result || state.joinsDecidedRally(side, touch.skill, touch.quality))
         return guessed;
-    const SideCourt& court = state.current->court(side);
-    const bool lineupKnown = !court.lineup.slots_.isEmpty();
-    if (touch.player && lineupKnown && court.slotOf(*touch.player) < 0)
-        mark(GuessedField::player);
-    if (touch.skill == ScoutSkill::serve && state.rallyIsEmpty()) {
-        if (side != state.current->servingSide)
-            mark(GuessedField::pointWinner);
-        else if (touch.player && lineupKnown && court.lineup.slots_.first().number != *touch.player)
-            mark(GuessedField::player);
-    }
+    if (touch.skill == ScoutSkill::serve && state.rallyIsEmpty() && side != state.current->servingSide &&
+        !guessed.contains(GuessedField::pointWinner))
+        guessed.append(GuessedField::pointWinner);
     return guessed;
+}
+
+// Why the scout can't keep a number said for a side, or none when it keeps it: a set begun
+// without the opponent's lineup keeps none of their numbers, and a number that is no player
+// of that side in the scout (not on the roster, not in the opponent's lineups) is not kept on
+// either side.
+std::optional<QString> rallyAnswersUnkeptNumber(const ScoutingState& state, ScoutSide side, qint64 number,
+                                                const QString& team) {
+    const QString named = team + QStringLiteral(" #") + QString::number(number) + QStringLiteral(" not kept: ");
+    if (side != state.ownSide && state.opponentNumbersUnknown())
+        return named + QStringLiteral("their lineup isn\u2019t known in this set.");
+    const auto roster = state.players.constFind(side);
+    if (number < 0 || roster == state.players.cend() || !roster->contains(number))
+        return named + QStringLiteral("no such player in this scout.");
+    return std::nullopt;
 }
 
 std::optional<qint64> rallyAnswersPointsPlayed(const ScoutingState& state) {
@@ -138,8 +142,9 @@ bool ScoutingWorkspace::awaitsPoint(qsizetype index) const {
         return state.touches.last().id == call.touchIDs.last();
     }
     case RallyCall::State::failed: {
-        // A score, a substitution or a timeout: no rally waits for it.
-        if (!rallyCallStandsForRally(call))
+        // A score, a substitution or a timeout: no rally waits for it. Nor for words that
+        // could not be read: they claim no point unless the coach says who won.
+        if (call.refused || !rallyCallStandsForRally(call))
             return false;
         for (qsizetype j = index + 1; j < calls.size(); ++j)
             if (calls.at(j).state == RallyCall::State::applied)
@@ -154,7 +159,7 @@ bool ScoutingWorkspace::awaitsPoint(qsizetype index) const {
     }
 }
 
-void ScoutingWorkspace::failRallyCall(QUuid id, const QString& note, bool final) {
+void ScoutingWorkspace::failRallyCall(QUuid id, const QString& note, bool final, bool refused) {
     bool nowFailed = false;
     changeRallyCalls([&](QList<RallyCall>& calls) {
         const auto i = rallyAnswersIndex(calls, id);
@@ -165,15 +170,25 @@ void ScoutingWorkspace::failRallyCall(QUuid id, const QString& note, bool final)
         call.result.reset();
         call.note = note;
         call.state = call.failures >= 2 || final ? RallyCall::State::failed : RallyCall::State::waiting;
+        call.refused = refused;
         nowFailed = call.state == RallyCall::State::failed;
     });
     if (nowFailed)
         setFailure(note);
 }
 
-void ScoutingWorkspace::enterAnswer(const RallyCall& call, const RallyCallResult& result, ScoutingSession& into) {
+QStringList ScoutingWorkspace::enterAnswer(const RallyCall& call, const RallyCallResult& result,
+                                           ScoutingSession& into) {
     const std::optional<qint64> before = rallyAnswersPointsPlayed(into.state());
-    for (const auto& touch : result.touches) {
+    QStringList unkept;
+    for (RallyCallResult::Touch touch : result.touches) {
+        if (touch.player)
+            if (const auto why =
+                    rallyAnswersUnkeptNumber(into.state(), side(touch.side), *touch.player, teamName(side(touch.side)))) {
+                if (!unkept.contains(*why))
+                    unkept.append(*why);
+                touch.player.reset();
+            }
         std::optional<qint64> time;
         if (!call.words.isEmpty()) {
             const qsizetype w = std::clamp<qint64>(touch.word, 0, call.words.size() - 1);
@@ -196,6 +211,7 @@ void ScoutingWorkspace::enterAnswer(const RallyCall& call, const RallyCallResult
         const std::optional<QUuid> tag = result.touches.isEmpty() ? std::nullopt : std::optional(call.id);
         into.append(ScoutingAction::awardPoint(side(*result.pointWinner), tag));
     }
+    return unkept;
 }
 
 void ScoutingWorkspace::correctPreviousPoint(ScoutSide serving) {
@@ -240,11 +256,12 @@ void ScoutingWorkspace::givePoint(const RallyCall& call, ScoutSide s) {
                             });
 }
 
-void ScoutingWorkspace::enterAgainInPlace(const RallyCall& call, const RallyCallResult& result) {
+QStringList ScoutingWorkspace::enterAgainInPlace(const RallyCall& call, const RallyCallResult& result) {
+    QStringList unkept;
     session().replaceAction(
         [call](const ScoutingAction& a) { return rallyAnswersBelongs(a, call); },
-        [this, call, result](ScoutingSession& trial, const QList<ScoutingAction>& replaced) {
-            enterAnswer(call, result, trial);
+        [this, call, result, &unkept](ScoutingSession& trial, const QList<ScoutingAction>& replaced) {
+            unkept = enterAnswer(call, result, trial);
             const ScoutingState& state = trial.state();
             const auto* lastAward = replaced.isEmpty() ? nullptr : replaced.last().as<ScoutingAction::AwardPoint>();
             if (!state.current || state.current->rallyStart >= state.touches.size() || !lastAward)
@@ -271,12 +288,13 @@ void ScoutingWorkspace::enterAgainInPlace(const RallyCall& call, const RallyCall
                     inner.rebuild(next);
                 });
         });
+    return unkept;
 }
 
 void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& answer) {
     // An answer of more touches than a rally holds does not fit the match.
     if (answer.touches.size() > maxRallyCallTouches) {
-        failRallyCall(call.id, rallyAnswersDoNotFitText, false);
+        failRallyCall(call.id, rallyCallTooManyTouchesText(answer.touches.size()), false, true);
         return;
     }
     // A player only a heard name gave may be a number misheard ("ten" as "Ben"): a guess to
@@ -291,6 +309,7 @@ void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& answ
     QSet<QUuid> known;
     for (const auto& touch : session().state().touches)
         known.insert(touch.id);
+    QStringList unkept; // why numbers said were not kept
     // The call is entered in the same write as its touches: read back with the touches but
     // still answered, it would be entered a second time.
     const auto entered = [&](QList<RallyCall>& calls) {
@@ -299,14 +318,15 @@ void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& answ
             if (!known.contains(touch.id))
                 added.append(touch.id);
         // A call that made no touch says what it did instead: its touches would have shown it.
-        std::optional<QString> did;
+        QStringList did;
         if (added.isEmpty() && result.pointWinner)
-            did = QStringLiteral("Point to ") + teamName(side(*result.pointWinner));
+            did << QStringLiteral("Point to ") + teamName(side(*result.pointWinner));
+        did += unkept;
         if (const auto i = rallyAnswersIndex(calls, call.id)) {
             calls[*i].state = RallyCall::State::applied;
             calls[*i].touchIDs = added;
             calls[*i].result.reset();
-            calls[*i].note = did;
+            calls[*i].note = did.isEmpty() ? std::nullopt : std::optional(did.join(QLatin1Char(' ')));
         }
     };
     const Outcome outcome = mutate([&] {
@@ -316,11 +336,11 @@ void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& answ
             for (const auto& action : kept)
                 inLog = inLog || rallyAnswersBelongs(action, call);
             if (inLog) {
-                enterAgainInPlace(call, result);
+                unkept = enterAgainInPlace(call, result);
             } else {
                 if (const auto serving = servingSide(result))
                     correctPreviousPoint(*serving);
-                enterAnswer(call, result, session());
+                unkept = enterAnswer(call, result, session());
             }
         } catch (...) {
             // A fresh session from the draft: also drops a half-entered touch.
@@ -332,6 +352,6 @@ void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& answ
     }, entered);
     if (outcome == Outcome::refused) {
         const std::optional<QString> text = failure();
-        failRallyCall(call.id, text.value_or(rallyAnswersDoNotFitText), false);
+        failRallyCall(call.id, text.value_or(rallyAnswersDoNotFitText), false, true);
     }
 }

@@ -33,21 +33,28 @@ QList<QString> rallyCallsSplitWords(const QString& text) {
     return out;
 }
 
-// The server answers 503 when it does not turn Rally Calls into touches.
-bool rallyCallsIsUnavailable(std::exception_ptr failure) {
+// The status the server answered a failed send with; none for a failure on the way. 503: it
+// does not turn Rally Calls into touches; 422: the reader could not enter the words.
+std::optional<int> rallyCallsServerStatus(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const APIError& error) {
-        return error.isServer() && error.status() == 503;
+        if (error.isServer())
+            return error.status();
     } catch (...) {
     }
-    return false;
+    return std::nullopt;
 }
 
 // A sentence from the server, not a bare code ("Unreadable") nor the text that stands in for an
 // answer without an error body.
 bool rallyCallsIsReason(const QString& code) {
     return !code.trimmed().isEmpty() && !APIError::isBareIdentifier(code) && code != u"Please try again.";
+}
+
+// Words are kept as every stored text is (no control, no text direction override).
+bool rallyCallsKeepable(const QList<TimedWord>& words) {
+    return std::all_of(words.cbegin(), words.cend(), [](const TimedWord& word) { return isRallyCallWord(word.text); });
 }
 
 std::optional<qsizetype> rallyCallsIndex(const QList<RallyCall>& calls, QUuid id) {
@@ -143,6 +150,10 @@ void ScoutingWorkspace::addRallyCall(const QList<TimedWord>& words, bool spoken)
         return;
     if (refuseWhenDone())
         return;
+    if (!rallyCallsKeepable(words)) {
+        setFailure(rallyCallUnkeptWordsText());
+        return;
+    }
     clearFailure();
     RallyCall call;
     call.id = QUuid::createUuid();
@@ -246,6 +257,13 @@ void ScoutingWorkspace::advanceRallyCalls() {
         if (!next || next->state == RallyCall::State::waiting || next->state == RallyCall::State::sending)
             break;
         const std::optional<ScoutSide> serving = next->result ? servingSide(*next->result) : std::nullopt;
+        // A call that does not begin with a serve continues the rally an earlier call left
+        // open, as any touch does; its point word gives that rally's point.
+        if (call.state == RallyCall::State::applied && next->state == RallyCall::State::answered && next->result &&
+            !serving) {
+            apply(*next, *next->result);
+            continue;
+        }
         if (serving && !nextPointMayEndSet()) {
             const Outcome outcome = mutate([&] { givePoint(call, *serving); });
             if (outcome == Outcome::refused)
@@ -452,7 +470,7 @@ QCoro::Task<void> ScoutingWorkspace::sendRallyCallTask(QUuid id, CancellationTok
             });
             co_return;
         }
-        if (rallyCallsIsUnavailable(failure)) {
+        if (rallyCallsServerStatus(failure) == 503) {
             m_library.setRallyCallsAvailable(false);
             try {
                 m_library.store().saveRallyCallsAvailable(false);
@@ -483,7 +501,7 @@ QCoro::Task<void> ScoutingWorkspace::sendRallyCallTask(QUuid id, CancellationTok
             attempt = ++busy;
             break;
         case RetryClass::other:
-            failRallyCall(id, rallyCallErrorText(failure), false);
+            failRallyCall(id, rallyCallErrorText(failure), false, rallyCallsServerStatus(failure) == 422);
             continue;
         }
         const std::optional<QString> note = rallyCallRetryNote(failure);
@@ -521,6 +539,7 @@ QCoro::Task<void> ScoutingWorkspace::resendRallyCall(QUuid id, std::function<voi
             list[*i].state = RallyCall::State::waiting;
             list[*i].failures = 0;
             list[*i].note.reset();
+            list[*i].refused = false;
         }
     });
     co_await waitForRallyCalls();
@@ -535,6 +554,10 @@ QCoro::Task<void> ScoutingWorkspace::editRallyCallWords(QUuid id, QString text) 
     const QList<QString> texts = rallyCallsSplitWords(text);
     if (texts.isEmpty())
         co_return;
+    if (!std::all_of(texts.cbegin(), texts.cend(), isRallyCallWord)) {
+        setFailure(rallyCallUnkeptWordsText());
+        co_return;
+    }
     const QList<RallyCall> calls = m_draft.value().rallyCalls.value_or(QList<RallyCall>{});
     if (!rallyCallsIndex(calls, id)) {
         for (const auto& point : session().state().pointsWithoutTouches)

@@ -308,7 +308,8 @@ public:
     // ---- Rally Call answers and sending ----
     QCoro::Task<void> sendRallyCall(QUuid id);
     void apply(const RallyCall& rallyCall, const RallyCallResult& result);
-    void failRallyCall(QUuid id, const QString& note, bool final);
+    // `refused`: the words were read and refused (by the reader or by the match), not lost on the way.
+    void failRallyCall(QUuid id, const QString& note, bool final, bool refused = false);
     bool awaitsPoint(qsizetype rallyCallIndex) const;
     // False for a call that names what a scout records outside a rally (a score, a
     // substitution, a timeout): failed, it leaves no rally waiting for its point.
@@ -327,7 +328,7 @@ public:
     static QString rallyCallErrorText(std::exception_ptr error);
     static std::optional<QString> rallyCallRetryNote(std::exception_ptr error);
     // Answers with more touches than this do not fit a rally.
-    static constexpr qsizetype maxRallyCallTouches = 100;
+    static constexpr qsizetype maxRallyCallTouches = kRallyCallMostTouches;
 
     // ---- touch edit ----
     void editTouch(QUuid id);
@@ -451,9 +452,10 @@ private:
     // Appends a Rally Call of `words`, heard (`spoken`) or typed, and moves the calls on.
     void addRallyCall(const QList<TimedWord>& words, bool spoken);
     QCoro::Task<void> sendRallyCallTask(QUuid id, CancellationToken token);
-    void enterAnswer(const RallyCall& rallyCall, const RallyCallResult& result, ScoutingSession& into);
+    // Returns why numbers said were not kept ("Bears #5 not kept: …").
+    QStringList enterAnswer(const RallyCall& rallyCall, const RallyCallResult& result, ScoutingSession& into);
     void correctPreviousPoint(ScoutSide servingSide);
-    void enterAgainInPlace(const RallyCall& rallyCall, const RallyCallResult& result);
+    QStringList enterAgainInPlace(const RallyCall& rallyCall, const RallyCallResult& result);
     Outcome saveTouchEditConfirmed();
 
     const QUuid m_id;

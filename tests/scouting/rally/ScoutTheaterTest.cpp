@@ -35,9 +35,9 @@ namespace {
 
 TEST(ScoutTheaterTexts, VoiceStatusAndEarlierWords) {
     EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::preparing(0.426)),
-              "Downloading the speech model · 42 %");
+              "Loading the speech model · 42 %");
     EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::preparing(0.999)),
-              "Downloading the speech model · 99 %");
+              "Loading the speech model · 99 %");
     EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::preparing(1)), "Getting the speech model ready…");
     EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::failed("No model.")), "No model.");
     EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::off()),
@@ -161,6 +161,10 @@ TEST_F(ScoutTheaterStageTest, EnteredCallWithPillsAFailedCallAndTheVoiceLine) {
     QWidget* headline = find(stage.get(), "scoutTheaterEnteredRally")->parentWidget()->parentWidget();
     EXPECT_EQ(QAccessible::queryAccessibleInterface(headline)->text(QAccessible::Name), "Entered, Rally 1");
 
+    // The model on this computer loads; nothing is downloaded.
+    voice.bindableState().setValue(VoiceInputState::preparing(0.8));
+    settle();
+    EXPECT_EQ(text("scoutTheaterVoiceStatus"), "Loading the speech model · 80 %");
     voice.bindableState().setValue(VoiceInputState::failed("The microphone stopped."));
     settle();
     EXPECT_TRUE(shown("scoutTheaterDivider"));

@@ -44,8 +44,11 @@ TEST(ScoutTouchLogEntries, OpenCallsFirstAndEachAppliedCallAboveItsNewestTouch) 
     QList<QUuid> ids;
     for (const auto& e : entries)
         ids << e.id();
-    // Open calls newest first; t3 is claimed by the later of two calls; "gone" lists nothing.
-    EXPECT_EQ(ids, (QList<QUuid>{sending.id, failed.id, waiting.id, t4, overwrite.id, t3, applied.id, t2, t1}));
+    // Open calls newest first; t3 is claimed by the later of two calls. Every call has its row:
+    // "gone", whose touch is out of the scout, and "later", whose touch the later call claims,
+    // stand on their own where they were said.
+    EXPECT_EQ(ids, (QList<QUuid>{sending.id, failed.id, waiting.id, gone.id, t4, overwrite.id, t3, later.id,
+                                 applied.id, t2, t1}));
     const QList<RallyCall> noCalls;
     const QList<ScoutTouch> noTouches;
     EXPECT_TRUE(ScoutTouchLogTexts::entries(noCalls, noTouches).isEmpty());
@@ -53,7 +56,7 @@ TEST(ScoutTouchLogEntries, OpenCallsFirstAndEachAppliedCallAboveItsNewestTouch) 
 
 // A call that made no touch stands where it was said: above the calls said before it, the
 // newest above the touches after the last call that made touches. One whose touches were all
-// taken out since is gone with them.
+// taken out since stands the same way.
 TEST(ScoutTouchLogEntries, ACallThatMadeNoTouchStandsWhereItWasSaid) {
     const QUuid t1 = QUuid::createUuid(), t2 = QUuid::createUuid(), t3 = QUuid::createUuid();
     const RallyCall oldest = rallyCallOf("hello world", RallyCall::State::applied);

@@ -61,8 +61,9 @@ TEST_F(ScoutVoiceStripTest, EachStateShowsItsTextsAndButtons) {
     const QList<Case> cases = {
         {VoiceInputState::off(), {}, {}, false},
         {VoiceInputState::askingForMicrophone(), {"Waiting for microphone access…"}, {}, false},
-        {VoiceInputState::preparing(0), {"Downloading the speech model", "0%"}, {}, true},
-        {VoiceInputState::preparing(0.426), {"Downloading the speech model", "43%"}, {}, true},
+        // The model is on this computer: it loads, nothing is downloaded.
+        {VoiceInputState::preparing(0), {"Loading the speech model", "0%"}, {}, true},
+        {VoiceInputState::preparing(0.426), {"Loading the speech model", "43%"}, {}, true},
         {VoiceInputState::preparing(1), {"Getting the speech model ready…"}, {}, false},
         {VoiceInputState::listening(), {"Listening. Describe the Rally along with the video."}, {}, false},
         {VoiceInputState::failed("The model is damaged."), {"The model is damaged."}, {"Try Again"}, false},
@@ -173,5 +174,46 @@ TEST_F(ScoutVoiceStripTest, AScoutHeardInAnotherLanguageIsToldSoBeforeSpeaking) 
         set(c.state);
         EXPECT_EQ(visibleTexts().contains(notice), c.told) << int(c.state.kind);
         EXPECT_EQ(strip->accessibleName().contains(notice), c.told) << int(c.state.kind);
+    }
+}
+
+// The per-cent figure as the strip draws it: whole, on one line, in the scout's locale's form, also
+// beside the notice a scout of another language sees and in a narrow window.
+TEST_F(ScoutVoiceStripTest, TheLoadingFigureIsDrawnWholeInTheScoutsLocale) {
+    const QString notice = QStringLiteral("Spoken Rally Calls are heard in English on this computer");
+    const struct {
+        QLocale locale;
+        bool notice;
+        int width;
+        const char* figure;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), false, 900, "80%"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), true, 280, "80%"},
+        {QLocale(QLocale::German, QLocale::Germany), true, 900, "80\u00a0%"},
+        {QLocale(QLocale::German, QLocale::Germany), true, 520, "80\u00a0%"},
+        {QLocale(QLocale::German, QLocale::Germany), true, 280, "80\u00a0%"},
+        {QLocale(QLocale::German, QLocale::Germany), false, 360, "80\u00a0%"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.locale.name().toStdString() + " " + std::to_string(c.width);
+        QLocale::setDefault(c.locale);
+        transcriber.notice = c.notice ? std::optional<QString>(notice) : std::nullopt;
+        strip->resize(c.width, 60);
+        set(VoiceInputState::preparing(0));
+        set(VoiceInputState::preparing(0.8));
+        QStringList figures;
+        BCTextLabel* figure = nullptr;
+        for (auto* label : strip->findChildren<BCTextLabel*>())
+            if (label->isVisibleTo(strip.get()) && label->text().startsWith(u'8')) {
+                figure = label;
+                figures << label->text();
+            }
+        ASSERT_EQ(figures, QStringList{QString::fromUtf8(c.figure)}) << what;
+        const QFontMetrics metrics(figure->font());
+        EXPECT_GE(figure->width(), metrics.horizontalAdvance(figure->text())) << what;
+        EXPECT_GE(figure->height(), metrics.height()) << what;
+        EXPECT_LE(figure->heightForWidth(figure->width()), figure->height()) << what;
+        EXPECT_TRUE(strip->rect().contains(figure->geometry())) << what;
+        EXPECT_TRUE(strip->accessibleName().endsWith(QString::fromUtf8(c.figure))) << what;
     }
 }

@@ -82,6 +82,7 @@ public:
     bool hasTouchEdit() const override { return m_touchEdit.value().has_value(); }
     bool hasRallyInsert() const override { return m_rallyInsert.value(); }
     bool canReopenRallyInsert() const override { return m_canReopen.value(); }
+    bool waitsForRallyCalls() const override { return waitingForRallyCalls; }
 
     // ---- operations ----
     void closeTouchEdit() override {
@@ -99,6 +100,10 @@ public:
         log << QStringLiteral("input");
         if (!m_isDraft.value())
             return;
+        if (waitingForRallyCalls) {
+            m_failure = QStringLiteral("Wait until the Rally Calls are entered.");
+            return;
+        }
         run([&] { m_session->input(in); });
     }
     void inputIntoRallyInsert(const ScoutingInput&) override { log << QStringLiteral("inputIntoRallyInsert"); }
@@ -138,6 +143,7 @@ public:
 
     QStringList log;
     bool holdsPoint = false;
+    bool waitingForRallyCalls = false;
 
 private:
     template <class F> void run(F f) {

@@ -265,6 +265,22 @@ TEST_F(HostTest, ARefusalLeavesThePhoneAfterAWhileAndOneFromBeforeTheSessionNeve
     EXPECT_TRUE(phone->lastSnapshot()->failure) << "refused again, said again";
 }
 
+// While Rally Calls are being entered every input of the phone is refused: that refusal stays
+// on the phone past the few seconds until its next input, so keys that do nothing say why.
+TEST_F(HostTest, ARefusalWaitingOnRallyCallsStaysOnThePhoneUntilItsNextInput) {
+    auto phone = connectPhone();
+    workspace->waitingForRallyCalls = true;
+    phone->input(ScoutingRemoteInput::player(3));
+    ASSERT_EQ(phone->lastSnapshot()->failure, "Wait until the Rally Calls are entered.");
+    clock.advance(ScoutingRemoteHost::failureShownFor * 3);
+    settle();
+    EXPECT_EQ(phone->lastSnapshot()->failure, "Wait until the Rally Calls are entered.") << "still shown";
+
+    workspace->waitingForRallyCalls = false;
+    phone->input(ScoutingRemoteInput::player(3));
+    EXPECT_EQ(phone->lastSnapshot()->failure, std::nullopt);
+}
+
 TEST_F(HostTest, ByeEndsWithoutAnEndedEventAndTheDesktopEndSendsOne) {
     auto phone = connectPhone();
     phone->say(ScoutingRemoteRequest::bye());

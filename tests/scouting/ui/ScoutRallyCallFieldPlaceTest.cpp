@@ -6,6 +6,7 @@
 #include "scouting/voice/VoiceInput.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace scoutui;
 using testsupport::ui::find;
@@ -31,7 +32,7 @@ QRect fieldPlaceIn(const QWidget* window, const QWidget* field) {
 } // namespace
 
 TEST_F(ScoutingScreenTest, TheRallyCallFieldKeepsItsPlaceAndTakesTheKeysWhenTheWinnerIsAsked) {
-    const QList<FieldPlaceCase> places{{"side by side", QSize(1300, 800)}, {"stacked", QSize(820, 1200)}};
+    const QList<FieldPlaceCase> places{{"side by side", QSize(1300, 800)}, {"stacked", QSize(820, 1200)}, {"smallest window", QSize(1000, 640)}, {"stacked in the smallest window", QSize(780, 600)}};
     const QList<FieldClickCase> clicks{
         {"on its text", [](const RallyCallField& f) { return f.textField()->geometry().center(); }},
         {"on its row beside the text",
@@ -48,9 +49,9 @@ TEST_F(ScoutingScreenTest, TheRallyCallFieldKeepsItsPlaceAndTakesTheKeysWhenTheW
         auto* field = find<RallyCallField>(screen, "scoutRallyCallField");
         ASSERT_TRUE(field->isVisibleTo(window.get()));
 
-        // A Rally Call the server cannot read leaves its rally waiting for its point.
-        rallyCallReplies.push_back(FakeReply::json(422, QJsonObject{{"error", "Nope"}}));
-        rallyCallReplies.push_back(FakeReply::json(422, QJsonObject{{"error", "Nope"}}));
+        // A Rally Call that never reached the reader leaves its rally waiting for its point.
+        rallyCallReplies.push_back(FakeReply::json(502, QJsonObject{{"error", "Nope"}}));
+        rallyCallReplies.push_back(FakeReply::json(502, QJsonObject{{"error", "Nope"}}));
         workspace->closeRallyCall({TimedWord{"Aufschlag", 10000}, TimedWord{"mumble", 11000}});
         testsupport::await(workspace->waitForRallyCalls());
         ASSERT_TRUE(workspace->failedRallyCallAwaitingPoint());
@@ -90,6 +91,65 @@ TEST_F(ScoutingScreenTest, TheRallyCallFieldKeepsItsPlaceAndTakesTheKeysWhenTheW
             EXPECT_FALSE(screen->theater());
             EXPECT_EQ(screen->voice().state().kind, VoiceInput::State::Case::off);
             EXPECT_EQ(this->log(), log);
+        }
+        window.reset();
+        workspace.reset();
+        settle();
+    }
+}
+
+// Answered with the pointer, the winner question goes with the button that held the keyboard:
+// the keyboard goes back to the Rally Call field, where the next call is typed, or in theater
+// mode (no field) to the screen's scouting keys; never on to the sidebar's team switcher.
+TEST_F(ScoutingScreenTest, AfterTheWinnerIsChosenByPointerTheKeyboardStaysOnTheScout) {
+    struct Case {
+        const char* name;
+        bool theater;
+        const char* button;
+    };
+    const QList<Case> cases{{"beside the video, own team", false, "scoutWinnerOwn"},
+                            {"beside the video, other team", false, "scoutWinnerOther"},
+                            {"theater", true, "scoutWinnerOwn"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parts = ScoutingScreenParts::standard();
+        show(started());
+        window->resize(1300, 800);
+        settle();
+        // Something beside the screen to take the keyboard along the focus chain.
+        auto* beside = new QPushButton("Team", window.get());
+        beside->show();
+        if (c.theater) {
+            screen->setFocus();
+            key('t');
+            settle();
+            ASSERT_TRUE(screen->theater());
+        }
+        // A call that never reached the reader: its rally's winner is asked.
+        rallyCallReplies.push_back(FakeReply::json(502, QJsonObject{{"error", "Nope"}}));
+        rallyCallReplies.push_back(FakeReply::json(502, QJsonObject{{"error", "Nope"}}));
+        workspace->closeRallyCall({TimedWord{"Aufschlag", 10000}, TimedWord{"mumble", 11000}});
+        testsupport::await(workspace->waitForRallyCalls());
+        workspace->input(ScoutingInput::side(ScoutSide::home));
+        settle();
+        ASSERT_TRUE(workspace->winnerQuestion());
+
+        QWidget* choice = nullptr;
+        for (auto* button : screen->findChildren<QWidget*>(c.button))
+            if (button->isVisibleTo(window.get()))
+                choice = button;
+        ASSERT_TRUE(choice);
+        QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, choice->rect().center());
+        settle();
+        ASSERT_FALSE(workspace->winnerQuestion());
+        QWidget* focused = QApplication::focusWidget();
+        if (c.theater) {
+            EXPECT_EQ(focused, screen);
+        } else {
+            auto* field = find<RallyCallField>(screen, "scoutRallyCallField");
+            EXPECT_EQ(focused, field->textField());
+            key('s');
+            EXPECT_EQ(field->textField()->text(), "s");
         }
         window.reset();
         workspace.reset();

@@ -52,6 +52,8 @@ TEST(SpokenWords, WordTests) {
         {"Fehler.", true, false, false},    {"Fehlerfrei", false, false, false},
         {"Wir!", false, false, true},       {"Wirklich", false, false, false},
         {"us", false, false, true},         {"Gegner", false, false, true},
+        {"them", false, false, true},       {"They", false, false, true},
+        {"opponents", false, false, true},  {"uns", false, false, true},
         {"serve", false, false, false},     {"", false, false, false},
     };
     for (const auto& r : rows) {

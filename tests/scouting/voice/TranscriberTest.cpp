@@ -205,12 +205,12 @@ TEST_F(TranscriberFixture, WordsOfClosedUtterancesReachTheCallerWithTheRosterNam
         deliver(*input, 1024, now);
     ASSERT_TRUE(testsupport::spinUntil([&] { return !words.isEmpty(); }));
     EXPECT_EQ(words.first(), (QList<SpokenWord>{{"Jonas", 100}, {"kill", 400}}));
-    // The recogniser weighed the scouting words, both languages' numbers and the roster
-    // before it heard anything of the session.
+    // The recogniser weighed the scouting words and numbers of its language (English, told
+    // nothing else) and the roster before it heard anything of the session.
     ASSERT_EQ(asr->weighings.size(), 1u);
     const auto& [weighed, heardBefore] = asr->weighings.front();
     EXPECT_EQ(heardBefore, 0u);
-    for (const char* word : {"kill", "aufschlag", "serve", "gegner", "us", "seven", "sieben", "twenty", "Jonas"})
+    for (const char* word : {"kill", "serve", "them", "us", "seven", "twenty", "Jonas"})
         EXPECT_TRUE(weighed.contains(QString::fromUtf8(word))) << word;
 
     // Without a vocabulary nothing is boosted.
@@ -274,17 +274,48 @@ TEST_F(TranscriberFixture, ABacklogPastThirtySecondsEndsTheSessionWithASentence)
     EXPECT_EQ(errors, QStringList{"Speech recognition fell too far behind the microphone."});
 }
 
-TEST_F(TranscriberFixture, NamesThatLookLikeNumberWordsAreNotWeighedBesideTheNumbers) {
+// What reaches the recogniser of each language when a session starts: its language's words and
+// numbers with the roster's names, no word of the other language, and no name beside a number
+// word it sounds like ("ten" would be heard as "Ben", "nine" as "Nina", if the names weighed as
+// much; "elf" as "Elfi").
+TEST_F(TranscriberFixture, TheRecogniserIsWeighedWithItsLanguagesWordsAndTheNames) {
+    const struct {
+        const char* language;
+        QStringList names;
+        QStringList weighed;
+        QStringList notWeighed;
+    } cases[] = {
+        {"en",
+         {"Ben", "Nina", "Anna Lena", "Elfi"},
+         {"serve", "ace", "us", "them", "they", "opponent", "point", "good", "ten", "nine", "twenty", "Anna", "Lena",
+          "Elfi"},
+         {"Ben", "Nina", "sehr", "ass", "aus", "gut", "punkt", "wir", "zehn", "neun", "null", "elf", "sieben"}},
+        {"de",
+         {"Ben", "Nina", "Anna Lena", "Elfi"},
+         {"aufschlag", "ass", "sehr", "gut", "gegner", "wir", "uns", "punkt", "zehn", "neun", "zwanzig", "Anna",
+          "Lena", "Ben", "Nina"},
+         {"Elfi", "serve", "ace", "us", "them", "point", "good", "ten", "nine", "twenty"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        transcriber->hearWith({QString(), QString::fromLatin1(c.language), std::nullopt});
+        prepare();
+        start(c.names);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return !asr->weighings.empty(); })) << c.language;
+        const QStringList weighed = asr->weighings.back().first;
+        for (const QString& word : c.weighed)
+            EXPECT_TRUE(weighed.contains(word)) << c.language << ": " << word.toStdString();
+        for (const QString& word : c.notWeighed)
+            EXPECT_FALSE(weighed.contains(word)) << c.language << ": " << word.toStdString();
+        transcriber->stop();
+        asr->weighings.clear();
+    }
+    // Told nothing, the transcriber hears with the English model, as the system's choice does.
+    SetUp();
     prepare();
-    start({QStringLiteral("Ben"), QStringLiteral("Nina"), QStringLiteral("Anna Lena")});
+    start({});
     ASSERT_TRUE(testsupport::spinUntil([&] { return !asr->weighings.empty(); }));
-    const QStringList& weighed = asr->weighings.front().first;
-    // "ten" would be heard as "Ben", "nine" as "Nina", if the names weighed as much.
-    for (const char* word : {"ten", "nine", "zehn", "neun", "Anna", "Lena"})
-        EXPECT_TRUE(weighed.contains(QString::fromUtf8(word))) << word;
-    for (const char* name : {"Ben", "Nina"})
-        EXPECT_FALSE(weighed.contains(QString::fromUtf8(name))) << name;
-    EXPECT_EQ(OnDeviceTranscriber::weighedWords({QStringLiteral("Ben")}), spokenScoutingWords());
+    EXPECT_EQ(asr->weighings.back().first, spokenScoutingWords(QStringLiteral("en")));
 }
 
 TEST_F(TranscriberFixture, AModelOfAnotherLanguageIsSaidAndHearsOnlyWhatReadsAsACall) {

@@ -196,8 +196,9 @@ TEST_F(WorkspaceTest, TheaterShowsLastEnteredNextAndFailed) {
     rallyCallReplies.push_back(rallyAnswer(QJsonObject{
         {"touches", QJsonArray{QJsonObject{{"word", 0}, {"side", "own"}, {"player", 1}, {"skill", "S"},
                                            {"quality", "#"}, {"guessed", QJsonArray()}}}}}));
-    rallyCallReplies.push_back(FakeReply::json(422, QJsonObject{{"error", "Nope"}}));
-    rallyCallReplies.push_back(FakeReply::json(422, QJsonObject{{"error", "Nope"}}));
+    // The second call never reaches the reader: its rally waits for its point.
+    rallyCallReplies.push_back(FakeReply::json(502, QJsonObject{{"error", "Nope"}}));
+    rallyCallReplies.push_back(FakeReply::json(502, QJsonObject{{"error", "Nope"}}));
     ws->closeRallyCall({TimedWord{"Ass", 1000}});
     testsupport::await(ws->waitForRallyCalls());
     ws->closeRallyCall({TimedWord{"mumble", 2000}});

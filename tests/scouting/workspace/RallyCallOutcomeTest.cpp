@@ -63,8 +63,9 @@ TEST_F(WorkspaceTest, ARefusedCallFailsWithTheReadersReason) {
     EXPECT_EQ(call.note, reason);
     EXPECT_EQ(ws->failure(), reason);
     EXPECT_EQ(describe(ws->session().actions()), "set");
-    // A rally was said: its point still waits for the next serve or the coach.
-    EXPECT_TRUE(ws->failedRallyCallAwaitingPoint());
+    // Words read and refused claim no rally's point: none waits for the next serve or a question.
+    EXPECT_FALSE(ws->failedRallyCallAwaitingPoint());
+    EXPECT_TRUE(ws->draft().rallyCalls->first().refused);
 }
 
 // A refused call that names something outside a rally holds nothing: the next call is entered at
@@ -103,25 +104,32 @@ TEST_F(WorkspaceTest, ARefusedCallThatNamesNoRallyHoldsNoQueueAndGetsNoPoint) {
     }
 }
 
-// Touches the rules would not let happen are entered as said and marked uncertain ("?"), so
-// the review lists them; a touch the rules allow carries no mark. Own team home, 1 to 6 on
-// court with #1 serving, 7 and 8 on the bench; the opponent 11 to 16.
-TEST_F(WorkspaceTest, OutOfRuleTouchesAreMarkedUncertain) {
+// Touches are entered as said; only what the program guessed is marked uncertain ("?"): a player
+// the coach named is not, on or off court, while a serve by the side that does not serve leaves
+// its rally's winner a guess. A number the scout has no player for is not kept, on either side,
+// and the call says so. Own team home, 1 to 6 on court with #1 serving, 7 and 8 on the bench;
+// the opponent 11 to 16.
+TEST_F(WorkspaceTest, TouchesAreEnteredAsSaidAndOnlyTheProgramsGuessesAreMarked) {
     const struct {
         const char* said;
         QJsonArray touches;
         const char* log;
+        std::optional<QString> note;
     } cases[] = {
-        {"1 serve ace", {outcomeTouch(1, "own", 1, "S", "#")}, "set Sh1#"},
-        {"2 serve ace", {outcomeTouch(1, "own", 2, "S", "#")}, "set Sh2#?"},
-        {"7 serve ace", {outcomeTouch(1, "own", 7, "S", "#")}, "set Sh7#?"},
-        {"them serve error", {outcomeTouch(1, "opponent", std::nullopt, "S", "=")}, "set Sa=?"},
+        {"1 serve ace", {outcomeTouch(1, "own", 1, "S", "#")}, "set Sh1#", std::nullopt},
+        {"2 serve ace", {outcomeTouch(1, "own", 2, "S", "#")}, "set Sh2#", std::nullopt},
+        {"7 serve ace", {outcomeTouch(1, "own", 7, "S", "#")}, "set Sh7#", std::nullopt},
+        {"them serve error", {outcomeTouch(1, "opponent", std::nullopt, "S", "=")}, "set Sa=?", std::nullopt},
         {"1 serve, them 12 reception, them 14 attack, 8 block perfect",
          {outcomeTouch(1, "own", 1, "S", "!"), outcomeTouch(4, "opponent", 12, "R", "!"),
           outcomeTouch(7, "opponent", 14, "A", "!"), outcomeTouch(9, "own", 8, "B", "#")},
-         "set Sh1! Ra12! Aa14! Bh8#?"},
+         "set Sh1! Ra12! Aa14! Bh8#", std::nullopt},
         {"1 serve, them 25 reception error",
-         {outcomeTouch(1, "own", 1, "S", "!"), outcomeTouch(4, "opponent", 25, "R", "=")}, "set Sh1! Ra25=?"},
+         {outcomeTouch(1, "own", 1, "S", "!"), outcomeTouch(4, "opponent", 25, "R", "=")}, "set Sh1! Ra=",
+         QStringLiteral("Bears #25 not kept: no such player in this scout.")},
+        // The serve without a number kept is the server's, as a serve typed without one.
+        {"99 serve ace", {outcomeTouch(1, "own", 99, "S", "#")}, "set Sh1#",
+         QStringLiteral("Lions #99 not kept: no such player in this scout.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
@@ -130,6 +138,7 @@ TEST_F(WorkspaceTest, OutOfRuleTouchesAreMarkedUncertain) {
         ws->closeRallyCall(outcomeWords(QString::fromUtf8(c.said)));
         testsupport::await(ws->waitForRallyCalls());
         EXPECT_EQ(ws->draft().rallyCalls->first().state, State::applied);
+        EXPECT_EQ(ws->draft().rallyCalls->first().note, c.note);
         EXPECT_EQ(describe(ws->session().actions()), c.log);
     }
 }

@@ -75,6 +75,8 @@ static const QList<HearingRow>& hearingRows() {
          {{"Angriff", "Punkt", "wir"}}, {"Aufschlag", "P1"}},
         {"a side word moves to the next rally", {{"Angriff", "Ben"}, {"Gegner", "Aufschlag"}}, {{"Angriff", "Ben"}},
          {"Gegner", "Aufschlag"}},
+        {"an English side word moves to the next rally", {{"attack", "Ben"}, {"them", "serve"}},
+         {{"attack", "Ben"}}, {"them", "serve"}},
         {"a roster name moves to the next rally", {{"Angriff", "Ben"}, {"P2", "Aufschlag"}}, {{"Angriff", "Ben"}},
          {"P2", "Aufschlag"}},
         {"another name stays", {{"Angriff", "Ben"}, {"Lisa", "Aufschlag"}}, {{"Angriff", "Ben", "Lisa"}},
@@ -282,33 +284,36 @@ TEST_F(WorkspaceTest, NotOfferedMarksEveryWaitingCall) {
 
 TEST_F(WorkspaceTest, AnswersThatDoNotFitAreSentAgainThenFail) {
     auto ws = started();
-    const QJsonArray unknown{rallyTouch(0, "own", 99, "S", "!")};
-    rallyCallReplies.push_back(rallyAnswer(rallyResult(unknown)));
-    rallyCallReplies.push_back(rallyAnswer(rallyResult(unknown)));
-    ws->closeRallyCall(rallyWords({"Aufschlag", "99"}));
+    // A zone off the court does not fit the match: sent again, then failed with the scout's
+    // reason; words read and refused claim no point.
+    QJsonObject offCourt = rallyTouch(0, "own", 1, "S", "!");
+    offCourt.insert("startZone", 12);
+    rallyCallReplies.push_back(rallyAnswer(rallyResult({offCourt})));
+    rallyCallReplies.push_back(rallyAnswer(rallyResult({offCourt})));
+    ws->closeRallyCall(rallyWords({"Aufschlag", "Zone", "12"}));
     testsupport::await(ws->waitForRallyCalls());
     EXPECT_EQ(rallyCallRequests, 2);
     const RallyCall call = ws->draft().rallyCalls->first();
     EXPECT_EQ(call.state, State::failed);
     EXPECT_EQ(call.failures, 2);
-    EXPECT_EQ(call.note, QStringLiteral("No player of your team wears #99."));
+    EXPECT_TRUE(call.refused);
     EXPECT_EQ(describe(ws->session().actions()), "set");
     EXPECT_EQ(stored(ws->draft()).record.actions, ws->session().actions());
+    EXPECT_FALSE(ws->failedRallyCallAwaitingPoint());
 
-    // More touches than a rally holds never fit.
+    // More touches than a rally holds never fit: the call says the limit.
     QJsonArray many;
     for (int i = 0; i < 101; ++i)
         many.append(rallyTouch(0, "opponent", 11, "D", "!"));
     rallyCallReplies.push_back(rallyAnswer(rallyResult(many)));
     rallyCallReplies.push_back(rallyAnswer(rallyResult(many)));
-    ws->awardPoint(ScoutSide::home); // settles the failed call's rally
-    ASSERT_EQ(ws->failure(), std::nullopt);
     ws->closeRallyCall(rallyWords({"Aufschlag"}));
     testsupport::await(ws->waitForRallyCalls());
     const RallyCall big = ws->draft().rallyCalls->last();
     EXPECT_EQ(big.state, State::failed);
-    EXPECT_EQ(big.note, QStringLiteral("The Rally Call’s Touches don’t fit the match."));
-    EXPECT_EQ(describe(ws->session().actions()), "set pt:h@rc");
+    EXPECT_EQ(big.note, QStringLiteral("101 Touches; a Rally Call holds at most 100."));
+    EXPECT_EQ(describe(ws->session().actions()), "set");
+    EXPECT_EQ(ws->winnerQuestion(), std::nullopt);
 }
 
 TEST_F(WorkspaceTest, LateAnswerActsOnlyWhileItsCallIsSending) {
@@ -390,10 +395,12 @@ TEST_F(WorkspaceTest, NextServeCorrectsThePreviousPoint) {
     EXPECT_EQ(score(*ws), "0:2 r3");
 }
 
+// A call that never reached the reader (the speech service unreachable) may still stand for a
+// rally: its point is asked for.
 TEST_F(WorkspaceTest, FailedCallAsksWhoWonAndThePointCarriesIt) {
     auto ws = started();
-    rallyCallReplies.push_back(rallyStatus(422));
-    rallyCallReplies.push_back(rallyStatus(422));
+    rallyCallReplies.push_back(rallyStatus(502));
+    rallyCallReplies.push_back(rallyStatus(502));
     ws->closeRallyCall(rallyWords({"Aufschlag", "mumble"}));
     testsupport::await(ws->waitForRallyCalls());
     ASSERT_TRUE(ws->failedRallyCallAwaitingPoint());
@@ -468,8 +475,8 @@ TEST_F(WorkspaceTest, CorrectedWordsKeepTheirTimesAndAreSentAgain) {
 
 TEST_F(WorkspaceTest, DeletingAFailedCallRemovesWhatItEntered) {
     auto ws = started();
-    rallyCallReplies.push_back(rallyStatus(422));
-    rallyCallReplies.push_back(rallyStatus(422));
+    rallyCallReplies.push_back(rallyStatus(502));
+    rallyCallReplies.push_back(rallyStatus(502));
     ws->closeRallyCall(rallyWords({"mumble"}));
     testsupport::await(ws->waitForRallyCalls());
     ws->awardPoint(ScoutSide::home);

@@ -97,6 +97,31 @@ struct RallyTouchWords {
     QString said() const { return quality ? skill + QLatin1Char(' ') + *quality : skill; }
 };
 
+// The winner a point word gives after a rally's last touch that ended no rally by itself: a
+// touch that went well wins it for its side ("Angriff Punkt", "Annahme Gegner schlecht Punkt"
+// for the other side). An ungraded serve, attack or block scored; an ungraded other touch, or
+// one graded ok, says nothing.
+std::optional<RallyCallSide> rallyLastTouchWinner(const RallyCallResult::Touch& touch, const RallyTouchWords& words) {
+    const RallyCallSide other = touch.side == RallyCallSide::own ? RallyCallSide::opponent : RallyCallSide::own;
+    if (!words.quality) {
+        const bool scores =
+            touch.skill == ScoutSkill::serve || touch.skill == ScoutSkill::attack || touch.skill == ScoutSkill::block;
+        return scores ? std::optional(touch.side) : std::nullopt;
+    }
+    switch (touch.quality) {
+    case ScoutQuality::perfect:
+    case ScoutQuality::positive:
+        return touch.side;
+    case ScoutQuality::negative:
+    case ScoutQuality::poor:
+    case ScoutQuality::error:
+        return other;
+    case ScoutQuality::ok:
+        break;
+    }
+    return std::nullopt;
+}
+
 struct RallyPendingNumber {
     qint64 value;
     QString said;
@@ -107,6 +132,11 @@ RallyCallReading rallyRefusal(QString reason) { return RallyCallReading{RallyCal
 } // namespace
 
 RallyCallReading readRallyCall(const QList<QString>& words) {
+    // Words are read as every stored text is kept: a control or an override is refused, not
+    // read around (it would turn the words around where they are shown).
+    for (const QString& word : words)
+        if (!isRallyCallWord(word))
+            return rallyRefusal(rallyCallUnkeptWordsText());
     // Punctuation separates words as spaces do: "serve," is "serve".
     static const QRegularExpression separators(QStringLiteral("[\\s\\p{P}]+"));
     QList<RallyWord> pieces;
@@ -141,6 +171,7 @@ RallyCallReading readRallyCall(const QList<QString>& words) {
     RallyCallSide side = RallyCallSide::own;
     std::optional<RallyPendingNumber> pending; // a number waiting for its touch's skill word
     std::optional<QString> pointSaid;          // the point word heard last, until its side follows
+    std::optional<QString> sidelessPoint;      // a point word no side followed: the touches decide it
     QString winnerSaid;                        // the words that named the point's winner
     bool stronger = false;
     bool afterSkill = false; // the word before was the last touch's skill
@@ -266,7 +297,10 @@ RallyCallReading readRallyCall(const QList<QString>& words) {
             result.touches.append(touch);
             touchWords.append(RallyTouchWords{said, std::nullopt});
             pending.reset();
-            pointSaid.reset(); // a point word names its winner next to it, not a touch later
+            // A point word names its winner next to it, not a touch later.
+            if (pointSaid)
+                sidelessPoint = pointSaid;
+            pointSaid.reset();
             afterSkill = true;
             stronger = false;
             continue;
@@ -286,11 +320,15 @@ RallyCallReading readRallyCall(const QList<QString>& words) {
 
     if (pending)
         return rallyRefusal(QStringLiteral("No Touch goes with ") + rallyQuoted(pending->said) + QLatin1Char('.'));
+    if (pointSaid)
+        sidelessPoint = pointSaid;
     if (result.touches.isEmpty() && !result.pointWinner) {
-        if (pointSaid)
-            return rallyRefusal(rallyQuoted(*pointSaid) + QStringLiteral(" doesn\u2019t say who won the point."));
+        if (sidelessPoint)
+            return rallyRefusal(rallyQuoted(*sidelessPoint) + QStringLiteral(" doesn\u2019t say who won the point."));
         return rallyRefusal(QStringLiteral("Nothing in ") + whole + QStringLiteral(" names a Touch or a point."));
     }
+    if (result.touches.size() > kRallyCallMostTouches)
+        return rallyRefusal(rallyCallTooManyTouchesText(result.touches.size()));
     // One rally has one winner: every touch that gives a point, and the point words, agree.
     std::optional<std::pair<RallyCallSide, QString>> decided;
     for (qsizetype t = 0; t < result.touches.size(); ++t) {
@@ -305,6 +343,16 @@ RallyCallReading readRallyCall(const QList<QString>& words) {
                                 QLatin1Char('.'));
         if (!decided)
             decided = std::pair{*winner, saidNow};
+    }
+    // "Punkt" alone after touches: the point of the touch that gives one, else of the last touch
+    // as it went; a last touch that says neither leaves the winner unsaid.
+    if (sidelessPoint && !result.pointWinner) {
+        const std::optional<RallyCallSide> winner =
+            decided ? std::optional(decided->first) : rallyLastTouchWinner(result.touches.last(), touchWords.last());
+        if (!winner)
+            return rallyRefusal(rallyQuoted(*sidelessPoint) + QStringLiteral(" doesn\u2019t say who won the point: ") +
+                                rallyQuoted(touchWords.last().said()) + QStringLiteral(" gives it to neither team."));
+        result.pointWinner = winner;
     }
     if (decided && result.pointWinner && decided->first != *result.pointWinner)
         return rallyRefusal(QStringLiteral("Its words disagree: ") + decided->second +

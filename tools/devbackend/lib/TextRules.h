@@ -13,12 +13,14 @@
 //
 // Whether a field may be empty is the route's own rule; a refused text is answered with the
 // route's own error for that field.
+#include "base/StoredText.h"
+
 #include <QString>
 
 namespace devbackend::TextRules {
 
 inline constexpr qsizetype kAnyLength = -1;
-inline constexpr int kMostMarksInARow = 10;
+inline constexpr int kMostMarksInARow = kStoredTextMostMarksInARow;
 
 bool isLine(const QString& text, qsizetype limit = kAnyLength);
 bool isNote(const QString& text, qsizetype limit = kAnyLength);

@@ -25,6 +25,33 @@ const QDateTime kPreviewRefreshNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 class TrainingPreviewRefreshTest : public devbackendtest::DevBackendViewTest {
 protected:
     TrainingPreviewRefreshTest() : DevBackendViewTest(kPreviewRefreshNow) {}
+
+    // Signed in as the coach: the team's next training.
+    Event nextTraining() {
+        signIn(QString::fromLatin1(DemoWorld::coachEmail));
+        testsupport::await(store->loadEvents());
+        const QList<Event> trainings = desktopevents::upcomingTrainings(store->events());
+        EXPECT_FALSE(trainings.isEmpty());
+        return trainings.value(0);
+    }
+    // Another coach saves a plan of this one block.
+    void serverSaves(const Event& training, const TrainingBlock& block) {
+        const QString path = QStringLiteral("events/") + training.id + QStringLiteral("/training-plan");
+        testsupport::await(store->api().requestWith<PlannerContracts::Plan>(path, QStringLiteral("PUT"),
+                                                                           PlannerContracts::Snapshot{{block}}));
+    }
+    // The preview of `training` over a plan store of the seam's, shown in `window`, loaded.
+    DesktopTrainingPreview* showPreview(QWidget& window, const Event& training, const std::shared_ptr<TrainingPlanner>& planner) {
+        window.resize(900, 1200);
+        auto* layout = window.layout() ? window.layout() : new QHBoxLayout(&window);
+        auto* preview = new DesktopTrainingPreview(*store, training, planner, [] {}, &window);
+        preview->setTimelineBuilder(seam.sessionTimeline);
+        layout->addWidget(preview);
+        window.show();
+        testsupport::await(planner->load());
+        return preview;
+    }
+    const PlannerSeam seam = PlannerSeam::planned([](QWidget* parent) { return new QWidget(parent); });
 };
 
 QStringList previewRefreshObjectives(const QWidget* preview) {
@@ -37,35 +64,23 @@ QStringList previewRefreshObjectives(const QWidget* preview) {
 } // namespace
 
 TEST_F(TrainingPreviewRefreshTest, TheBlockCardsShowThePlanTheServerHoldsNow) {
-    signIn(QString::fromLatin1(DemoWorld::coachEmail));
-    testsupport::await(store->loadEvents());
-    const QList<Event> trainings = desktopevents::upcomingTrainings(store->events());
-    ASSERT_FALSE(trainings.isEmpty());
-    const Event training = trainings.first();
-    const auto serverSaves = [&](const QString& objective) {
+    const Event training = nextTraining();
+    const auto serverSavesObjective = [&](const QString& objective) {
         TrainingBlock block = TrainingBlock::make(QStringLiteral("Serve receive"));
         block.id = QStringLiteral("refresh-block");
         block.durationMin = 20;
         block.objective = objective;
-        const QString path = QStringLiteral("events/") + training.id + QStringLiteral("/training-plan");
-        testsupport::await(store->api().requestWith<PlannerContracts::Plan>(path, QStringLiteral("PUT"),
-                                                                           PlannerContracts::Snapshot{{block}}));
+        serverSaves(training, block);
     };
-    serverSaves(QStringLiteral("Serve in pairs"));
-    const PlannerSeam seam = PlannerSeam::planned([](QWidget* parent) { return new QWidget(parent); });
+    serverSavesObjective(QStringLiteral("Serve in pairs"));
     const std::shared_ptr<TrainingPlanner> planner = seam.makeTrainingPlanner(*store, training);
     ASSERT_TRUE(planner);
     QWidget window;
-    window.resize(900, 1200);
-    auto* row = new QHBoxLayout(&window);
-    auto* preview = new DesktopTrainingPreview(*store, training, planner, [] {}, &window);
-    row->addWidget(preview);
-    window.show();
-    testsupport::await(planner->load());
+    auto* preview = showPreview(window, training, planner);
     ASSERT_TRUE(waitFor([&] { settle(); return previewRefreshObjectives(preview) == QStringList{"Serve in pairs"}; }))
         << previewRefreshObjectives(preview).join(" | ").toStdString();
 
-    serverSaves(QStringLiteral("Serve to zones"));
+    serverSavesObjective(QStringLiteral("Serve to zones"));
     QAction* refresh = BCRefresh::command(&window);
     ASSERT_TRUE(refresh);
     refresh->trigger();
@@ -79,42 +94,29 @@ TEST_F(TrainingPreviewRefreshTest, TheBlockCardsShowThePlanTheServerHoldsNow) {
 // the block's card and on the time line, marked as not yet synced; once the 40 is saved the
 // mark goes and the 40 shows.
 TEST_F(TrainingPreviewRefreshTest, AnUnsyncedPlanShowsWhatTheServerHoldsMarkedNotYetSynced) {
-    signIn(QString::fromLatin1(DemoWorld::coachEmail));
-    testsupport::await(store->loadEvents());
-    const QList<Event> trainings = desktopevents::upcomingTrainings(store->events());
-    ASSERT_FALSE(trainings.isEmpty());
-    const Event training = trainings.first();
-    const QString path = QStringLiteral("events/") + training.id + QStringLiteral("/training-plan");
-    const auto serverSaves = [&](qint64 minutes) {
+    const Event training = nextTraining();
+    const auto serverSavesMinutes = [&](qint64 minutes) {
         TrainingBlock block = TrainingBlock::make(QStringLiteral("Serve receive"));
         block.id = QStringLiteral("sync-block");
         block.durationMin = minutes;
-        testsupport::await(store->api().requestWith<PlannerContracts::Plan>(path, QStringLiteral("PUT"),
-                                                                           PlannerContracts::Snapshot{{block}}));
+        serverSaves(training, block);
     };
-    serverSaves(30);
+    serverSavesMinutes(30);
     {
         // The planner: 40 typed, 35 saved by the other coach meanwhile, the question put off.
         const std::shared_ptr<TrainingPlannerStore> planning = makeTrainingPlanner(*store, training);
         ASSERT_TRUE(planning);
         testsupport::await(planning->load());
         planning->setDuration(40, QStringLiteral("sync-block"));
-        serverSaves(35);
+        serverSavesMinutes(35);
         testsupport::await(planning->flushPendingSave());
         ASSERT_EQ(planning->mergeQuestions().size(), 1);
         planning->suspend();
     }
-    const PlannerSeam seam = PlannerSeam::planned([](QWidget* parent) { return new QWidget(parent); });
     const std::shared_ptr<TrainingPlanner> planner = seam.makeTrainingPlanner(*store, training);
     ASSERT_TRUE(planner);
     QWidget window;
-    window.resize(900, 1200);
-    auto* row = new QHBoxLayout(&window);
-    auto* preview = new DesktopTrainingPreview(*store, training, planner, [] {}, &window);
-    preview->setTimelineBuilder(seam.sessionTimeline);
-    row->addWidget(preview);
-    window.show();
-    testsupport::await(planner->load());
+    DesktopTrainingPreview* preview = showPreview(window, training, planner);
     const auto shown = [&] {
         settle();
         QStringList texts;
@@ -146,12 +148,8 @@ TEST_F(TrainingPreviewRefreshTest, AnUnsyncedPlanShowsWhatTheServerHoldsMarkedNo
         planning->suspend();
     }
     const std::shared_ptr<TrainingPlanner> after = seam.makeTrainingPlanner(*store, training);
-    auto* again = new DesktopTrainingPreview(*store, training, after, [] {}, &window);
-    again->setTimelineBuilder(seam.sessionTimeline);
     delete preview;
-    preview = again;
-    row->addWidget(preview);
-    testsupport::await(after->load());
+    preview = showPreview(window, training, after);
     EXPECT_TRUE(waitFor([&] { return shown() == QStringList{"40 min", "40 min"}; })) << shown().join(" | ").toStdString();
     after->suspend();
 }

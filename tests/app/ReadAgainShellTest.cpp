@@ -58,7 +58,18 @@ TeamMember* readAgainMember(devbackend::DevBackend& backend, const QString& team
     return nullptr;
 }
 
-TEST_F(ShellTest, TheSettingsWindowsProfileShowsThePositionTheCoachGaveOnF5) {
+class ReadAgainShell : public ShellTest {
+protected:
+    // The main window, signed in as the demo club's coach (none where that failed).
+    DesktopRootView* coachWindow() {
+        if (!waitForPhase(AppStore::Phase::signedOut))
+            return nullptr;
+        signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+        return waitForPhase(AppStore::Phase::ready) ? mainView() : nullptr;
+    }
+};
+
+TEST_F(ReadAgainShell, TheSettingsWindowsProfileShowsThePositionTheCoachGaveOnF5) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
     const QString email = QStringLiteral("ana@brindlecot.test");
     signIn(email);
@@ -81,11 +92,8 @@ TEST_F(ShellTest, TheSettingsWindowsProfileShowsThePositionTheCoachGaveOnF5) {
     }, kReadAgainWait)) << (position ? position->text().toStdString() : "no position shown");
 }
 
-TEST_F(ShellTest, TheRallyCheckSettingOnScoutingFollowsAnotherCoachsSwitchOnF5) {
-    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
-    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
-    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
-    DesktopRootView* main = mainView();
+TEST_F(ReadAgainShell, TheRallyCheckSettingOnScoutingFollowsAnotherCoachsSwitchOnF5) {
+    DesktopRootView* main = coachWindow();
     ASSERT_TRUE(main);
     main->select(DesktopSection::scouting);
     QCheckBox* toggle = nullptr;
@@ -118,11 +126,8 @@ TEST_F(ShellTest, TheRallyCheckSettingOnScoutingFollowsAnotherCoachsSwitchOnF5) 
     }, kReadAgainWait)) << "F5 left the setting as Scouting first loaded it";
 }
 
-TEST_F(ShellTest, ACoachsOpenRosterShowsAClaimedPlaceOnceTheCoachIsBack) {
-    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
-    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
-    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
-    DesktopRootView* main = mainView();
+TEST_F(ReadAgainShell, ACoachsOpenRosterShowsAClaimedPlaceOnceTheCoachIsBack) {
+    DesktopRootView* main = coachWindow();
     ASSERT_TRUE(main);
     // The coach adds two players, who have not claimed their places yet.
     for (const char* name : {"Mia Brandt", "Noor Haddad"})

@@ -90,6 +90,7 @@ constexpr CodeText kCodeTexts[] = {
     {u"CannotResetConfirmedEmail", 0, u"This player already confirmed their email, so it can\u2019t be reset."},
     {u"MemberCannotBeReset", 0, u"This player already confirmed their email, so it can\u2019t be reset."},
     {u"PointsAlreadyAwarded", 0, u"Points were already awarded. Refresh to see them."},
+    {u"EventNotStarted", 0, u"You can award Team Points once the event has started."},
     {u"PointsChanged", 0, u"Someone just changed these points. Refresh and try again."},
     {u"MatchNotStarted", 0, u"You can rate the match once it has started."},
     {u"ExcludedFromMatchRating", 0, u"Your coach marked that you didn\u2019t play this match."},

@@ -164,6 +164,30 @@ MatchPlan::CardInput MatchPlan::CardInput::fromCard(const Card& card) {
     return input;
 }
 
+QList<fieldmerge::Field<MatchPlan::CardInput>> MatchPlan::CardInput::mergeFields() {
+    // A label goes trimmed, or as none when nothing is left: compared as it is sent.
+    const auto sentLabel = [](const CardInput& input) {
+        const QString trimmed = input.label.value_or(QString()).trimmed();
+        return trimmed;
+    };
+    fieldmerge::Field<CardInput> label{
+        QStringLiteral("label"),
+        [sentLabel](const CardInput& a, const CardInput& b) { return sentLabel(a) == sentLabel(b); },
+        [](CardInput& to, const CardInput& from) { to.label = from.label; },
+        [sentLabel](const CardInput& input) { return fieldmerge::quoted(sentLabel(input)); }};
+    const auto arrows = [](const QList<AttackDirection>& list) {
+        return list.isEmpty() ? QStringLiteral("no arrows")
+               : list.size() == 1 ? QStringLiteral("1 arrow")
+                                  : QString::number(list.size()) + QStringLiteral(" arrows");
+    };
+    return {label,
+            fieldmerge::member(QStringLiteral("players"), &CardInput::players,
+                               [](const QList<PlayerInput>& players) { return fieldmerge::quoted(PlayerInput::summary(players)); }),
+            fieldmerge::member(QStringLiteral("notes"), &CardInput::notes, fieldmerge::quoted),
+            fieldmerge::member(QStringLiteral("block"), &CardInput::block, fieldmerge::quoted),
+            fieldmerge::member(QStringLiteral("attack directions"), &CardInput::attackDirections, arrows)};
+}
+
 void MatchPlan::CardInput::encode(coding::Writer& w, bool completePlayers) const {
     std::optional<QString> trimmed;
     if (label && !label->trimmed().isEmpty())

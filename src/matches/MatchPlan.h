@@ -1,4 +1,5 @@
 #pragma once
+#include "base/FieldMerge.h"
 #include "base/coding/Coding.h"
 
 #include <QDateTime>
@@ -162,6 +163,8 @@ struct MatchPlan {
 
         // The card's content; player identifiers are dropped, arrow identifiers kept.
         static CardInput fromCard(const Card& card);
+        // The fields two coaches' edits of one card are merged by, as the card editor names them.
+        static QList<fieldmerge::Field<CardInput>> mergeFields();
         bool operator==(const CardInput&) const = default;
         void encode(coding::Writer& w) const { encode(w, false); }
         void encode(coding::Writer& w, bool completePlayers) const;

@@ -15,6 +15,7 @@
 #include "design/BCCharacterLimit.h"
 #include "design/BCOneLine.h"
 #include "design/BCRefusal.h"
+#include "design/BCSheet.h"
 #include "design/BCTextField.h"
 #include "base/OneLineText.h"
 #include "events/TextLength.h"
@@ -27,7 +28,6 @@
 
 #include <QBoxLayout>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -423,13 +423,14 @@ struct NewTeamState {
 
 void DesktopClubTeamsView::newTeam() {
     m_newTeamName.clear();
-    auto* dialog = new QDialog(this);
+    // The kit's sheet: Escape and Cancel ask before a typed name goes; a create under way
+    // finishes first.
+    auto* dialog = new BCSheet(QStringLiteral("New team"), this);
     dialog->setObjectName(QStringLiteral("macClubTeams-newTeamDialog"));
-    dialog->setWindowTitle(QStringLiteral("New team"));
     dialog->setWindowModality(Qt::WindowModal);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(clubTeamsText(QStringLiteral("New team"), [] { return BC::Typography::headline(); },
-                                    BC::Desktop::Colors::text));
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(clubTeamsText(
         QStringLiteral("The team starts without a coach. Add one later with Add coach in its row\u2019s menu."),
         [] { return BC::Typography::body(); }, BC::Desktop::Colors::textSecondary));
@@ -445,27 +446,24 @@ void DesktopClubTeamsView::newTeam() {
     auto* message = new BCFieldMessage(std::nullopt, std::nullopt);
     message->setObjectName(QStringLiteral("macClubTeams-newTeamMessage"));
     layout->addWidget(message);
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* create = buttons->addButton(QStringLiteral("Create"), QDialogButtonBox::AcceptRole);
+    BCButton* create = dialog->setConfirm(QStringLiteral("Create"), {});
     create->setObjectName(QStringLiteral("macClubTeams-create"));
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
 
     const auto state = std::make_shared<NewTeamState>();
-    const auto refresh = [this, state, field, message, create] {
+    const auto refresh = [this, state, dialog, field, message, create] {
         const std::optional<QString> reason = newTeamRefusal(m_newTeamName);
         // A failed create reads in danger; the name's own reason as every reason beside a field.
         message->setMessages(std::nullopt, state->error, reason);
         BCRefusal::apply(create, reason, state->creating);
         field->setReadOnly(state->creating);
+        dialog->setDismissRefused(state->creating);
     };
     connect(field, &QLineEdit::textChanged, dialog, [this, state, refresh](const QString& text) {
         m_newTeamName = text;
         state->error.reset();
         refresh();
     });
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, state, refresh] {
+    connect(create, &QAbstractButton::clicked, dialog, [this, dialog, state, refresh] {
         if (state->creating || newTeamRefusal(m_newTeamName))
             return;
         // The sheet stays open with the name until the team is made: a refusal shows in it.
@@ -496,6 +494,9 @@ void DesktopClubTeamsView::newTeam() {
         }(QPointer<QDialog>(dialog), &m_store, m_newTeamName, state, refresh));
     });
     refresh();
+    // Sized with its first message in place, or the message would open cut off under the name.
+    dialog->setContent(content);
+    dialog->adjustSize();
     present(dialog);
     dialog->open();
 }

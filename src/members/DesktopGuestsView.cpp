@@ -3,6 +3,7 @@
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCAlert.h"
 #include "design/BCAvatar.h"
 #include "design/BCDesktopTable.h"
@@ -506,7 +507,8 @@ QCoro::Task<void> DesktopGuestsView::runPosition(QPointer<DesktopGuestsView> sel
     std::optional<QString> saved;
     std::exception_ptr failure;
     try {
-        saved = co_await store->setTeamGuestPosition(guest.id, position);
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("guest"));
+        saved = co_await store->saveGuestPositionEdit(guest.id, guest.position, position, std::move(ask));
     } catch (...) {
         failure = std::current_exception();
     }

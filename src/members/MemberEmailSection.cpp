@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "design/BCUnsavedText.h"
 #include "design/BCAnnouncer.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCButton.h"
 #include "design/BCRefusal.h"
 #include "design/BCSurface.h"
@@ -155,15 +156,17 @@ void MemberEmailSection::save() {
     if (!model.hasChanges || model.invalid || model.writing)
         return;
     m_error = std::nullopt;
-    eventsui::detachedTasks().keep(runSave(QPointer(this), &m_store, m_memberID, m_draft.value().trimmed()));
+    eventsui::detachedTasks().keep(
+        runSave(QPointer(this), &m_store, m_memberID, model.stored, m_draft.value().trimmed()));
 }
 
 QCoro::Task<void> MemberEmailSection::runSave(QPointer<MemberEmailSection> self, AppStore* store, QString memberID,
-                                              QString email) {
+                                              std::optional<QString> opened, QString email) {
     std::exception_ptr failure;
     const std::optional<QString> sent = email;
     try {
-        co_await store->saveMemberEmail(std::move(memberID), sent);
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("member"));
+        co_await store->saveMemberEmailEdit(std::move(memberID), opened, sent, std::move(ask));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -37,7 +37,8 @@ public:
 
 private:
     void apply(const Model& model);
-    static QCoro::Task<void> runSave(QPointer<MemberEmailSection> self, AppStore* store, QString memberID, QString email);
+    static QCoro::Task<void> runSave(QPointer<MemberEmailSection> self, AppStore* store, QString memberID,
+                                     std::optional<QString> opened, QString email);
 
     AppStore& m_store;
     QString m_memberID;

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "design/BCAlert.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
@@ -446,14 +447,18 @@ QCoro::Task<void> TeamMemberView::runRemoval(QPointer<TeamMemberView> self, AppS
 
 void TeamMemberView::saveBirthYear(std::optional<qint64> year) {
     m_birthYearError = std::nullopt;
-    eventsui::detachedTasks().keep(runBirthYear(QPointer(this), &m_store, m_memberID, year));
+    // What the page showed is what this change is measured against.
+    const std::optional<TeamMember> shown = m_render.model().member;
+    eventsui::detachedTasks().keep(
+        runBirthYear(QPointer(this), &m_store, m_memberID, shown ? shown->birthYear : std::nullopt, year));
 }
 
 QCoro::Task<void> TeamMemberView::runBirthYear(QPointer<TeamMemberView> self, AppStore* store, QString memberID,
-                                               std::optional<qint64> year) {
+                                               std::optional<qint64> opened, std::optional<qint64> year) {
     std::exception_ptr failure;
     try {
-        co_await store->updateBirthYear(std::move(memberID), year);
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("member"));
+        co_await store->saveBirthYearEdit(std::move(memberID), opened, year, std::move(ask));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -463,6 +468,8 @@ QCoro::Task<void> TeamMemberView::runBirthYear(QPointer<TeamMemberView> self, Ap
         BCAnnouncer::announce(QStringLiteral("Birth year saved"), self);
     else if (!storesupport::isCancelled(failure))
         self->m_birthYearError = APIError::userMessage(failure);
+    else
+        self->showSaved();
 }
 
 QWidget* TeamMemberView::positionsSection(const Model& model) {
@@ -541,14 +548,20 @@ QWidget* TeamMemberView::positionsSection(const Model& model) {
 
 void TeamMemberView::savePositions(std::optional<QString> position, QList<QString> secondary) {
     m_positionsError = std::nullopt;
-    eventsui::detachedTasks().keep(runPositions(QPointer(this), &m_store, m_memberID, position, secondary));
+    // What the page showed is what this change is measured against.
+    AppStore::MemberPositions opened;
+    if (const std::optional<TeamMember> shown = m_render.model().member)
+        opened = {shown->position, shown->secondaryPositions.value_or(QList<QString>())};
+    eventsui::detachedTasks().keep(
+        runPositions(QPointer(this), &m_store, m_memberID, opened, AppStore::MemberPositions{position, secondary}));
 }
 
 QCoro::Task<void> TeamMemberView::runPositions(QPointer<TeamMemberView> self, AppStore* store, QString memberID,
-                                               std::optional<QString> position, QList<QString> secondary) {
+                                               AppStore::MemberPositions opened, AppStore::MemberPositions mine) {
     std::exception_ptr failure;
     try {
-        co_await store->updatePositions(std::move(memberID), position, secondary);
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("member"));
+        co_await store->savePositionEdits(std::move(memberID), opened, mine, std::move(ask));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -558,4 +571,11 @@ QCoro::Task<void> TeamMemberView::runPositions(QPointer<TeamMemberView> self, Ap
         BCAnnouncer::announce(QStringLiteral("Positions saved"), self);
     else if (!storesupport::isCancelled(failure))
         self->m_positionsError = APIError::userMessage(failure);
+    else
+        self->showSaved();
+}
+
+void TeamMemberView::showSaved() {
+    m_built.reset();
+    apply(m_render.model());
 }

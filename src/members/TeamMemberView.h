@@ -74,12 +74,14 @@ private:
     void remove();
     static QCoro::Task<void> runRemoval(QPointer<TeamMemberView> self, AppStore* store, QString memberID);
     void saveBirthYear(std::optional<qint64> year);
+    // A question cancelled: the controls show the member as the store holds them again.
+    void showSaved();
     void savePositions(std::optional<QString> position, QList<QString> secondary);
     static QCoro::Task<void> runPositions(QPointer<TeamMemberView> self, AppStore* store, QString memberID,
-                                          std::optional<QString> position, QList<QString> secondary);
+                                          AppStore::MemberPositions opened, AppStore::MemberPositions mine);
     QWidget* positionsSection(const Model& model);
     static QCoro::Task<void> runBirthYear(QPointer<TeamMemberView> self, AppStore* store, QString memberID,
-                                          std::optional<qint64> year);
+                                          std::optional<qint64> opened, std::optional<qint64> year);
 
     AppStore& m_store;
     QString m_memberID;

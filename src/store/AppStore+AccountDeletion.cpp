@@ -102,6 +102,7 @@ QCoro::Task<void> AppStore::forgetAccountOnThisComputer(QString accountID, QStri
         if (key.startsWith(setupPrefix))
             defaults.remove(key);
     defaults.remove(QStringLiteral("guestRanksUnlocked.") + accountID);
+    defaults.remove(QStringLiteral("knownTeams.") + accountID);
     // Last: it waits for the keyring, behind the sign-out's detaching of the session.
     if (m_localVideos)
         co_await guarded(m_localVideos->forgetAccount(accountID));
@@ -116,6 +117,7 @@ QCoro::Task<void> AppStore::deleteTeam(Team team, std::optional<QString> clubNam
     const APIContracts::TeamDeleted done =
         co_await guarded(apiSend<APIContracts::TeamDeleted>(path, QStringLiteral("DELETE"), body));
     forgetTeamSetup(team.id);
+    forgetKnownTeam(boot->user.id, team.id);
     if (done.organizationEmpty)
         setDeletedLastTeam(DeletedLastTeam{team.name, clubName});
     // The team is gone: a failed reload afterwards is no failed deletion. The window goes

@@ -5,6 +5,7 @@
 // key kept would refuse that change until sign-out); one that ends after a sign-out finds
 // the set emptied by the reset and leaves the keys of the new session alone.
 #include "club/RefereeInputs.h"
+#include "club/RefereeMerge.h"
 #include "base/OneLineText.h"
 #include "store/AppStore.h"
 #include "store/AppStoreRequests.h"
@@ -259,6 +260,60 @@ QCoro::Task<void> AppStore::updateRefereedMatch(QString id, RefereedMatchInput i
     co_await guarded(writeRefereeDuty(id, operation));
 }
 
+template <typename List, typename Input>
+QCoro::Task<std::pair<List, std::optional<Input>>>
+AppStore::settledClubEdit(QString path, std::function<std::optional<Input>(const List&)> savedIn,
+                          QList<fieldmerge::Field<Input>> fields, Input opened, Input mine, fieldmerge::Asker ask) {
+    QPointer<AppStore> self(this);
+    const QUuid captured = scope();
+    // Read past any load: the record as it is saved at this moment.
+    const List now = co_await guarded(apiGet<List>(path));
+    if (!self)
+        throw CancelledError();
+    if (scope() != captured)
+        throw ScopeChanged();
+    const std::optional<Input> saved = savedIn(now);
+    // One removed meanwhile is refused by the save itself.
+    if (!saved)
+        co_return std::pair(now, std::optional(mine));
+    const std::optional<Input> settled = co_await guarded(fieldmerge::settle(fieldmerge::merge(fields, opened, mine, *saved), std::move(ask)));
+    if (!self || !settled)
+        throw CancelledError();
+    if (scope() != captured)
+        throw ScopeChanged();
+    if (sameRecord(*settled, *saved, fields))
+        co_return std::pair(now, std::optional<Input>());
+    co_return std::pair(now, settled);
+}
+
+QCoro::Task<void> AppStore::saveRefereedMatchEdits(QString id, RefereedMatchInput opened, RefereedMatchInput input,
+                                                   fieldmerge::Asker ask) {
+    const auto board = refereeDuties();
+    if (!board || !board->canEdit)
+        throw APIError::accessDenied();
+    const QString path = QStringLiteral("club/referee-duties");
+    const std::function<std::optional<RefereedMatchInput>(const RefereeDuties&)> savedIn =
+        [id](const RefereeDuties& now) -> std::optional<RefereedMatchInput> {
+        for (const RefereeDuties::Match& match : now.matches)
+            if (match.id == id)
+                return Referees::sentForm(RefereedMatchInput(match));
+        return std::nullopt;
+    };
+    const RefereedMatchInput openedForm = Referees::sentForm(opened);
+    const RefereedMatchInput mine = Referees::sentForm(input);
+    QPointer<AppStore> self(this);
+    const auto settled = co_await guarded(settledClubEdit<RefereeDuties, RefereedMatchInput>(
+        path, savedIn, Referees::matchFields(), openedForm, mine, std::move(ask)));
+    if (!self)
+        throw CancelledError();
+    const auto& [now, send] = settled;
+    if (!send) {
+        setRefereeDuties(now);
+        co_return;
+    }
+    co_await guarded(updateRefereedMatch(id, *send));
+}
+
 QCoro::Task<void> AppStore::deleteRefereedMatch(QString id) {
     const QString path = QStringLiteral("club/referee-duties/") + pathID(id);
     std::function<QCoro::Task<void>()> operation = [this, path]() -> QCoro::Task<void> {
@@ -307,6 +362,39 @@ QCoro::Task<void> AppStore::updateRefereeLicence(QString id, RefereeLicenceInput
     };
     RefereeLicences::Licence saved = co_await guarded(writeRefereeLicence<RefereeLicences::Licence>(id, operation));
     applySavedRefereeLicence(saved);
+}
+
+QCoro::Task<void> AppStore::saveRefereeLicenceEdits(QString id, RefereeLicenceInput opened, RefereeLicenceInput input,
+                                                    fieldmerge::Asker ask) {
+    const auto register_ = refereeLicences();
+    if (!register_ || !register_->canEdit)
+        throw APIError::accessDenied();
+    const QString path = QStringLiteral("club/referee-licences");
+    const auto licenceIn = [id](const RefereeLicences& now) -> std::optional<RefereeLicences::Licence> {
+        for (const RefereeLicences::Licence& licence : now.licences)
+            if (licence.id == id)
+                return licence;
+        return std::nullopt;
+    };
+    const std::function<std::optional<RefereeLicenceInput>(const RefereeLicences&)> savedIn =
+        [licenceIn](const RefereeLicences& now) -> std::optional<RefereeLicenceInput> {
+        const auto licence = licenceIn(now);
+        return licence ? std::optional(Referees::inputOf(*licence)) : std::nullopt;
+    };
+    const RefereeLicenceInput openedForm = opened.normalized();
+    const RefereeLicenceInput mine = input.normalized();
+    QPointer<AppStore> self(this);
+    const auto settled = co_await guarded(settledClubEdit<RefereeLicences, RefereeLicenceInput>(
+        path, savedIn, Referees::licenceFields(), openedForm, mine, std::move(ask)));
+    if (!self)
+        throw CancelledError();
+    const auto& [now, send] = settled;
+    if (!send) {
+        if (const auto saved = licenceIn(now))
+            applySavedRefereeLicence(*saved);
+        co_return;
+    }
+    co_await guarded(updateRefereeLicence(id, *send));
 }
 
 QCoro::Task<void> AppStore::deleteRefereeLicence(QString id) {

@@ -6,6 +6,7 @@
 #include "api/contracts/Success.h"
 #include "store/AppStoreRequests.h"
 #include "base/OneLineText.h"
+#include "club/FineMoney.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;
@@ -50,23 +51,71 @@ QCoro::Task<void> AppStore::refreshFineCatalogAfterWrite() {
         co_await guarded(loadFineCatalog());
 }
 
-QCoro::Task<FineCatalogItem> AppStore::saveFineCatalogItem(std::optional<FineCatalogItem> item, QString title,
-                                                            QString description, qint64 defaultAmountCents,
-                                                            std::optional<QString> unitLabel,
-                                                            std::optional<qint64> paymentPeriodDays) {
-    const auto team = activeTeam();
-    if (!team || !isCoach())
-        throw APIError::accessDenied();
+namespace {
+
+// A catalogue entry's body as the save sends it.
+APIContracts::FineCatalogRequest catalogRequestOf(const QString& title, const QString& description, qint64 cents,
+                                                  const std::optional<QString>& unitLabel,
+                                                  std::optional<qint64> paymentPeriodDays) {
     APIContracts::FineCatalogRequest body;
     body.title = oneLineText(title).trimmed();
     body.description = description.trimmed();
-    body.defaultAmountCents = defaultAmountCents;
+    body.defaultAmountCents = cents;
     if (unitLabel && !unitLabel->trimmed().isEmpty())
         body.unitLabel = oneLineText(*unitLabel).trimmed();
     body.paymentPeriodDays = paymentPeriodDays;
+    return body;
+}
+
+APIContracts::FineCatalogRequest catalogRequestOf(const FineCatalogItem& item) {
+    return catalogRequestOf(item.title, item.description.value_or(QString()), item.defaultAmountCents, item.unitLabel,
+                            item.paymentPeriodDays);
+}
+
+QList<fieldmerge::Field<APIContracts::FineCatalogRequest>> catalogFields() {
+    using Body = APIContracts::FineCatalogRequest;
+    const auto text = [](const std::optional<QString>& value) { return fieldmerge::quoted(value.value_or(QString())); };
+    return {fieldmerge::member(QStringLiteral("title"), &Body::title, fieldmerge::quoted),
+            fieldmerge::member(QStringLiteral("description"), &Body::description, fieldmerge::quoted),
+            fieldmerge::member(QStringLiteral("amount"), &Body::defaultAmountCents, amountText),
+            fieldmerge::member(QStringLiteral("unit"), &Body::unitLabel, text),
+            fieldmerge::member(QStringLiteral("payment period"), &Body::paymentPeriodDays,
+                               [](const std::optional<qint64>& days) {
+                                   return days ? QString::number(*days) + QStringLiteral(" days")
+                                               : QStringLiteral("none");
+                               })};
+}
+
+} // namespace
+
+QCoro::Task<FineCatalogItem> AppStore::saveFineCatalogItem(std::optional<FineCatalogItem> item, QString title,
+                                                            QString description, qint64 defaultAmountCents,
+                                                            std::optional<QString> unitLabel,
+                                                            std::optional<qint64> paymentPeriodDays,
+                                                            fieldmerge::Asker ask) {
+    const auto team = activeTeam();
+    if (!team || !isCoach())
+        throw APIError::accessDenied();
+    APIContracts::FineCatalogRequest body =
+        catalogRequestOf(title, description, defaultAmountCents, unitLabel, paymentPeriodDays);
     QString path = QStringLiteral("teams/") + pathID(team->id) + QStringLiteral("/fines/catalog");
-    if (item)
+    if (item) {
+        // Read past the catalogue held here: the entry as it is saved at this moment. The PATCH
+        // carries every field, so a field this coach left alone takes the saved value.
+        const QUuid captured = scope();
+        const auto catalog = co_await guarded(apiGet<APIContracts::FineCatalog>(path + QStringLiteral("?includeInactive=true")));
+        if (scope() != captured)
+            throw ScopeChanged();
+        for (const FineCatalogItem& now : catalog.items)
+            if (now.id == item->id) {
+                body = co_await guarded(fieldmerge::settle(
+                    fieldmerge::merge(catalogFields(), catalogRequestOf(*item), body, catalogRequestOf(now)), ask));
+                if (scope() != captured)
+                    throw ScopeChanged();
+                break;
+            }
         path += u'/' + pathID(item->id);
+    }
     const QString method = item ? QStringLiteral("PATCH") : QStringLiteral("POST");
     if (!m_api)
         throw CancelledError();

@@ -3,6 +3,7 @@
 // the coalesced "fineBoard" load. One write per key (a fine's id, or "issue") at a time.
 #include "store/AppStore.h"
 #include "api/contracts/Success.h"
+#include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;
@@ -110,12 +111,53 @@ void checkFineChange(bool coach, const FineBoard::Fine& fine, std::initializer_l
 
 } // namespace
 
-QCoro::Task<void> AppStore::editFine(FineBoard::Fine fine, std::optional<qint64> quantity, QString note) {
+namespace {
+
+// A fine's edit as the PATCH carries it: the count (of a fine counted in units) and the note.
+APIContracts::FineEditRequest fineEditOf(const FineBoard::Fine& fine) {
+    APIContracts::FineEditRequest edit;
+    if (fine.unitLabel)
+        edit.quantity = fine.quantity;
+    edit.reason = fine.reason.value_or(QString()).trimmed();
+    return edit;
+}
+
+QList<fieldmerge::Field<APIContracts::FineEditRequest>> fineEditFields() {
+    using Edit = APIContracts::FineEditRequest;
+    return {fieldmerge::member(QStringLiteral("count"), &Edit::quantity,
+                               [](const std::optional<qint64>& count) {
+                                   return count ? QString::number(*count) : QStringLiteral("nothing");
+                               }),
+            fieldmerge::member(QStringLiteral("note"), &Edit::reason, fieldmerge::quoted)};
+}
+
+} // namespace
+
+QCoro::Task<void> AppStore::editFine(FineBoard::Fine fine, std::optional<qint64> quantity, QString note,
+                                     fieldmerge::Asker ask) {
     checkFineChange(isCoach(), fine, {FineStatus::open});
+    const auto team = activeTeam();
+    if (!team)
+        throw APIError::accessDenied();
     APIContracts::FineEditRequest body;
     if (fine.unitLabel)
         body.quantity = quantity;
     body.reason = note.trimmed();
+    // Read past the board held here: the fine as it is saved at this moment. The PATCH carries
+    // every field, so a field this coach left alone takes the saved value, not the opened one.
+    const QUuid captured = scope();
+    const FineBoard board = co_await guarded(
+        apiGet<FineBoard>(QStringLiteral("teams/") + pathID(team->id) + QStringLiteral("/fines/board")));
+    if (scope() != captured)
+        throw ScopeChanged();
+    for (const FineBoard::Fine& now : board.fines)
+        if (now.id == fine.id) {
+            body = co_await guarded(fieldmerge::settle(
+                fieldmerge::merge(fineEditFields(), fineEditOf(fine), body, fineEditOf(now)), ask));
+            if (scope() != captured)
+                throw ScopeChanged();
+            break;
+        }
     co_await guarded(sendFineChange<APIContracts::FineMutation, APIContracts::FineEditRequest>(
         fine, QStringLiteral("PATCH"), std::nullopt, std::optional(body)));
 }

@@ -6,6 +6,10 @@
 #include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 #include "events/GuestWire.h"
+#include "records/Positions.h"
+
+#include <QPointer>
+#include <algorithm>
 
 #include <QStringList>
 #include <QVariant>
@@ -306,6 +310,34 @@ QCoro::Task<std::optional<QString>> AppStore::setTeamGuestPosition(QString guest
         handleSessionExpiry(failure);
         std::rethrow_exception(failure);
     }
+}
+
+QCoro::Task<std::optional<QString>> AppStore::saveGuestPositionEdit(QString guestID, std::optional<QString> opened,
+                                                                     std::optional<QString> mine, fieldmerge::Asker ask) {
+    QPointer<AppStore> self(this);
+    const QUuid captured = scope();
+    // Read past any load: the guest as saved at this moment.
+    const GuestPool pool = co_await guarded(loadGuestPool());
+    if (!self)
+        throw CancelledError();
+    if (scope() != captured)
+        throw ScopeChanged();
+    const auto found = std::find_if(pool.guests.cbegin(), pool.guests.cend(),
+                                    [&](const GuestPoolMember& g) { return g.id == guestID; });
+    // One removed meanwhile is refused by the save itself.
+    const std::optional<QString> saved = found != pool.guests.cend() ? found->position : opened;
+    using Position = std::optional<QString>;
+    const QList<fieldmerge::Field<Position>> fields{
+        {QStringLiteral("position"), [](const Position& a, const Position& b) { return a == b; },
+         [](Position& into, const Position& from) { into = from; },
+         [](const Position& code) { return code ? positionName(*code) : QStringLiteral("None"); }}};
+    const std::optional<Position> settled = co_await guarded(fieldmerge::settle(fieldmerge::merge(fields, opened, mine, saved), std::move(ask)));
+    if (!self || !settled)
+        throw CancelledError();
+    if (found != pool.guests.cend() && *settled == saved)
+        co_return saved;
+    Position stored = co_await guarded(setTeamGuestPosition(guestID, *settled));
+    co_return stored;
 }
 
 QCoro::Task<PlayerQRInvitation> AppStore::issueGuestLink(QString guestID, bool shared) {

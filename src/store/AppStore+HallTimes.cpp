@@ -2,11 +2,13 @@
 // closures. The writes never patch the plan: each reloads it when it succeeded, so the
 // screens always show the server's state.
 #include "club/HallDrafts.h"
+#include "base/DateFieldFormat.h"
 #include "base/OneLineText.h"
 #include "store/AppStore.h"
 #include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
+#include <QLocale>
 #include <memory>
 
 using namespace storesupport;
@@ -77,10 +79,119 @@ void checkHallPlanEditable(const std::optional<HallTimes>& plan) {
         throw APIError::accessDenied();
 }
 
+QString shownDay(const QString& day) {
+    const QDate date = QDate::fromString(day, Qt::ISODate);
+    return date.isValid() ? abbreviatedDateText(QDateTime(date, QTime(12, 0))) : fieldmerge::quoted(day);
+}
+
+QList<fieldmerge::Field<HallSlotDraft>> hallSlotFields(const HallTimes& plan) {
+    using D = HallSlotDraft;
+    const auto section = [plan](const QString& id) {
+        for (const HallTimes::Hall& hall : plan.halls)
+            for (const HallTimes::Section& s : hall.sections)
+                if (s.id == id)
+                    return fieldmerge::quoted(hall.sections.size() > 1 ? hall.name + QStringLiteral(" · ") + s.name : hall.name);
+        return fieldmerge::quoted(id);
+    };
+    const auto team = [plan](const QString& id) {
+        for (const auto& t : plan.teams)
+            if (t.id == id)
+                return fieldmerge::quoted(t.name);
+        return fieldmerge::quoted(id);
+    };
+    const auto weekday = [](qint64 day) { return QLocale().dayName(day == 0 ? 7 : int(day)); };
+    return {fieldmerge::member(QStringLiteral("hall"), &D::hallSectionId, section),
+            fieldmerge::member(QStringLiteral("team"), &D::teamId, team),
+            fieldmerge::member(QStringLiteral("weekday"), &D::weekday, weekday),
+            fieldmerge::member(QStringLiteral("start"), &D::startTime, [](const QString& t) { return t; }),
+            fieldmerge::member(QStringLiteral("end"), &D::endTime, [](const QString& t) { return t; }),
+            fieldmerge::member(QStringLiteral("season start"), &D::seasonStartsOn, shownDay),
+            fieldmerge::member(QStringLiteral("season end"), &D::seasonEndsOn, shownDay),
+            fieldmerge::member(QStringLiteral("booked with"), &D::bookedWith, fieldmerge::quoted),
+            fieldmerge::member(QStringLiteral("key holder"), &D::keyHolder, fieldmerge::quoted),
+            fieldmerge::member(QStringLiteral("note"), &D::note, fieldmerge::quoted)};
+}
+
+QList<fieldmerge::Field<HallDraft>> hallFields() {
+    // Sections compare by what is sent: their identifiers and names, never the editor's row keys.
+    const auto sent = [](const HallDraft& draft) {
+        QList<std::pair<std::optional<QString>, QString>> list;
+        for (const HallDraft::Section& section : draft.sections)
+            list.append({section.id, section.name});
+        return list;
+    };
+    fieldmerge::Field<HallDraft> sections{
+        QStringLiteral("sections"), [sent](const HallDraft& a, const HallDraft& b) { return sent(a) == sent(b); },
+        [](HallDraft& to, const HallDraft& from) { to.sections = from.sections; },
+        [](const HallDraft& draft) {
+            QStringList names;
+            for (const HallDraft::Section& section : draft.sections)
+                names.append(section.name);
+            return fieldmerge::quoted(names.join(QStringLiteral(", ")));
+        }};
+    return {fieldmerge::member(QStringLiteral("name"), &HallDraft::name, fieldmerge::quoted),
+            fieldmerge::member(QStringLiteral("address"), &HallDraft::address, fieldmerge::quoted), sections};
+}
+
+QList<fieldmerge::Field<HallClosureDraft>> hallClosureFields(const HallTimes& plan) {
+    using D = HallClosureDraft;
+    // The place is the hall with its section, one field: a section belongs to its hall.
+    const auto place = [plan](const D& draft) {
+        for (const HallTimes::Hall& hall : plan.halls) {
+            if (hall.id != draft.hallId)
+                continue;
+            for (const HallTimes::Section& s : hall.sections)
+                if (draft.hallSectionId && s.id == *draft.hallSectionId)
+                    return fieldmerge::quoted(hall.name + QStringLiteral(" · ") + s.name);
+            return fieldmerge::quoted(hall.name);
+        }
+        return fieldmerge::quoted(draft.hallId);
+    };
+    fieldmerge::Field<D> where{
+        QStringLiteral("place"),
+        [](const D& a, const D& b) { return a.hallId == b.hallId && a.hallSectionId == b.hallSectionId; },
+        [](D& to, const D& from) {
+            to.hallId = from.hallId;
+            to.hallSectionId = from.hallSectionId;
+        },
+        place};
+    return {where, fieldmerge::member(QStringLiteral("first day"), &D::startsOn, shownDay),
+            fieldmerge::member(QStringLiteral("last day"), &D::endsOn, shownDay),
+            fieldmerge::member(QStringLiteral("reason"), &D::reason, fieldmerge::quoted)};
+}
+
+// The saved record of `id` in `records` as a draft, when there is one.
+template <typename Draft, typename Record>
+std::optional<Draft> savedDraft(const QList<Record>& records, const QString& id) {
+    for (const Record& record : records)
+        if (record.id == id)
+            return Draft::from(record);
+    return std::nullopt;
+}
+
 } // namespace
 
+QCoro::Task<HallTimes> AppStore::hallTimesNow() {
+    // Read past the plan held here: the club's halls as they are saved at this moment.
+    const QUuid captured = scope();
+    HallTimes now = co_await guarded(apiGet<HallTimes>(QStringLiteral("club/hall-times")));
+    if (scope() != captured)
+        throw ScopeChanged();
+    co_return now;
+}
+
 QCoro::Task<void> AppStore::saveHall(std::optional<QString> id, HallDraft draft) {
+    co_await guarded(saveHall(std::move(id), std::move(draft), std::nullopt, {}));
+}
+
+QCoro::Task<void> AppStore::saveHall(std::optional<QString> id, HallDraft draft, std::optional<HallDraft> opened,
+                                     fieldmerge::Asker ask) {
     checkHallPlanEditable(hallTimes());
+    if (id && opened) {
+        const HallTimes now = co_await guarded(hallTimesNow());
+        if (const auto saved = savedDraft<HallDraft>(now.halls, *id))
+            draft = co_await guarded(fieldmerge::settle(fieldmerge::merge(hallFields(), *opened, draft, *saved), ask));
+    }
     // Names and addresses are one line wherever they come from.
     draft.name = oneLineText(draft.name);
     draft.address = oneLineText(draft.address);
@@ -111,9 +222,21 @@ QCoro::Task<void> AppStore::deleteHall(QString id) {
 }
 
 QCoro::Task<HallTimes::Slot> AppStore::saveHallSlot(std::optional<QString> id, HallSlotDraft draft) {
+    HallTimes::Slot saved = co_await guarded(saveHallSlot(std::move(id), std::move(draft), std::nullopt, {}));
+    co_return saved;
+}
+
+QCoro::Task<HallTimes::Slot> AppStore::saveHallSlot(std::optional<QString> id, HallSlotDraft draft,
+                                                    std::optional<HallSlotDraft> opened, fieldmerge::Asker ask) {
     checkHallPlanEditable(hallTimes());
     for (QString* text : {&draft.bookedWith, &draft.keyHolder, &draft.note})
         *text = oneLineText(*text);
+    if (id && opened) {
+        const HallTimes now = co_await guarded(hallTimesNow());
+        if (const auto saved = savedDraft<HallSlotDraft>(now.hallSlots, *id))
+            draft = co_await guarded(
+                fieldmerge::settle(fieldmerge::merge(hallSlotFields(now), *opened, draft, *saved), ask));
+    }
     const QString path = id ? QStringLiteral("club/hall-slots/") + pathID(*id) : QStringLiteral("club/hall-slots");
     const QString method = id ? QStringLiteral("PATCH") : QStringLiteral("POST");
     const QString key = QStringLiteral("slot-") + (id ? *id : QStringLiteral("new"));
@@ -177,8 +300,15 @@ QCoro::Task<HallClosurePreview> AppStore::previewHallClosure(HallClosureDraft dr
     co_return copy;
 }
 
-QCoro::Task<void> AppStore::saveHallClosure(std::optional<QString> id, HallClosureDraft draft) {
+QCoro::Task<void> AppStore::saveHallClosure(std::optional<QString> id, HallClosureDraft draft,
+                                            std::optional<HallClosureDraft> opened, fieldmerge::Asker ask) {
     checkHallPlanEditable(hallTimes());
+    if (id && opened) {
+        const HallTimes now = co_await guarded(hallTimesNow());
+        if (const auto saved = savedDraft<HallClosureDraft>(now.closures, *id))
+            draft = co_await guarded(
+                fieldmerge::settle(fieldmerge::merge(hallClosureFields(now), *opened, draft, *saved), ask));
+    }
     const QString path =
         id ? QStringLiteral("club/hall-closures/") + pathID(*id) : QStringLiteral("club/hall-closures");
     const QString method = id ? QStringLiteral("PUT") : QStringLiteral("POST");

@@ -90,10 +90,29 @@ AppStore::createMatchPlanCard(QString eventID, MatchPlan::CardInput input) {
 }
 
 QCoro::Task<AppStore::MatchPlanCardResult<std::optional<MatchPlan::Person>>>
-AppStore::saveMatchPlanCard(QString eventID, QString cardID, MatchPlan::CardInput input, qint64 baseRevision) {
+AppStore::saveMatchPlanCard(QString eventID, QString cardID, MatchPlan::CardInput input, qint64 baseRevision,
+                            std::optional<MatchPlan::CardInput> opened, fieldmerge::Asker ask) {
     if (!m_api)
         throw CancelledError();
     const QString path = MatchPlanRequests::cardPath(eventID, cardID);
+    if (opened) {
+        // Only the fields this coach changed go over the card as saved now; where another coach
+        // changed one of them too, `ask` decides.
+        const QUuid captured = scope();
+        const std::optional<MatchPlan> current = co_await guarded(matchPlanNow(eventID));
+        if (current)
+            for (const MatchPlan::Card& now : current->cards)
+                if (now.id == cardID && now.revision != baseRevision) {
+                    input = co_await guarded(fieldmerge::settle(
+                        fieldmerge::merge(MatchPlan::CardInput::mergeFields(), *opened, input,
+                                          MatchPlan::CardInput::fromCard(now)),
+                        ask));
+                    if (scope() != captured)
+                        throw ScopeChanged();
+                    baseRevision = now.revision;
+                    break;
+                }
+    }
     const MatchPlanContracts::CardSave body{input, baseRevision};
     MatchPlanContracts::CardSaved saved =
         co_await guarded(m_api->requestWith<MatchPlanContracts::CardSaved>(path, QStringLiteral("PUT"), body));

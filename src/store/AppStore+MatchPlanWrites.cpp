@@ -5,6 +5,7 @@
 
 #include "api/contracts/NonBlank.h"
 #include "matches/MatchPlanRequests.h"
+#include "store/AppStoreRequests.h"
 
 using namespace storesupport;
 
@@ -16,9 +17,38 @@ QString sectionTooLong() { return QStringLiteral("Sections can be up to 20,000 c
 
 } // namespace
 
-QCoro::Task<void> AppStore::saveMatchNumber(QString eventID, QString number) {
+QCoro::Task<std::optional<MatchPlan>> AppStore::matchPlanNow(QString eventID) {
+    const QUuid captured = scope();
+    const MatchPlanContracts::Read current =
+        co_await guarded(apiGet<MatchPlanContracts::Read>(MatchPlan::apiPath(eventID)));
+    if (scope() != captured)
+        throw ScopeChanged();
+    std::optional<MatchPlan> plan = current.plan;
+    co_return plan;
+}
+
+QCoro::Task<void> AppStore::saveMatchNumber(QString eventID, QString number, std::optional<QString> opened,
+                                            fieldmerge::Asker ask) {
     if (!m_api)
         throw CancelledError();
+    if (opened) {
+        // A number another coach saved meanwhile stays unless this coach changed it too.
+        const QUuid captured = scope();
+        const std::optional<MatchPlan> current = co_await guarded(matchPlanNow(eventID));
+        if (current) {
+            // Compared as the number is sent: one that shows nothing clears it.
+            const auto sent = [](const QString& text) { return nonBlank(text).value_or(QString()); };
+            const QList<fieldmerge::Field<QString>> fields{
+                {QStringLiteral("match number"),
+                 [sent](const QString& a, const QString& b) { return sent(a) == sent(b); },
+                 [](QString& to, const QString& from) { to = from; },
+                 [sent](const QString& text) { return fieldmerge::quoted(sent(text)); }}};
+            number = co_await guarded(fieldmerge::settle(
+                fieldmerge::merge(fields, *opened, number, current->matchNumber.value_or(QString())), ask));
+            if (scope() != captured)
+                throw ScopeChanged();
+        }
+    }
     std::shared_ptr<MobileAPI> api = m_api;
     const MatchPlanWrite operation = [api, eventID, number]() -> QCoro::Task<std::optional<MatchPlan>> {
         // The number goes as typed unless it shows nothing, which clears it.
@@ -68,7 +98,9 @@ QCoro::Task<void> AppStore::deleteMatchPlan(QString eventID) {
 
 QCoro::Task<std::optional<MatchPlan::Person>> AppStore::saveMatchPlanSection(QString eventID,
                                                                              MatchPlan::SectionKey key, QString text,
-                                                                             std::optional<qint64> baseRevision) {
+                                                                             std::optional<qint64> baseRevision,
+                                                                             std::optional<QString> opened,
+                                                                             fieldmerge::Asker ask) {
     checkMatchPlanManage(eventID);
     const auto held = matchPlans().value(eventID);
     if (!held.plan)
@@ -82,9 +114,29 @@ QCoro::Task<std::optional<MatchPlan::Person>> AppStore::saveMatchPlanSection(QSt
         throw CancelledError();
     const QString path = MatchPlan::apiPath(eventID) + QStringLiteral("/sections/") + MatchPlan::rawValue(key);
     const auto loaded = held.plan->section(key);
-    const MatchPlanContracts::SectionSave body{text, baseRevision.value_or(loaded ? loaded->revision : 0)};
-
+    qint64 base = baseRevision.value_or(loaded ? loaded->revision : 0);
     const QUuid captured = scope();
+    if (opened) {
+        // Whatever another coach saved since the editor opened stays, unless this coach changed
+        // the same lines.
+        const std::optional<MatchPlan> current = co_await guarded(matchPlanNow(eventID));
+        std::optional<MatchPlan::Section> now;
+        if (current)
+            now = current->section(key);
+        if (now && now->revision != base) {
+            text = co_await guarded(
+                fieldmerge::settle(fieldmerge::TextMerge(*opened, text, now->text, QStringLiteral("text")), ask));
+            if (scope() != captured)
+                throw ScopeChanged();
+            if (text.size() > kSectionLimit)
+                throw APIError::server(400, sectionTooLong());
+            base = now->revision;
+        }
+        if (matchPlanWrites().contains(eventID))
+            throw APIError::server(409, matchPlanBusy());
+    }
+    const MatchPlanContracts::SectionSave body{text, base};
+
     editMatchPlanWrites([&](IdSet& set) { set.insert(eventID); });
     std::exception_ptr failure;
     std::optional<MatchPlan::Person> changedBy;

@@ -9,8 +9,45 @@
 
 using namespace storesupport;
 
+namespace {
+// The teams this computer last saw the account in, by id, with their names.
+QString knownTeamsKey(const QString& accountID) {
+    return QStringLiteral("knownTeams.") + accountID;
+}
+} // namespace
+
+void AppStore::noteAccountTeams(const QString& accountID, const QList<Team>& teams) {
+    if (accountID.isEmpty())
+        return;
+    QSettings& defaults = setupDefaults();
+    const QVariantMap known = defaults.value(knownTeamsKey(accountID)).toMap();
+    QStringList left = leftTeams();
+    QVariantMap now;
+    for (const Team& team : teams)
+        now.insert(team.id, team.name);
+    for (auto it = known.cbegin(); it != known.cend(); ++it) {
+        const QString name = it.value().toString();
+        if (!now.contains(it.key()) && !name.isEmpty() && !left.contains(name))
+            left.append(name);
+    }
+    // A team it is in again is no longer one it left.
+    for (const Team& team : teams)
+        left.removeAll(team.name);
+    defaults.setValue(knownTeamsKey(accountID), now);
+    setLeftTeams(left);
+}
+
+void AppStore::forgetKnownTeam(const QString& accountID, const QString& teamID) {
+    QSettings& defaults = setupDefaults();
+    QVariantMap known = defaults.value(knownTeamsKey(accountID)).toMap();
+    if (known.remove(teamID) > 0)
+        defaults.setValue(knownTeamsKey(accountID), known);
+}
+
 QCoro::Task<void> AppStore::enterOnboarding() {
     const auto identity = co_await guarded(apiGet<Identity>(QStringLiteral("auth/me")));
+    // No team any more: any team this computer knew the account in, it has left.
+    noteAccountTeams(identity.user.id.value_or(QString()), {});
     setBootstrap(std::nullopt);
     setActiveTeam(std::nullopt);
     setOnboardingEmail(identity.user.email);

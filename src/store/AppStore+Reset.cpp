@@ -155,6 +155,7 @@ void AppStore::resetToSignedOut() {
     setClubError(std::nullopt);
     setClubWrites({});
     setDeletedLastTeam(std::nullopt);
+    setLeftTeams({});
     setHallTimesLoading(false);
     setHallTimesError(std::nullopt);
     setHallTimes(std::nullopt);

@@ -36,7 +36,128 @@ QString memberBusy() {
     return QStringLiteral("A change to this member is already in progress.");
 }
 
+using MemberPositions = AppStore::MemberPositions;
+
+// The primary position, then one field for each position a member may also cover.
+const QList<fieldmerge::Field<MemberPositions>>& positionFields() {
+    static const QList<fieldmerge::Field<MemberPositions>> fields = [] {
+        QList<fieldmerge::Field<MemberPositions>> list{fieldmerge::member(
+            QStringLiteral("primary position"), &MemberPositions::position,
+            [](const std::optional<QString>& code) { return code ? positionName(*code) : QStringLiteral("None"); })};
+        for (const QString& code : positionCodes()) {
+            const auto covers = [code](const MemberPositions& p) {
+                return p.secondaryPositions.contains(code) && p.position != code;
+            };
+            list.append({QStringLiteral("cover of ") + positionName(code),
+                         [covers](const MemberPositions& a, const MemberPositions& b) { return covers(a) == covers(b); },
+                         [covers, code](MemberPositions& into, const MemberPositions& from) {
+                             into.secondaryPositions.removeAll(code);
+                             if (covers(from))
+                                 into.secondaryPositions.append(code);
+                         },
+                         [covers](const MemberPositions& p) {
+                             return covers(p) ? QStringLiteral("covered") : QStringLiteral("not covered");
+                         }});
+        }
+        return list;
+    }();
+    return fields;
+}
+
+template <typename V>
+fieldmerge::Field<V> wholeField(QString name, std::function<QString(const V&)> shown) {
+    return {std::move(name), [](const V& a, const V& b) { return a == b; }, [](V& into, const V& from) { into = from; },
+            std::move(shown)};
+}
+
+QString shownBirthYear(const std::optional<qint64>& year) {
+    return year ? QString::number(*year) : QStringLiteral("none");
+}
+
+QString shownEmail(const std::optional<QString>& email) {
+    return email && !email->trimmed().isEmpty() ? email->trimmed() : QStringLiteral("none");
+}
+
+std::optional<QString> trimmedEmail(const std::optional<QString>& email) {
+    return email && !email->trimmed().isEmpty() ? std::optional(email->trimmed()) : std::nullopt;
+}
+
 } // namespace
+
+QCoro::Task<std::optional<TeamMember>> AppStore::savedRosterMember(QString memberID) {
+    const auto team = activeTeam();
+    if (!isCoach() || !team)
+        throw APIError::accessDenied();
+    const QString path = QStringLiteral("teams/") + pathID(team->id) + QStringLiteral("/members");
+    QPointer<AppStore> self(this);
+    const QUuid captured = scope();
+    const APIContracts::Roster roster = co_await guarded(apiGet<APIContracts::Roster>(path));
+    if (!self)
+        throw CancelledError();
+    if (scope() != captured)
+        throw ScopeChanged();
+    for (const TeamMember& member : roster.members)
+        if (member.userId == memberID)
+            co_return member;
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> AppStore::savePositionEdits(QString memberID, MemberPositions opened, MemberPositions mine,
+                                              fieldmerge::Asker ask) {
+    QPointer<AppStore> self(this);
+    const std::optional<TeamMember> now = co_await guarded(savedRosterMember(memberID));
+    // One who left meanwhile is refused by the save itself.
+    const MemberPositions saved =
+        now ? MemberPositions{now->position, now->secondaryPositions.value_or(QList<QString>())} : opened;
+    const auto& fields = positionFields();
+    const std::optional<MemberPositions> settled = co_await guarded(fieldmerge::settle(fieldmerge::merge(fields, opened, mine, saved), std::move(ask)));
+    if (!self || !settled)
+        throw CancelledError();
+    if (now && sameRecord(*settled, saved, fields)) {
+        editRosterMember(memberID, [&](TeamMember& m) {
+            m.position = now->position;
+            m.secondaryPositions = now->secondaryPositions;
+        });
+        co_return;
+    }
+    co_await guarded(updatePositions(memberID, settled->position, settled->secondaryPositions));
+}
+
+QCoro::Task<void> AppStore::saveBirthYearEdit(QString memberID, std::optional<qint64> opened,
+                                              std::optional<qint64> mine, fieldmerge::Asker ask) {
+    QPointer<AppStore> self(this);
+    const std::optional<TeamMember> now = co_await guarded(savedRosterMember(memberID));
+    const std::optional<qint64> saved = now ? now->birthYear : opened;
+    const QList<fieldmerge::Field<std::optional<qint64>>> fields{wholeField<std::optional<qint64>>(QStringLiteral("birth year"), shownBirthYear)};
+    const std::optional<std::optional<qint64>> settled =
+        co_await guarded(fieldmerge::settle(fieldmerge::merge(fields, opened, mine, saved), std::move(ask)));
+    if (!self || !settled)
+        throw CancelledError();
+    if (now && *settled == saved) {
+        editRosterMember(memberID, [&](TeamMember& m) { m.birthYear = saved; });
+        co_return;
+    }
+    co_await guarded(updateBirthYear(memberID, *settled));
+}
+
+QCoro::Task<void> AppStore::saveMemberEmailEdit(QString memberID, std::optional<QString> opened,
+                                                std::optional<QString> mine, fieldmerge::Asker ask) {
+    QPointer<AppStore> self(this);
+    const std::optional<TeamMember> now = co_await guarded(savedRosterMember(memberID));
+    opened = trimmedEmail(opened);
+    mine = trimmedEmail(mine);
+    const std::optional<QString> saved = now ? trimmedEmail(now->user.email) : opened;
+    const QList<fieldmerge::Field<std::optional<QString>>> fields{wholeField<std::optional<QString>>(QStringLiteral("e-mail"), shownEmail)};
+    const std::optional<std::optional<QString>> settled =
+        co_await guarded(fieldmerge::settle(fieldmerge::merge(fields, opened, mine, saved), std::move(ask)));
+    if (!self || !settled)
+        throw CancelledError();
+    if (now && *settled == saved) {
+        editRosterMember(memberID, [&](TeamMember& m) { m.user.email = now->user.email; });
+        co_return;
+    }
+    co_await guarded(saveMemberEmail(memberID, *settled));
+}
 
 bool AppStore::rosterOrder(const TeamMember& a, const TeamMember& b) {
     thread_local const QCollator collator = nameCollator();

@@ -230,6 +230,7 @@ QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
         setScope(QUuid::createUuid());
         resetTeamState();
     }
+    noteAccountTeams(accountID, boot.teams);
     m_serverBootstrap = ServerBootstrap{boot, m_now(), accountScope()};
     setScoutingRemoteAuthorID(accountID);
     m_matchVideos->switchAccount(accountID);

@@ -35,6 +35,17 @@ void AppStore::requireTrainingCoach(const QString& eventID) const {
         throw APIError::accessDenied();
 }
 
+std::optional<QString> AppStore::teamPointsNotYet(const QString& eventID) const {
+    const auto found = details().constFind(eventID);
+    if (found == details().cend() || !found->event.date.isValid() || !(now() < found->event.date))
+        return std::nullopt;
+    const QString& type = found->event.type;
+    const QString what = type == u"TRAINING" ? QStringLiteral("training")
+                         : type == u"GAME"   ? QStringLiteral("match")
+                                             : QStringLiteral("event");
+    return QStringLiteral("You can award Team Points once the %1 has started.").arg(what);
+}
+
 bool AppStore::clearEventMark(const QString& eventID, const QUuid& capturedScope, const std::optional<QUuid>& version,
                               const IdMap<QUuid>& versions, IdSet& marks) const {
     if (scope() != capturedScope || versionOf(versions, eventID) != version)
@@ -123,6 +134,8 @@ QCoro::Task<void> AppStore::loadPointAwards(QString eventID) {
 
 QCoro::Task<PointAward> AppStore::awardPoints(QString eventID, QString userID, qint64 points) {
     requireTrainingCoach(eventID);
+    if (const auto notYet = teamPointsNotYet(eventID))
+        throw APIError::server(409, *notYet);
     if (points < 1 || points > 100 || !hasTrainingPlayer(trainingPlayersOf(eventID), userID))
         throw trainingRefusal(400, "Choose 1–100 points for a Going attendee.");
     const auto held = pointAwards().constFind(eventID);
@@ -148,6 +161,8 @@ QCoro::Task<PointAward> AppStore::awardPoints(QString eventID, QString userID, q
 QCoro::Task<PointAward> AppStore::correctPoints(QString eventID, QString userID, qint64 points, QString reason,
                                                 qint64 expectedFinalPoints) {
     requireTrainingCoach(eventID);
+    if (const auto notYet = teamPointsNotYet(eventID))
+        throw APIError::server(409, *notYet);
     const QString trimmed = reason.trimmed();
     const qsizetype length = graphemeCount(trimmed);
     if (points < 0 || points > 100 || !hasTrainingPlayer(trainingPlayersOf(eventID), userID) || length < 3 ||

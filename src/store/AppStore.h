@@ -8,6 +8,7 @@
 #include <QHash>
 #include <chrono>
 #include "base/async/Liveness.h"
+#include "base/MergedSave.h"
 #include "store/StoreState.h"
 
 #include "records/EventPositions.h"
@@ -27,6 +28,7 @@
 #include "events/GuestInvitationSheet.h"
 #include "base/async/SingleFlight.h"
 #include "base/async/TaskKeeper.h"
+#include "base/FieldMerge.h"
 #include "events/EventDraft.h"
 #include "records/TeamMember.h"
 #include "club/FineContracts.h"
@@ -125,6 +127,9 @@ public:
     BC_STATE(bool, accountDeleted, AccountDeleted)
     // The team and club of a deleted last team; the onboarding phase shows its outcome.
     BC_STATE(std::optional<DeletedLastTeam>, deletedLastTeam, DeletedLastTeam)
+    // The names of the teams the account was in when this computer last saw it and is no
+    // longer (a coach removed it, or the team went elsewhere): told until dismissed.
+    BC_STATE(QStringList, leftTeams, LeftTeams)
     BC_STATE(qint64, setupRevision, SetupRevision)
 
     // --- Upcoming events
@@ -379,6 +384,13 @@ public:
     QCoro::Task<void> confirmOwnEmail(QString email, QString code);
     // Onboarding and member takeover
     QCoro::Task<void> enterOnboarding();
+    // The notice of the teams left is read: it goes.
+    void dismissLeftTeams() { setLeftTeams({}); }
+    // The account's teams now, against those this computer knew it in: the missing ones
+    // become `leftTeams` (unless this computer deleted them), and these are known from now.
+    void noteAccountTeams(const QString& accountID, const QList<Team>& teams);
+    // A team this computer deleted is not one the account was taken out of.
+    void forgetKnownTeam(const QString& accountID, const QString& teamID);
     QCoro::Task<void> createTeam(QString name);
     QCoro::Task<void> checkForTeam();
     void forgetTeamSetup(const QString& teamID);
@@ -440,10 +452,18 @@ public:
                                                                    std::optional<RefereeLicenceLevel> minLevel);
     QCoro::Task<void> createRefereedMatch(RefereedMatchInput input);
     QCoro::Task<void> updateRefereedMatch(QString id, RefereedMatchInput input);
+    // An edit of a match as its sheet opened it: what this person changed goes over the
+    // match as saved now, a clash is asked with `ask`; a cancelled question saves nothing
+    // and ends cancelled.
+    QCoro::Task<void> saveRefereedMatchEdits(QString id, RefereedMatchInput opened, RefereedMatchInput input,
+                                             fieldmerge::Asker ask);
     QCoro::Task<void> deleteRefereedMatch(QString id);
     // Licences of the register; a save merges the saved licence into the loaded register.
     QCoro::Task<void> createRefereeLicence(RefereeLicenceInput input);
     QCoro::Task<void> updateRefereeLicence(QString id, RefereeLicenceInput input);
+    // As for a match: this person's changes over the licence as saved now.
+    QCoro::Task<void> saveRefereeLicenceEdits(QString id, RefereeLicenceInput opened, RefereeLicenceInput input,
+                                              fieldmerge::Asker ask);
     QCoro::Task<void> deleteRefereeLicence(QString id);
     void applySavedRefereeLicence(const RefereeLicences::Licence& saved);
     // The club's hall plan: the load (coalesced under "hallTimes", only for those who may
@@ -451,13 +471,24 @@ public:
     // write needs a loaded plan that allows it and reloads the whole plan when it succeeds.
     QCoro::Task<void> loadHallTimes();
     QCoro::Task<void> fetchHallTimes();
+    // The hall plan as the server holds it at this moment, past what is held here.
+    QCoro::Task<HallTimes> hallTimesNow();
+    // With `opened` (an existing record as its editor began from it), the hall plan is read as
+    // saved now first and only the fields this person changed go over the record, `ask`
+    // settling a field both changed.
     QCoro::Task<void> saveHall(std::optional<QString> id, HallDraft draft);
+    QCoro::Task<void> saveHall(std::optional<QString> id, HallDraft draft, std::optional<HallDraft> opened,
+                               fieldmerge::Asker ask);
     QCoro::Task<void> deleteHall(QString id);
     QCoro::Task<HallTimes::Slot> saveHallSlot(std::optional<QString> id, HallSlotDraft draft);
+    QCoro::Task<HallTimes::Slot> saveHallSlot(std::optional<QString> id, HallSlotDraft draft,
+                                              std::optional<HallSlotDraft> opened, fieldmerge::Asker ask);
     QCoro::Task<void> deleteHallSlot(QString id);
     QCoro::Task<void> linkSeries(QString slotID, std::optional<QString> seriesID);
     QCoro::Task<HallClosurePreview> previewHallClosure(HallClosureDraft draft);
-    QCoro::Task<void> saveHallClosure(std::optional<QString> id, HallClosureDraft draft);
+    QCoro::Task<void> saveHallClosure(std::optional<QString> id, HallClosureDraft draft,
+                                      std::optional<HallClosureDraft> opened = std::nullopt,
+                                      fieldmerge::Asker ask = {});
     QCoro::Task<void> deleteHallClosure(QString id);
     // The shared guards. A key lives in its write set while its write runs; one that ends
     // after a team switch still gives its key back, one that ends after a sign-out leaves
@@ -467,6 +498,13 @@ public:
     QCoro::Task<void> writeRefereeDuty(QString key, std::function<QCoro::Task<void>()> operation);
     template <typename T>
     QCoro::Task<T> writeRefereeLicence(QString key, std::function<QCoro::Task<T>()> operation);
+    // A club record's edit laid over the record as saved now (read from `path`, picked by
+    // `savedIn`; none when it went meanwhile, and then `mine` is sent as it is): what to send,
+    // none when it is what is saved. A cancelled question ends cancelled.
+    template <typename List, typename Input>
+    QCoro::Task<std::pair<List, std::optional<Input>>>
+    settledClubEdit(QString path, std::function<std::optional<Input>(const List&)> savedIn,
+                    QList<fieldmerge::Field<Input>> fields, Input opened, Input mine, fieldmerge::Asker ask);
     // One of the store's write sets: the getter and setter of its keys.
     struct WriteSet {
         IdSet (AppStore::*get)() const;
@@ -509,7 +547,10 @@ public:
     // A coach's writes on the fine board; each reloads the board when it succeeded.
     QCoro::Task<void> issueFine(FineCatalogItem item, QList<QString> memberIDs, std::optional<qint64> quantity,
                                 std::optional<QString> eventID, QString note);
-    QCoro::Task<void> editFine(FineBoard::Fine fine, std::optional<qint64> quantity, QString note);
+    // `fine` as the editor opened it: the fine is read as saved now first and only what this
+    // coach changed goes over it, `ask` settling a field both changed.
+    QCoro::Task<void> editFine(FineBoard::Fine fine, std::optional<qint64> quantity, QString note,
+                               fieldmerge::Asker ask = {});
     QCoro::Task<void> deleteFine(FineBoard::Fine fine);
     QCoro::Task<void> markFinePaid(FineBoard::Fine fine);
     QCoro::Task<void> waiveFine(FineBoard::Fine fine, QString reason);
@@ -531,10 +572,13 @@ public:
     // (item given) and archived items; each write reloads the catalogue when it succeeded.
     QCoro::Task<void> loadFineCatalog();
     QCoro::Task<void> fetchFineCatalog();
+    // An existing `item` is the entry as the editor opened it: the catalogue is read as saved now
+    // first and only the fields this coach changed go over the entry, `ask` settling the rest.
     QCoro::Task<FineCatalogItem> saveFineCatalogItem(std::optional<FineCatalogItem> item, QString title,
                                                      QString description, qint64 defaultAmountCents,
                                                      std::optional<QString> unitLabel,
-                                                     std::optional<qint64> paymentPeriodDays);
+                                                     std::optional<qint64> paymentPeriodDays,
+                                                     fieldmerge::Asker ask = {});
     QCoro::Task<void> archiveFineCatalogItem(FineCatalogItem item);
     // Attendance, responses and the match-rating gate
     QCoro::Task<void> loadAttendance(QString eventID);
@@ -576,6 +620,9 @@ public:
     // The loads never throw (failures land in the error maps); the writes throw.
     QCoro::Task<void> loadTrainingPlayers(QString eventID);
     QCoro::Task<void> loadPointAwards(QString eventID);
+    // Why Team Points can't be given for the event yet: it has not begun (by its loaded
+    // detail); none once it has, or while no detail is held.
+    std::optional<QString> teamPointsNotYet(const QString& eventID) const;
     QCoro::Task<PointAward> awardPoints(QString eventID, QString userID, qint64 points);
     QCoro::Task<PointAward> correctPoints(QString eventID, QString userID, qint64 points, QString reason,
                                           qint64 expectedFinalPoints);
@@ -605,6 +652,10 @@ public:
     QCoro::Task<GuestPool> loadGuestPool();
     QCoro::Task<void> removeTeamGuest(QString guestID);
     QCoro::Task<std::optional<QString>> setTeamGuestPosition(QString guestID, std::optional<QString> position);
+    // The position the list showed (`opened`) changed to `mine`, over the guest as saved now;
+    // a clash is asked with `ask`. The position the guest keeps comes back.
+    QCoro::Task<std::optional<QString>> saveGuestPositionEdit(QString guestID, std::optional<QString> opened,
+                                                              std::optional<QString> mine, fieldmerge::Asker ask);
     QCoro::Task<PlayerQRInvitation> issueGuestLink(QString guestID, bool shared);
     QCoro::Task<TeamMember> convertGuest(QString guestID, std::optional<QString> name, std::optional<QString> position,
                                          QString jerseyNumber);
@@ -624,6 +675,22 @@ public:
     QCoro::Task<QList<PredefinedGuest>> convertibleGuests();
     QCoro::Task<void> updatePositions(QString memberID, std::optional<QString> position,
                                       QList<QString> secondaryPositions);
+    // A member's positions as the page showed them and as this coach changed them: each
+    // position covered is a field of its own, laid over the member as saved now; a clash is
+    // asked with `ask` (cancelled: nothing is sent and the call ends cancelled). The birth
+    // year and the e-mail the same way.
+    struct MemberPositions {
+        std::optional<QString> position;
+        QList<QString> secondaryPositions;
+        bool operator==(const MemberPositions&) const = default;
+    };
+    QCoro::Task<void> savePositionEdits(QString memberID, MemberPositions opened, MemberPositions mine, fieldmerge::Asker ask);
+    QCoro::Task<void> saveBirthYearEdit(QString memberID, std::optional<qint64> opened, std::optional<qint64> mine,
+                                        fieldmerge::Asker ask);
+    QCoro::Task<void> saveMemberEmailEdit(QString memberID, std::optional<QString> opened, std::optional<QString> mine,
+                                          fieldmerge::Asker ask);
+    // The member as saved at this moment, past any load; none once they left the team.
+    QCoro::Task<std::optional<TeamMember>> savedRosterMember(QString memberID);
     QCoro::Task<void> removeMember(QString memberID);
     enum class ClaimLinkWrite { create, revoke };
     // Issues (or replaces) the member's invite link, or revokes it (then none).
@@ -696,22 +763,34 @@ public:
     // the plan it returns (none after a deletion) as the event's plan.
     using MatchPlanWrite = std::function<QCoro::Task<std::optional<MatchPlan>>()>;
     QCoro::Task<void> writeMatchPlan(QString eventID, MatchPlanWrite operation);
+    // The event's plan as the server holds it at this moment, past what is held here.
+    QCoro::Task<std::optional<MatchPlan>> matchPlanNow(QString eventID);
     // The whole-plan writes, each run through writeMatchPlan, and the section save, which
     // returns who saved the section after `baseRevision`, if anybody.
-    QCoro::Task<void> saveMatchNumber(QString eventID, QString number);
+    // With `opened` (the number the editor began from), a number another coach saved meanwhile
+    // is kept unless this coach changed it too, when `ask` decides.
+    QCoro::Task<void> saveMatchNumber(QString eventID, QString number, std::optional<QString> opened = std::nullopt,
+                                      fieldmerge::Asker ask = {});
     QCoro::Task<void> shareMatchPlan(QString eventID);
     QCoro::Task<void> unshareMatchPlan(QString eventID);
     QCoro::Task<void> deleteMatchPlan(QString eventID);
+    // With `opened` (the text the editor began from), the section is read as saved now first and
+    // this person's edits are merged onto it, `ask` settling what both changed.
     QCoro::Task<std::optional<MatchPlan::Person>> saveMatchPlanSection(QString eventID, MatchPlan::SectionKey key,
                                                                        QString text,
-                                                                       std::optional<qint64> baseRevision);
+                                                                       std::optional<qint64> baseRevision,
+                                                                       std::optional<QString> opened = std::nullopt,
+                                                                       fieldmerge::Asker ask = {});
     // Card requests: each sends one request and hands back its result with the change it
     // makes to the plan; one of the card write wrappers below applies that change.
     using MatchPlanChange = std::function<void(MatchPlan&)>;
     template <typename T> using MatchPlanCardResult = std::pair<T, MatchPlanChange>;
     QCoro::Task<MatchPlanCardResult<MatchPlan::Card>> createMatchPlanCard(QString eventID, MatchPlan::CardInput input);
+    // With `opened` (the card's content as the editor began from it), the card is read as saved
+    // now first and this person's changed fields are laid onto it, `ask` settling what both changed.
     QCoro::Task<MatchPlanCardResult<std::optional<MatchPlan::Person>>>
-    saveMatchPlanCard(QString eventID, QString cardID, MatchPlan::CardInput input, qint64 baseRevision);
+    saveMatchPlanCard(QString eventID, QString cardID, MatchPlan::CardInput input, qint64 baseRevision,
+                      std::optional<MatchPlan::CardInput> opened = std::nullopt, fieldmerge::Asker ask = {});
     QCoro::Task<MatchPlanCardResult<MatchPlan::Card>> duplicateMatchPlanCard(QString eventID, QString cardID);
     QCoro::Task<MatchPlanChange> deleteMatchPlanCard(QString eventID, QString cardID);
     QCoro::Task<MatchPlanChange> reorderMatchPlanCards(QString eventID, QList<QString> cardIDs);

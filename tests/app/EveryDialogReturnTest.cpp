@@ -318,6 +318,11 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
          [&] { return new MatchPlanNumberSheet(*store, match->id, std::nullopt); }, "Save", typeInto("7")},
         {"Award Team Points",
          [&] {
+             // Team Points are for a training that has begun: this one began half an hour ago.
+             for (Event& event : backend->world().events)
+                 if (event.id == training->id)
+                     event.date = backend->now().addSecs(-1800);
+             testsupport::await(store->loadEventDetail(training->id));
              return new PointAwardSheet(*store, training->id, TrainingPlayer{player->userId, QStringLiteral("Ana"), 0});
          },
          "Award 6 Team Points",

@@ -407,7 +407,8 @@ TEST_F(FormRefusalsTest, HallTextsCountTowardTheirLimit) {
     EXPECT_EQ(note->text(), QString(200, u'n'));
     EXPECT_EQ(count->text(), "200/200");
     EXPECT_EQ(static_cast<DesktopHallSlotEditor*>(dialog.data())->draft().note, QString(200, u'n'));
-    dialog->close();
+    // The pasted note is dropped without the question the sheet asks.
+    static_cast<BCSheet*>(dialog.data())->closeWithoutAsking();
     settle();
 }
 

@@ -1,6 +1,6 @@
 // Guest mode in the real window against the development backend: the guest-only account
 // opens guest mode, whose Profile tab lists its guest team and opens its pages in the tab's
-// own navigation stack.
+// own navigation stack, and whose calendar holds every training she is on.
 #include "ShellFixture.h"
 
 #include "account/DevicesView.h"
@@ -103,6 +103,33 @@ TEST_F(ShellTest, AGuestMadeAMemberJoinsTheTeamOnARefresh) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
     QTest::keyClick(app->mainWindow(), Qt::Key_F5);
     EXPECT_TRUE(waitFor([&] { return root().screen() != RootView::Screen::guestRoot; }, std::chrono::seconds(10)));
+}
+
+// A training the coach put her on without sending an invitation is on her calendar too, under
+// Coming up with her answer.
+TEST_F(ShellTest, AGuestSeesATrainingTheCoachPutHerOn) {
+    const auto account = backend->world().accountForEmail(QString::fromLatin1(devbackend::DemoWorld::guestEmail));
+    ASSERT_TRUE(account);
+    QString putOn;
+    int upcoming = 0;
+    for (const Event& event : backend->world().events)
+        if (event.teamId == u"team-first" && event.type == u"TRAINING" && event.date > backend->now() &&
+            ++upcoming == 2) // the first is the one she is invited to
+            putOn = event.id;
+    ASSERT_FALSE(putOn.isEmpty());
+    backend->world().setResponse(
+        devbackend::DemoResponse{putOn, *account, ResponseStatus::going, std::nullopt, backend->now()});
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(QString::fromLatin1(devbackend::DemoWorld::guestEmail));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::guestRoot; }));
+    auto* guest = app->mainWindow()->findChild<GuestRootView*>();
+    ASSERT_TRUE(guest);
+    EXPECT_TRUE(waitFor([&] {
+        testsupport::ui::settle();
+        auto* row = guest->findChild<QWidget*>(QStringLiteral("guest-coming-up-") + putOn);
+        return row && row->isVisible();
+    }, std::chrono::seconds(10))) << "on her calendar under Coming up";
 }
 
 } // namespace

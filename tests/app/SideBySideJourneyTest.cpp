@@ -257,7 +257,7 @@ TEST_F(SideBySideJourney, AMatchsNewHallReachesThePlayersWholeWindowOnOneRefresh
                          << "; plan: " << planHeader().join(" | ").toStdString();
 }
 
-// The coach awards a player 2 Team Points at a coming training and corrects them to 7, then
+// The coach awards a player 2 Team Points at a training once it has begun and corrects them to 7, then
 // rewards her duty with 5: her Ranks, seen by her, count the 12 more, and her card shows the
 // duty's reward.
 TEST_F(SideBySideJourney, ACoachsAwardCorrectionAndDutyRewardReachThePlayersRanksAndCard) {
@@ -300,7 +300,7 @@ TEST_F(SideBySideJourney, ACoachsAwardCorrectionAndDutyRewardReachThePlayersRank
     const qint64 before = QLocale().toLongLong(shownPoints());
     ranks.hide();
 
-    // 2 at a coming training where she is going, corrected to 7.
+    // 2 at the next training where she is going, once it has begun, corrected to 7.
     QString training;
     for (const Event& event : backend->world().events)
         if (training.isEmpty() && event.teamId == store->activeTeam()->id && event.type == u"TRAINING" &&
@@ -309,6 +309,11 @@ TEST_F(SideBySideJourney, ACoachsAwardCorrectionAndDutyRewardReachThePlayersRank
                 answer && answer->status == ResponseStatus::going)
                 training = event.id;
     ASSERT_FALSE(training.isEmpty());
+    // Team Points are for what happened: the training began half an hour ago.
+    for (Event& event : backend->world().events)
+        if (event.id == training)
+            event.date = backend->now().addSecs(-1800);
+    await(store->loadEventDetail(training));
     PointAwardsView awards(*store, training);
     awards.resize(700, 900);
     awards.show();

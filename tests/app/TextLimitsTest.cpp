@@ -293,7 +293,12 @@ TEST_F(TextLimitsTest, APastePastALimitNeverReachesWhatASheetSends) {
              return plan ? QStringList{plan->opponent.name, plan->matchNumber.value_or(QString())} : QStringList();
          },
          QStringLiteral("Start")},
-        {"Match plan number", [&] { return new MatchPlanNumberSheet(*store, unplanned->id, std::nullopt); },
+        // Opened with the number the plan holds, as the plan screens open it.
+        {"Match plan number",
+         [&] {
+             const std::optional<MatchPlan> plan = matchPlanOf(unplanned->id);
+             return new MatchPlanNumberSheet(*store, unplanned->id, plan ? plan->matchNumber : std::nullopt);
+         },
          {{"matchPlanMatchNumber", MatchPlanContracts::kLongestMatchNumber, Keeps::cut, QStringLiteral("x")}},
          [&](QDialog*) { testsupport::await(store->loadMatchPlan(unplanned->id)); },
          [&] {

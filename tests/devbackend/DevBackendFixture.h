@@ -25,6 +25,14 @@ inline QString nextTrainingOf(const devbackend::DemoWorld& world, const QString&
     return {};
 }
 
+// The event began at `at`: Team Points are given for what happened, so a test that awards
+// them at an event still to come moves it to have begun.
+inline void beginEvent(devbackend::DemoWorld& world, const QString& eventID, const QDateTime& at) {
+    for (Event& event : world.events)
+        if (event.id == eventID)
+            event.date = at;
+}
+
 // A backend whose printed lines (the sign-in codes among them) go into `printed`.
 inline devbackend::DevBackend::Options printingInto(PrintedLines& printed) {
     devbackend::DevBackend::Options options;

@@ -416,6 +416,7 @@ TEST_F(DevBackendTest, TheCoachAwardsPointsOnAMatchToo) {
     });
     ASSERT_NE(match, upcoming.cend());
     const QString path = QStringLiteral("events/") + MobileAPI::pathSegment(match->id);
+    devbackendtest::beginEvent(backend.world(), match->id, kNow.addSecs(-1800));
     const auto candidates = await(coach.api->get<APIContracts::GroupCandidates>(path + QStringLiteral("/teams")));
     ASSERT_FALSE(candidates.players.isEmpty());
     const APIContracts::PointRequest award{candidates.players.first().id, 2};
@@ -441,13 +442,15 @@ TEST_F(DevBackendTest, TheCoachKeepsTheRosterAwardsPointsAndMakesEvenGroups) {
     EXPECT_EQ(ben->position, "LIBERO");
     EXPECT_EQ(ben->secondaryPositions, QList<QString>{"OUTSIDE"});
 
-    // The next training: its going players get points once, corrected against what the coach saw.
+    // The next training, once begun: its going players get points once, corrected against what
+    // the coach saw.
     const QList<Event> upcoming = allEvents(*coach.api);
     const auto training = std::find_if(upcoming.cbegin(), upcoming.cend(), [](const Event& e) {
         return e.type == u"TRAINING" && e.teamId == u"team-first";
     });
     ASSERT_NE(training, upcoming.cend());
     const QString path = QStringLiteral("events/") + MobileAPI::pathSegment(training->id);
+    devbackendtest::beginEvent(backend.world(), training->id, kNow.addSecs(-1800));
     const auto candidates = await(coach.api->get<APIContracts::GroupCandidates>(path + QStringLiteral("/teams")));
     ASSERT_GE(candidates.players.size(), 3);
     const QString player = candidates.players.first().id;

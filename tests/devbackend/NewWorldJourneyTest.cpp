@@ -1,13 +1,16 @@
 // A world that people make themselves, against the development backend: a coach signs up
 // and makes a team, adds three players, fines one, measures another at a Test Day and gives
-// Team Points at a training, where a guest trains too and is then made a member. The
-// players take their places each in a way the app offers (an invite link, a Player QR, the
-// address the coach gave), and every figure each of them sees is what the coach gave. A
-// place the coach resets for a lost phone takes the same way to the new one.
+// Team Points at a training, where a guest the coach adds there trains too: she is the
+// team's guest wherever the coach looks for guests, and is then made a member. The players
+// take their places each in a way the app offers (an invite link, a Player QR, the address
+// the coach gave), and every figure each of them sees is what the coach gave; the Test
+// Day's board shows a teammate only the players who chose to show on it. A place the coach
+// resets for a lost phone takes the same way to the new one.
 #include "DevBackendFixture.h"
 
 #include "events/EventDraft.h"
 #include "events/GuestCandidate.h"
+#include "playercards/services/BenchmarkBoardStore.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/TestDayStore.h"
 #include "scouting/RallyCheck.h"
@@ -127,9 +130,9 @@ TEST_F(NewWorldJourney, EveryoneSeesWhatTheCoachGave) {
     await(days.finish());
     ASSERT_EQ(lineRunOn(*store, team.id, joe.userId), 8.1);
 
-    // 4. A training: Joe comes and earns 3 Team Points; Sam Reed trains as a guest, earns 2
-    //    and is made a member of the team.
-    EventDraft draft(team, std::nullopt, kNewWorldNow);
+    // 4. A training that began an hour ago: Joe comes and earns 3 Team Points; Sam Reed, whom
+    //    the coach adds there, trains as a guest, earns 2 and is made a member of the team.
+    EventDraft draft(team, std::nullopt, kNewWorldNow.addSecs(-2 * 3600));
     draft.title = QStringLiteral("Tuesday training");
     const Event training = await(store->saveEvent(draft));
     await(store->saveResponse(training.id, joe.userId, ResponseStatus::going, QString()));
@@ -138,6 +141,16 @@ TEST_F(NewWorldJourney, EveryoneSeesWhatTheCoachGave) {
     const QList<PredefinedGuest> guests = await(store->loadEventGuests(training.id));
     ASSERT_EQ(guests.size(), 1);
     const QString samGuest = guests.first().id;
+    // Sam is the team's guest: in its guest list, without an account (a sign-in link is his
+    // to have), and among the guests the coach may make members.
+    const GuestPool pool = await(store->loadGuestPool());
+    ASSERT_EQ(pool.guests.size(), 1);
+    EXPECT_EQ(pool.guests.first().id, samGuest);
+    EXPECT_EQ(pool.guests.first().name, "Sam Reed");
+    EXPECT_FALSE(pool.guests.first().hasAccount);
+    const QList<PredefinedGuest> convertible = await(store->convertibleGuests());
+    ASSERT_EQ(convertible.size(), 1);
+    EXPECT_EQ(convertible.first().id, samGuest);
     await(store->loadTrainingPlayers(training.id));
     await(store->loadPointAwards(training.id));
     await(store->awardPoints(training.id, joe.userId, 3));
@@ -189,6 +202,29 @@ TEST_F(NewWorldJourney, EveryoneSeesWhatTheCoachGave) {
     ASSERT_TRUE(samsRank);
     EXPECT_EQ(samsRank->totalPoints, 2);
     EXPECT_EQ(samsRank->name, "Sam Reed");
+
+    // 7b. The Test Day's board, read by a teammate: Joe never chose to show on boards, so
+    //     Lena's board of the Line run shows nobody, and his own switch is off. Once he opts
+    //     in, she sees his 8.1 s.
+    const QString lineRun = team.id + QStringLiteral("-line-run");
+    const auto onError = [this](std::exception_ptr) { ++failures; };
+    BenchmarkBoardStore lenasBoards(&lenaNow->store->api(), team.id, onError);
+    BenchmarkBoardStore joesBoards(&joeNow->store->api(), team.id, onError);
+    await(lenasBoards.loadBoard(lineRun));
+    await(joesBoards.loadBoard(lineRun));
+    EXPECT_TRUE(lenasBoards.boards().value(lineRun).entries.isEmpty()) << "nobody has chosen yet";
+    EXPECT_EQ(lenasBoards.boards().value(lineRun).shownCount, 0);
+    EXPECT_EQ(lenasBoards.optedIn(), false);
+    EXPECT_EQ(joesBoards.optedIn(), false) << "his switch shows that he never chose";
+    await(joesBoards.setOptedIn(true));
+    EXPECT_EQ(joesBoards.optedIn(), true);
+    await(lenasBoards.loadBoard(lineRun));
+    const PlayerCards::Board lenasLineRun = lenasBoards.boards().value(lineRun);
+    ASSERT_EQ(lenasLineRun.entries.size(), 1);
+    EXPECT_EQ(lenasLineRun.entries.first().member.id, joeID);
+    EXPECT_EQ(lenasLineRun.entries.first().value, 8.1);
+    EXPECT_FALSE(lenasLineRun.entries.first().isYou);
+    EXPECT_EQ(lenasBoards.optedIn(), false) << "his choice is not hers";
 
     // 8. The coach sees the same: Lena's open fine under her account, Mara still waiting for
     //    her place with nothing owed, Joe's result and everyone's points.
@@ -361,7 +397,7 @@ TEST_F(NewWorldJourney, AResetPlaceTakesItsTeamsHistoryToTheNewPhone) {
 
     // 2. Joe comes to the team's training and earns 4 Team Points; he also plays for the
     //    under-18s, who have his answer to their next training.
-    EventDraft draft(team, std::nullopt, kNewWorldNow);
+    EventDraft draft(team, std::nullopt, kNewWorldNow.addSecs(-2 * 3600)); // it began an hour ago
     draft.title = QStringLiteral("Tuesday training");
     const Event training = await(store->saveEvent(draft));
     await(store->saveResponse(training.id, oldID, ResponseStatus::going, QString()));

@@ -70,8 +70,9 @@ TEST_F(TeamPointsRoutesTest, AnAwardAsCorrectedADutyRewardAndATestDayPayoutAllCo
         listed += session.points;
     EXPECT_EQ(listed, before) << "the sessions that scored add up to the total";
 
-    // 2 awarded at a coming training where she is going, corrected to 7.
+    // 2 awarded at a training where she is going, once it has begun, corrected to 7.
     std::optional<QString> eventPath;
+    QString eventID;
     std::optional<QString> cursor;
     do {
         QString page = QStringLiteral("events?limit=20&dayStart=2026%2D03%2D11T00%3A00%3A00Z");
@@ -84,12 +85,15 @@ TEST_F(TeamPointsRoutesTest, AnAwardAsCorrectedADutyRewardAndATestDayPayoutAllCo
             const QString path = QStringLiteral("events/") + MobileAPI::pathSegment(event.id);
             const auto candidates = await(coach.api->get<APIContracts::GroupCandidates>(path + QStringLiteral("/teams")));
             for (const TrainingPlayer& candidate : candidates.players)
-                if (candidate.id == player)
+                if (candidate.id == player) {
                     eventPath = path;
+                    eventID = event.id;
+                }
         }
         cursor = events.nextCursor;
     } while (cursor && !eventPath);
     ASSERT_TRUE(eventPath);
+    devbackendtest::beginEvent(backend.world(), eventID, kTeamPointsNow.addSecs(-1800));
     await(coach.api->requestWith<APIContracts::PointMutation>(*eventPath + QStringLiteral("/points"), "POST",
                                                              APIContracts::PointRequest{player, 2}));
     await(coach.api->requestWith<APIContracts::PointMutation>(
@@ -148,6 +152,66 @@ TEST_F(TeamPointsRoutesTest, AnAwardAsCorrectedADutyRewardAndATestDayPayoutAllCo
     EXPECT_EQ(rewards.dutyRewards.first().amount, 5);
     EXPECT_EQ(rewards.dutyRewards.first().dutyTitle, open->title);
     EXPECT_EQ(rewards.payouts.size(), 1);
+}
+
+// Team Points are for what happened: before a training or match begins, neither an award nor
+// a correction is taken; once it has begun, both are.
+TEST_F(TeamPointsRoutesTest, NoTeamPointsBeforeTheEventBegins) {
+    Client coach(backend.origin());
+    signIn(coach, QString::fromLatin1(DemoWorld::coachEmail));
+    struct Case {
+        const char* name;
+        const char* type;
+        qint64 startsInSeconds; // from now; negative: begun
+        const char* refusal;    // "" when taken
+    };
+    const QList<Case> cases{
+        {"a training to come", "TRAINING", 3600, "EventNotStarted"},
+        {"a match to come", "GAME", 3600, "EventNotStarted"},
+        {"a training that starts this minute", "TRAINING", 0, ""},
+        {"a training begun half an hour ago", "TRAINING", -1800, ""},
+    };
+    QSet<QString> used;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An event of that type still to come whose Going players have no award yet.
+        QString eventID;
+        TrainingPlayer player;
+        for (const Event& event : backend.world().events) {
+            if (!eventID.isEmpty() || event.teamId != u"team-first" || event.type != QLatin1String(c.type) ||
+                event.date <= kTeamPointsNow || used.contains(event.id))
+                continue;
+            const QString path = QStringLiteral("events/") + MobileAPI::pathSegment(event.id);
+            const auto candidates = await(coach.api->get<APIContracts::GroupCandidates>(path + QStringLiteral("/teams")));
+            if (!candidates.players.isEmpty()) {
+                eventID = event.id;
+                player = candidates.players.first();
+            }
+        }
+        ASSERT_FALSE(eventID.isEmpty());
+        used.insert(eventID);
+        devbackendtest::beginEvent(backend.world(), eventID, kTeamPointsNow.addSecs(c.startsInSeconds));
+        const QString points = QStringLiteral("events/") + MobileAPI::pathSegment(eventID) + QStringLiteral("/points");
+        const auto refusalOf = [&](auto task) -> std::string {
+            try {
+                await(std::move(task));
+                return {};
+            } catch (const APIError& error) {
+                return error.code().toStdString();
+            }
+        };
+        EXPECT_EQ(refusalOf(coach.api->requestWith<APIContracts::PointMutation>(points, "POST",
+                                                                               APIContracts::PointRequest{player.id, 2})),
+                  c.refusal);
+        // A correction of the award just given; before the start it is refused for the start
+        // first, whatever it corrects.
+        EXPECT_EQ(refusalOf(coach.api->requestWith<APIContracts::PointMutation>(
+                      points, "PATCH",
+                      APIContracts::PointCorrectionRequest{player.id, 3, QStringLiteral("Stayed for the drill"), 2})),
+                  c.refusal);
+        const auto awards = await(coach.api->get<APIContracts::PointAwards>(points));
+        EXPECT_EQ(awards.awards.size(), *c.refusal ? 0 : 1);
+    }
 }
 
 } // namespace

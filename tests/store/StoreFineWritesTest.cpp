@@ -185,7 +185,9 @@ TEST_F(FineWrites, EachChangeGoesToItsPathOnlyFromTheStatesThatAllowIt) {
     // A unit fine's edit carries the new quantity.
     transport->requests.clear();
     await(store->editFine(fine("f1", Status::open, QString("goals")), 4, " Late "));
-    EXPECT_EQ(FakeTransport::bodyObject(transport->requests.first()), (QJsonObject{{"quantity", 4}, {"reason", "Late"}}));
+    const auto edits = transport->matching("PATCH", kApi + "teams/t1/fines/f1");
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(FakeTransport::bodyObject(edits.first()), (QJsonObject{{"quantity", 4}, {"reason", "Late"}}));
 }
 
 TEST_F(FineWrites, OneWritePerKeyAndEachSuccessWaitsForTheReloadedBoard) {
@@ -287,7 +289,8 @@ TEST_F(FineWrites, CatalogueSavesSendEveryKeyAndReloadTheCatalogue) {
     EXPECT_EQ(FakeTransport::bodyObject(patches[0])["paymentPeriodDays"], 7);
     await(store->archiveFineCatalogItem(existing));
     EXPECT_EQ(transport->count("DELETE", kApi + "teams/t1/fines/catalog/i%201"), 1);
-    EXPECT_EQ(catalogLoads, 3);
+    // The change reads the catalogue as saved before it, and each write reloads it after.
+    EXPECT_EQ(catalogLoads, 4);
 }
 
 TEST_F(FineWrites, TwoNewCatalogueItemsCannotBeSavedAtOnce) {

@@ -165,7 +165,7 @@ TEST_F(Onboarding, ForgettingASetupRemovesItsMarker) {
     markTeamSetup("t3", "u1", *defaults);
     markTeamSetup("t9", "u1", *defaults);
     store->forgetTeamSetup("t3");
-    EXPECT_EQ(defaults->allKeys(), QStringList{"teamSetup.u1.t9"});
+    EXPECT_EQ(defaults->allKeys().filter(QStringLiteral("teamSetup.")), QStringList{"teamSetup.u1.t9"});
     EXPECT_EQ(store->setupRevision(), 2);
 }
 

@@ -180,6 +180,45 @@ TEST_F(Training, AwardAndCorrectionChecksRefuseBeforeSending) {
     EXPECT_EQ(refusal(store->awardPoints("e1", "u1", 5)), "409 Point awards are still loading.");
 }
 
+// Team Points are for what happened: before the event's start (by its loaded detail) an award
+// and a correction are refused with a sentence that names the kind of event, unsent.
+TEST_F(Training, NoTeamPointsBeforeTheEventBegins) {
+    awards = QJsonArray{awardJson("u2", 3, 3)};
+    struct Case {
+        const char* name;
+        QString type;
+        std::optional<qint64> startsInSeconds; // none: a detail without a date
+        QString refusal;                       // "" when sent
+    };
+    const QList<Case> cases{
+        {"a training to come", "TRAINING", 60, "409 You can award Team Points once the training has started."},
+        {"a match to come", "GAME", 3600, "409 You can award Team Points once the match has started."},
+        {"another event to come", "TOURNAMENT", 3600, "409 You can award Team Points once the event has started."},
+        {"a training starting now", "TRAINING", 0, ""},
+        {"a training begun an hour ago", "TRAINING", -3600, ""},
+        {"a detail without a date", "TRAINING", std::nullopt, ""},
+    };
+    signIn();
+    loadBoth();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->editDetails([&](auto& map) {
+            map["e1"].event.type = c.type;
+            map["e1"].event.date = c.startsInSeconds ? now.addSecs(*c.startsInSeconds) : QDateTime();
+        });
+        EXPECT_EQ(store->teamPointsNotYet("e1").value_or(QString()), c.refusal.mid(4));
+        transport->requests.clear();
+        const QString awarded = refusal(store->awardPoints("e1", "u1", 2));
+        const QString corrected = refusal(store->correctPoints("e1", "u2", 4, "Stayed for the drill", 3));
+        EXPECT_EQ(awarded, c.refusal);
+        EXPECT_EQ(corrected, c.refusal);
+        EXPECT_EQ(transport->matching("POST", kApi + "events/e1/points").size(), c.refusal.isEmpty() ? 1 : 0);
+        EXPECT_EQ(transport->matching("PATCH", kApi + "events/e1/points").size(), c.refusal.isEmpty() ? 1 : 0);
+        // The next case starts from the same awards.
+        store->editPointAwards([&](auto& map) { map["e1"] = {PointAward{"u2", 3, 0, 3}}; });
+    }
+}
+
 TEST_F(Training, AnAwardAppendsTheRepliedAwardAndRefreshesTheRanks) {
     signIn();
     loadBoth();

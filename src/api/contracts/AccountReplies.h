@@ -24,9 +24,12 @@ struct Identified {
 // "auth/me" as the store reads it: only the e-mail address.
 struct Identity {
     struct User {
+        // Read where the answer has it: it says whose teams the computer knew.
+        std::optional<QString> id;
         std::optional<QString> email;
         bool operator==(const User&) const = default;
-        static constexpr auto coding = coding::fields(coding::field("email", &User::email));
+        static constexpr auto coding =
+            coding::fields(coding::field("id", &User::id), coding::field("email", &User::email));
     };
     User user;
     bool operator==(const Identity&) const = default;

@@ -11,6 +11,7 @@
 #include "app/ui/ShellTasks.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCFeedback.h"
 #include "design/BCSheet.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -83,8 +84,29 @@ RootView::RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent)
     setObjectName(QStringLiteral("rootView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // A team the account was taken out of is told above whatever screen shows, until read.
+    auto* leftNotice = new QWidget(this);
+    leftNotice->setObjectName(QStringLiteral("left-teams-notice"));
+    auto* leftLayout = new QVBoxLayout(leftNotice);
+    leftLayout->setContentsMargins(16, 12, 16, 0);
+    layout->addWidget(leftNotice);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
+    const auto showLeftTeams = [this, leftNotice, leftLayout] {
+        for (BCBanner* shown : leftNotice->findChildren<BCBanner*>(Qt::FindDirectChildrenOnly))
+            shown->deleteLater();
+        const QStringList left = m_store.leftTeams();
+        leftNotice->setVisible(!left.isEmpty());
+        if (left.isEmpty())
+            return;
+        AppStore* held = &m_store;
+        leftLayout->addWidget(new BCBanner(QStringLiteral("You’re no longer in %1.").arg(QLocale().createSeparatedList(left)),
+                                           QStringLiteral("To join again, ask the coach for a new invite."),
+                                           BCBanner::Tone::info, [held] { held->dismissLeftTeams(); }, nullptr,
+                                           leftNotice));
+    };
+    connect(&store, &AppStore::leftTeamsChanged, this, showLeftTeams, Qt::QueuedConnection);
+    showLeftTeams();
 
     // Screens are built after the change is announced, never inside the store's property
     // notification: a binding made while another is being notified corrupts Qt's

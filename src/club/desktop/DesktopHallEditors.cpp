@@ -1,5 +1,6 @@
 #include "club/desktop/DesktopHallEditors.h"
 
+#include "design/BCClashQuestion.h"
 #include "design/BCCharacterLimit.h"
 #include "base/Counted.h"
 #include "base/DateFieldFormat.h"
@@ -82,12 +83,12 @@ void hallEditorSelect(QComboBox* box, const QVariant& value) {
 
 // ---- Shared frame -----------------------------------------------------------------------
 
-DesktopHallSheet::DesktopHallSheet(const QString& title, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(title);
+DesktopHallSheet::DesktopHallSheet(const QString& title, QWidget* parent) : BCSheet(title, parent) {
     setWindowModality(Qt::WindowModal);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 16, 16, 16);
-    auto* formHost = new QWidget(this);
+    auto* body = new QWidget;
+    auto* outer = new QVBoxLayout(body);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* formHost = new QWidget(body);
     m_form = new QVBoxLayout(formHost);
     m_form->setContentsMargins(0, 0, 0, 0);
     m_form->setSpacing(8);
@@ -101,19 +102,11 @@ DesktopHallSheet::DesktopHallSheet(const QString& title, QWidget* parent) : QDia
     m_buttons = new QVBoxLayout;
     buttons->addLayout(m_buttons);
     buttons->addStretch(1);
-    m_cancel = new QPushButton(tr("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("hallSheet-cancel"));
-    connect(m_cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
-    buttons->addWidget(m_cancel);
-    m_primary = new QPushButton(this);
-    m_primary->setObjectName(QStringLiteral("hallSheet-primary"));
-    m_primary->setDefault(true);
-    buttons->addWidget(m_primary);
     outer->addLayout(buttons);
-}
-
-void DesktopHallSheet::reject() {
-    QDialog::reject(); // Escape closes; a running write goes on
+    setContent(body);
+    cancelButton()->setObjectName(QStringLiteral("hallSheet-cancel"));
+    m_primary = setConfirm(QString(), {});
+    m_primary->setObjectName(QStringLiteral("hallSheet-primary"));
 }
 
 void DesktopHallSheet::refuse(const std::optional<QString>& reason) {
@@ -137,6 +130,8 @@ void DesktopHallSheet::run(std::function<QCoro::Task<void>()> operation, bool cl
     if (m_working)
         return;
     m_working = true;
+    // A write under way finishes before the sheet goes; a check of the trainings does not hold it.
+    setDismissRefused(closeOnSuccess);
     setError(std::nullopt);
     refresh();
     hallEditorTasks().keep([](QPointer<DesktopHallSheet> self, std::function<QCoro::Task<void>()> operation, bool close,
@@ -158,6 +153,7 @@ void DesktopHallSheet::run(std::function<QCoro::Task<void>()> operation, bool cl
             self->setError(APIError::userMessage(failure));
         }
         self->m_working = false;
+        self->setDismissRefused(false);
         self->refresh();
     }(QPointer(this), std::move(operation), closeOnSuccess, std::move(onSuccess)));
 }
@@ -290,8 +286,8 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
     limit->setObjectName(QStringLiteral("hallSlot-textLimit"));
     form()->addWidget(limit);
 
-    primaryButton()->setText(m_slot ? tr("Save") : tr("Add Hall Time"));
-    connect(primaryButton(), &QPushButton::clicked, this, [this] { save(); });
+    primaryButton()->setTitle(m_slot ? tr("Save") : tr("Add Hall Time"));
+    connect(primaryButton(), &QAbstractButton::clicked, this, [this] { save(); });
 
     // The controls show the draft; only what the user changes is written back.
     hallEditorSelect(m_team, m_draft.teamId);
@@ -331,6 +327,11 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
     connect(m_note, &QLineEdit::textEdited, this, [this] { m_draft.note = m_note->text(); });
     resize(440, 560);
     refresh();
+    m_opened = m_draft;
+}
+
+bool DesktopHallSlotEditor::hasUnsavedInput() const {
+    return m_draft != m_opened || BCSheet::hasUnsavedInput();
 }
 
 bool DesktopHallSlotEditor::isLocked() const {
@@ -360,7 +361,10 @@ void DesktopHallSlotEditor::save() {
     AppStore* store = &m_store;
     const std::optional<QString> id = m_slot ? std::optional(m_slot->id) : std::nullopt;
     const HallSlotDraft draft = m_draft;
-    run([store, id, draft]() -> QCoro::Task<void> { co_await store->saveHallSlot(id, draft); });
+    // Merged onto the hall time as saved now: the one this editor opened is the base.
+    const std::optional<HallSlotDraft> opened = m_slot ? std::optional(HallSlotDraft::from(*m_slot)) : std::nullopt;
+    const fieldmerge::Asker ask = BCClashQuestion::asker(this, QStringLiteral("hall time"), QStringLiteral("hall-slot-clash-question"));
+    run([store, id, draft, opened, ask]() -> QCoro::Task<void> { co_await store->saveHallSlot(id, draft, opened, ask); });
 }
 
 // ---- Hall -------------------------------------------------------------------------------
@@ -425,11 +429,16 @@ DesktopHallEditor::DesktopHallEditor(AppStore& store, std::optional<HallTimes::H
     }
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { setName(t); });
     connect(m_address, &QLineEdit::textEdited, this, [this] { setAddress(m_address->text()); });
-    primaryButton()->setText(m_hall ? tr("Save") : tr("Add Hall"));
-    connect(primaryButton(), &QPushButton::clicked, this, [this] { save(); });
+    primaryButton()->setTitle(m_hall ? tr("Save") : tr("Add Hall"));
+    connect(primaryButton(), &QAbstractButton::clicked, this, [this] { save(); });
     resize(440, 480);
     rebuildSections();
     refresh();
+    m_opened = m_draft;
+}
+
+bool DesktopHallEditor::hasUnsavedInput() const {
+    return m_draft != m_opened || BCSheet::hasUnsavedInput();
 }
 
 void DesktopHallEditor::setName(const QString& name) {
@@ -510,7 +519,10 @@ void DesktopHallEditor::save() {
     AppStore* store = &m_store;
     const std::optional<QString> id = m_hall ? std::optional(m_hall->id) : std::nullopt;
     const HallDraft draft = m_draft;
-    run([store, id, draft]() -> QCoro::Task<void> { co_await store->saveHall(id, draft); });
+    // Merged onto the hall as saved now: the one this editor opened is the base.
+    const std::optional<HallDraft> opened = m_hall ? std::optional(HallDraft::from(*m_hall)) : std::nullopt;
+    const fieldmerge::Asker ask = BCClashQuestion::asker(this, QStringLiteral("hall"), QStringLiteral("hall-clash-question"));
+    run([store, id, draft, opened, ask]() -> QCoro::Task<void> { co_await store->saveHall(id, draft, opened, ask); });
 }
 
 void DesktopHallEditor::confirmDelete() {
@@ -590,7 +602,7 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
         connect(lift, &QPushButton::clicked, this, [this] { confirmLift(); });
         buttonRow()->addWidget(lift);
     }
-    connect(primaryButton(), &QPushButton::clicked, this, [this] { submit(); });
+    connect(primaryButton(), &QAbstractButton::clicked, this, [this] { submit(); });
     connect(m_hall, &QComboBox::activated, this, [this] { setHall(m_hall->currentData().toString()); });
     connect(m_section, &QComboBox::activated, this, [this] {
         const QVariant value = m_section->currentData();
@@ -615,6 +627,11 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
     connect(m_reason, &QLineEdit::textEdited, this, [this] { setReason(m_reason->text()); });
     resize(440, 520);
     refresh();
+    m_opened = m_draft;
+}
+
+bool DesktopHallClosureEditor::hasUnsavedInput() const {
+    return m_draft != m_opened || BCSheet::hasUnsavedInput();
 }
 
 bool DesktopHallClosureEditor::canSubmit() const {
@@ -717,7 +734,7 @@ void DesktopHallClosureEditor::refresh() {
         if (count > 0)
             m_previewRows->addWidget(hallEditorFooter(tr("They show “%1 closed” until their coach acts.").arg(m_preview->place)));
     }
-    primaryButton()->setText(!m_preview ? tr("Check Trainings") : m_closure ? tr("Save") : tr("Close Hall"));
+    primaryButton()->setTitle(!m_preview ? tr("Check Trainings") : m_closure ? tr("Save") : tr("Close Hall"));
     const std::optional<QString> hallReason =
         m_draft.hallId.isEmpty() ? std::optional(tr("Add a hall first.")) : std::nullopt;
     const std::optional<QString> reasonReason =
@@ -748,7 +765,12 @@ void DesktopHallClosureEditor::submit() {
         return;
     }
     const std::optional<QString> id = m_closure ? std::optional(m_closure->id) : std::nullopt;
-    run([store, id, draft]() -> QCoro::Task<void> { co_await store->saveHallClosure(id, draft); });
+    // Merged onto the closure as saved now: the one this editor opened is the base.
+    const std::optional<HallClosureDraft> opened =
+        m_closure ? std::optional(HallClosureDraft::from(*m_closure)) : std::nullopt;
+    const fieldmerge::Asker ask =
+        BCClashQuestion::asker(this, QStringLiteral("closure"), QStringLiteral("hall-closure-clash-question"));
+    run([store, id, draft, opened, ask]() -> QCoro::Task<void> { co_await store->saveHallClosure(id, draft, opened, ask); });
 }
 
 void DesktopHallClosureEditor::confirmLift() {

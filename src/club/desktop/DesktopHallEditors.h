@@ -5,8 +5,10 @@
 #include "club/HallDrafts.h"
 #include "club/HallGrid.h"
 
+#include "design/BCButton.h"
+#include "design/BCSheet.h"
+
 #include <QCoro/QCoroTask>
-#include <QDialog>
 #include <QPointer>
 
 class AppStore;
@@ -15,20 +17,16 @@ class BCTextLabel;
 class QComboBox;
 class BCDateTimeEdit;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 
-// What every sheet here shares: a form, an error row, and a button row with Cancel (Escape)
-// and the primary action (Return).
-class DesktopHallSheet : public QDialog {
+// What every sheet here shares: the kit's sheet (Cancel and Escape ask before a changed draft
+// goes, the primary action on Return) with a form, an error row and a row for a further action.
+class DesktopHallSheet : public BCSheet {
     Q_OBJECT
 public:
     DesktopHallSheet(const QString& title, QWidget* parent);
-    QPushButton* primaryButton() const { return m_primary; }
-    QPushButton* cancelButton() const { return m_cancel; }
+    BCButton* primaryButton() const { return m_primary; }
     std::optional<QString> error() const { return m_error; }
-
-    void reject() override;
 
 protected:
     QVBoxLayout* form() const { return m_form; }
@@ -49,8 +47,7 @@ private:
     QVBoxLayout* m_form;
     QVBoxLayout* m_buttons;
     BCTextLabel* m_errorLabel;
-    QPushButton* m_primary;
-    QPushButton* m_cancel;
+    BCButton* m_primary;
     std::optional<QString> m_error;
     bool m_working = false;
 };
@@ -74,6 +71,7 @@ public:
     void setDraft(HallSlotDraft draft);
     bool isLocked() const;
     void save();
+    bool hasUnsavedInput() const override;
 
 protected:
     void refresh() override;
@@ -86,6 +84,8 @@ private:
     HallTimes m_hallTimes;
     std::optional<HallTimes::Slot> m_slot;
     HallSlotDraft m_draft;
+    // What the sheet opened with: a draft that differs from it is asked about before it goes.
+    HallSlotDraft m_opened;
     QComboBox* m_team = nullptr;
     QComboBox* m_section = nullptr;
     QComboBox* m_weekday = nullptr;
@@ -116,6 +116,7 @@ public:
     void save();
     void confirmDelete();
     QPointer<QWidget> deleteQuestion() const { return m_question; }
+    bool hasUnsavedInput() const override;
 
 protected:
     void refresh() override;
@@ -126,6 +127,7 @@ private:
     AppStore& m_store;
     std::optional<HallTimes::Hall> m_hall;
     HallDraft m_draft;
+    HallDraft m_opened;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_address = nullptr;
     QVBoxLayout* m_sections = nullptr;
@@ -150,6 +152,7 @@ public:
     void submit();
     void confirmLift();
     QPointer<QWidget> liftQuestion() const { return m_question; }
+    bool hasUnsavedInput() const override;
 
 protected:
     void refresh() override;
@@ -161,6 +164,7 @@ private:
     HallTimes m_hallTimes;
     std::optional<HallTimes::Closure> m_closure;
     HallClosureDraft m_draft;
+    HallClosureDraft m_opened;
     std::optional<HallClosurePreview> m_preview;
     QComboBox* m_hall = nullptr;
     QComboBox* m_section = nullptr;

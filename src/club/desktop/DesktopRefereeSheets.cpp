@@ -2,13 +2,13 @@
 
 #include "design/BCCharacterLimit.h"
 #include "design/BCDateTimeEdit.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCRefusal.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "club/RefereeTexts.h"
 #include "design/BCTextLabel.h"
-#include "design/BCWindowHeight.h"
 #include "design/BCFormLayout.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
@@ -267,16 +267,18 @@ QDateTime DesktopRefereedMatchSheet::defaultStart(const QDateTime& now) {
 DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optional<RefereeDuties::Match> match,
                                                      QList<RefereeDuties::MatchEvent> matchEvents,
                                                      QList<RefereeDuties::TeamRef> teams, QWidget* parent)
-    : QDialog(parent), m_store(store), m_match(std::move(match)), m_events(std::move(matchEvents)), m_teams(std::move(teams)) {
+    : BCSheet(match ? tr("Edit Match") : tr("Add Match"), parent), m_store(store), m_match(std::move(match)),
+      m_events(std::move(matchEvents)), m_teams(std::move(teams)) {
     setObjectName(QStringLiteral("refereedMatchSheet"));
-    setWindowTitle(m_match ? tr("Edit Match") : tr("Add Match"));
     setWindowModality(Qt::WindowModal);
     // An edited match linked to an event no longer offered keeps it, at the end.
     if (m_match && m_match->event &&
         std::none_of(m_events.cbegin(), m_events.cend(), [&](const auto& e) { return e.id == m_match->event->id; }))
         m_events.append(RefereeDuties::MatchEvent{m_match->event->id, m_match->event->title, m_match->event->team,
                                                   m_match->date, m_match->time, std::nullopt});
-    auto* outer = new QVBoxLayout(this);
+    auto* content = new QWidget;
+    auto* outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
     auto* form = new BCFormLayout;
     m_eventPicker = new QComboBox(this);
     m_eventPicker->setObjectName(QStringLiteral("match-event"));
@@ -333,17 +335,9 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
     m_refusalLabel->setObjectName(QStringLiteral("match-refusal"));
     outer->addWidget(m_refusalLabel);
     outer->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    buttons->addWidget(cancel);
-    m_confirm = new QPushButton(m_match ? tr("Save") : tr("Add"), this);
+    setContent(content);
+    m_confirm = setConfirm(m_match ? tr("Save") : tr("Add"), [this] { save(); });
     m_confirm->setObjectName(QStringLiteral("match-save"));
-    m_confirm->setDefault(true);
-    connect(m_confirm, &QPushButton::clicked, this, [this] { save(); });
-    buttons->addWidget(m_confirm);
-    outer->addLayout(buttons);
 
     QDateTime start = defaultStart(QDateTime::currentDateTime());
     QList<RefereedMatchInput::Role> roles = RefereedMatchInput::defaultDuties();
@@ -375,6 +369,11 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
     connect(m_title, &QLineEdit::textChanged, this, [this] { refresh(); });
     resize(620, 560);
     syncRows();
+    m_opened = input();
+}
+
+bool DesktopRefereedMatchSheet::hasUnsavedInput() const {
+    return input() != m_opened || BCSheet::hasUnsavedInput();
 }
 
 void DesktopRefereedMatchSheet::addRow(const RefereedMatchInput::Role& role) {
@@ -471,6 +470,8 @@ void DesktopRefereedMatchSheet::refresh() {
     m_refusalLabel->setText(typed ? QString() : refusal.value_or(QString()));
     m_refusalLabel->setVisible(!typed && refusal.has_value());
     BCRefusal::apply(m_confirm, BCRefusal::first({typed, refusal}), m_saving);
+    // A save under way finishes before the sheet goes.
+    setDismissRefused(m_saving);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
 }
@@ -486,10 +487,13 @@ void DesktopRefereedMatchSheet::save() {
                                 RefereedMatchInput body) -> QCoro::Task<void> {
         std::exception_ptr failure;
         try {
-            if (id)
-                co_await store->updateRefereedMatch(*id, body);
-            else
+            if (id) {
+                const RefereedMatchInput opened(*self->m_match);
+                fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("match"));
+                co_await store->saveRefereedMatchEdits(*id, opened, body, std::move(ask));
+            } else {
                 co_await store->createRefereedMatch(body);
+            }
         } catch (...) {
             failure = std::current_exception();
         }
@@ -510,12 +514,14 @@ void DesktopRefereedMatchSheet::save() {
 
 DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence> licence,
                                          QList<RefereeLicences::Person> people, Save save, QWidget* parent)
-    : QDialog(parent), m_licence(std::move(licence)), m_people(std::move(people)), m_save(std::move(save)) {
+    : BCSheet(licence ? tr("Edit Licence") : tr("Add Licence"), parent), m_licence(std::move(licence)),
+      m_people(std::move(people)), m_save(std::move(save)) {
     setObjectName(QStringLiteral("licenceSheet"));
-    setWindowTitle(m_licence ? tr("Edit Licence") : tr("Add Licence"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(420, 380);
-    auto* outer = new QVBoxLayout(this);
+    auto* content = new QWidget;
+    auto* outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
     auto* form = new BCFormLayout;
     m_form = form;
     m_holderKind = new QComboBox(this);
@@ -572,18 +578,9 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
     m_refusalLabel->setObjectName(QStringLiteral("licence-refusal"));
     outer->addWidget(m_refusalLabel);
     outer->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    buttons->addWidget(cancel);
-    m_confirm = new QPushButton(m_licence ? tr("Save") : tr("Add"), this);
+    setContent(content);
+    m_confirm = setConfirm(m_licence ? tr("Save") : tr("Add"), [this] { submit(); });
     m_confirm->setObjectName(QStringLiteral("licence-save"));
-    m_confirm->setDefault(true);
-    connect(m_confirm, &QPushButton::clicked, this, [this] { submit(); });
-    buttons->addWidget(m_confirm);
-    outer->addLayout(buttons);
-    BCWindowHeight::follow(this);
 
     QDate twoYears = QDate::currentDate().addYears(2);
     if (m_licence) {
@@ -619,6 +616,15 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
         refresh();
     });
     refresh();
+    m_opened = choices();
+}
+
+DesktopLicenceSheet::Choices DesktopLicenceSheet::choices() const {
+    return {m_byName, m_holderId, m_level, m_expires, m_validUntil->date()};
+}
+
+bool DesktopLicenceSheet::hasUnsavedInput() const {
+    return choices() != m_opened || BCSheet::hasUnsavedInput();
 }
 
 void DesktopLicenceSheet::setByName(bool byName) {
@@ -686,6 +692,7 @@ void DesktopLicenceSheet::refresh() {
     m_refusalLabel->setText(typed ? QString() : refusal.value_or(QString()));
     m_refusalLabel->setVisible(!typed && refusal.has_value());
     BCRefusal::apply(m_confirm, BCRefusal::first({refusal, typed}), m_saving);
+    setDismissRefused(m_saving);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
 }

@@ -2,9 +2,11 @@
 // The referee screen's sheets: a refereed match with one row per duty role (each asking the
 // server who is qualified and free), and a licence of the club's register.
 #include "club/RefereeInputs.h"
+#include "design/BCButton.h"
+#include "design/BCSheet.h"
 
 #include <QCoro/QCoroTask>
-#include <QDialog>
+#include <QDate>
 #include <QPointer>
 #include <QSet>
 
@@ -67,7 +69,7 @@ private:
     BCTextLabel* m_status = nullptr;
 };
 
-class DesktopRefereedMatchSheet : public QDialog {
+class DesktopRefereedMatchSheet : public BCSheet {
     Q_OBJECT
 public:
     DesktopRefereedMatchSheet(AppStore& store, std::optional<RefereeDuties::Match> match,
@@ -77,13 +79,15 @@ public:
     bool canSave() const;
     RefereedMatchInput input() const;
     QList<DesktopDutyRoleRow*> roleRows() const { return m_rows; }
+    // The match's title (the sheet's own stays).
     void setTitle(const QString& title);
     void setStart(const QDateTime& start);
     void chooseEvent(std::optional<QString> eventID);
     void addRole();
     void save();
     std::optional<QString> error() const { return m_error; }
-    QPushButton* confirmButton() const { return m_confirm; }
+    BCButton* confirmButton() const { return m_confirm; }
+    bool hasUnsavedInput() const override;
 
 private:
     void addRow(const RefereedMatchInput::Role& role);
@@ -108,10 +112,12 @@ private:
     QPushButton* m_addRole = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
     BCTextLabel* m_refusalLabel = nullptr;
-    QPushButton* m_confirm = nullptr;
+    BCButton* m_confirm = nullptr;
+    // The match as the sheet opened.
+    RefereedMatchInput m_opened;
 };
 
-class DesktopLicenceSheet : public QDialog {
+class DesktopLicenceSheet : public BCSheet {
     Q_OBJECT
 public:
     using Save = std::function<QCoro::Task<void>(RefereeLicenceInput)>;
@@ -126,11 +132,22 @@ public:
     void setNumber(const QString& number);
     void submit();
     std::optional<QString> error() const { return m_error; }
-    QPushButton* confirmButton() const { return m_confirm; }
+    BCButton* confirmButton() const { return m_confirm; }
+    bool hasUnsavedInput() const override;
 
 private:
     void refresh();
     std::optional<QString> validUntilRefusal() const;
+    // What the person chose, to compare with how the sheet opened (the texts the kit compares).
+    struct Choices {
+        bool byName = false;
+        std::optional<QString> holderId;
+        std::optional<RefereeLicenceLevel> level;
+        bool expires = true;
+        QDate validUntil;
+        bool operator==(const Choices&) const = default;
+    };
+    Choices choices() const;
 
     std::optional<RefereeLicences::Licence> m_licence;
     QList<RefereeLicences::Person> m_people;
@@ -153,5 +170,6 @@ private:
     BCFieldMessage* m_validUntilLine = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
     BCTextLabel* m_refusalLabel = nullptr;
-    QPushButton* m_confirm = nullptr;
+    BCButton* m_confirm = nullptr;
+    Choices m_opened;
 };

@@ -4,11 +4,13 @@
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
+#include "club/RefereeMerge.h"
 #include "club/RefereeTexts.h"
 #include "club/desktop/DesktopRefereeSheets.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCWordFlow.h"
 #include "design/BCAlert.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
@@ -903,14 +905,22 @@ void DesktopRefereesView::openLicenceSheet(std::optional<RefereeLicences::Licenc
     const auto reg = m_store.refereeLicences();
     AppStore* s = &m_store;
     const std::optional<QString> id = licence ? std::optional(licence->id) : std::nullopt;
-    present(new DesktopLicenceSheet(std::move(licence), reg ? reg->people : QList<RefereeLicences::Person>{},
-                                    [s, id](RefereeLicenceInput input) -> QCoro::Task<void> {
-                                        if (id)
-                                            co_await s->updateRefereeLicence(*id, input);
-                                        else
-                                            co_await s->createRefereeLicence(input);
-                                    },
-                                    this));
+    const std::optional<RefereeLicenceInput> opened =
+        licence ? std::optional(Referees::inputOf(*licence)) : std::nullopt;
+    // The sheet asks about a clash over itself.
+    auto sheet = std::make_shared<QPointer<QWidget>>();
+    auto* made = new DesktopLicenceSheet(std::move(licence), reg ? reg->people : QList<RefereeLicences::Person>{},
+                                         [s, id, opened, sheet](RefereeLicenceInput input) -> QCoro::Task<void> {
+                                             if (id) {
+                                                 fieldmerge::Asker ask = BCClashQuestion::asker(*sheet, QStringLiteral("licence"));
+                                                 co_await s->saveRefereeLicenceEdits(*id, *opened, input, std::move(ask));
+                                             } else {
+                                                 co_await s->createRefereeLicence(input);
+                                             }
+                                         },
+                                         this);
+    *sheet = made;
+    present(made);
 }
 
 void DesktopRefereesView::confirmRemove(const RefereeLicences::Licence& licence) {

@@ -1,4 +1,5 @@
 #include "club/ui/FineCatalogView.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCRefresh.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
@@ -262,8 +263,9 @@ QCoro::Task<void> FineCatalogItemEditor::runSave(QPointer<FineCatalogItemEditor>
                                                  qint64 cents, std::optional<QString> unit, std::optional<qint64> days) {
     std::exception_ptr failure;
     try {
-        co_await store->saveFineCatalogItem(std::move(item), std::move(title), std::move(details), cents, std::move(unit),
-                                            days);
+        co_await store->saveFineCatalogItem(
+            std::move(item), std::move(title), std::move(details), cents, std::move(unit), days,
+            BCClashQuestion::asker(self, QStringLiteral("entry"), QStringLiteral("fine-catalog-clash-question")));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -271,6 +273,11 @@ QCoro::Task<void> FineCatalogItemEditor::runSave(QPointer<FineCatalogItemEditor>
         co_return;
     self->m_saving = false;
     self->setDismissRefused(false);
+    // Cancelled at a clash: nothing was sent and the edits stay in the editor.
+    if (fieldmerge::isClashCancelled(failure)) {
+        self->refresh();
+        co_return;
+    }
     if (!failure || storesupport::isCancelled(failure)) {
         self->accept();
         co_return;

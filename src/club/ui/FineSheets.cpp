@@ -1,4 +1,5 @@
 #include "club/ui/FineSheets.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
 #include "design/BCRefusal.h"
@@ -613,7 +614,8 @@ QCoro::Task<void> EditFineSheet::runSave(QPointer<EditFineSheet> self, AppStore*
                                          qint64 quantity, QString note) {
     std::exception_ptr failure;
     try {
-        co_await store->editFine(std::move(fine), quantity, std::move(note));
+        co_await store->editFine(std::move(fine), quantity, std::move(note),
+                                 BCClashQuestion::asker(self, QStringLiteral("fine"), QStringLiteral("fine-clash-question")));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -621,6 +623,11 @@ QCoro::Task<void> EditFineSheet::runSave(QPointer<EditFineSheet> self, AppStore*
         co_return;
     self->m_saving = false;
     self->setDismissRefused(false);
+    // Cancelled at a clash: nothing was sent and the edits stay in the sheet.
+    if (fieldmerge::isClashCancelled(failure)) {
+        self->refresh();
+        co_return;
+    }
     if (!failure || storesupport::isCancelled(failure)) {
         self->accept();
         co_return;

@@ -6,6 +6,7 @@
 #include "base/DateFieldFormat.h"
 #include "design/BCStacking.h"
 #include "design/BCAlert.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCCalendarTheme.h"
@@ -29,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace {
@@ -268,7 +268,7 @@ void EventEditorView::setLocation(const QString& location) {
 
 QMessageBox* EventEditorView::discardQuestion() const { return m_discard.data(); }
 
-QMessageBox* EventEditorView::clashQuestion() const { return m_clash.data(); }
+QMessageBox* EventEditorView::clashQuestion() const { return m_clash ? m_clash->box() : nullptr; }
 
 void EventEditorView::refresh() {
     m_form->setEnabled(!m_saving);
@@ -374,64 +374,42 @@ void EventEditorView::askNextClash() {
         eventsui::detachedTasks().keep(runSend(QPointer(this), &m_store, std::move(merged)));
         return;
     }
-    const EventDraft::Field field = m_merge->clashes.constFirst();
-    const QString name = EventDraft::fieldName(field);
-    const QString theirs = clashValue(field, m_merge->saved);
-    const QString mine = clashValue(field, m_merge->draft);
-    // The next question (or the save) follows once this box has closed.
-    const auto next = [this] { QMetaObject::invokeMethod(this, [this] { askNextClash(); }, Qt::QueuedConnection); };
-    QMessageBox* box = BCAlert::make(
-        this, QStringLiteral("Someone else changed the %1").arg(name),
-        QStringLiteral("While you edited, the %1 was saved as %2. You changed it to %3. Which should the event keep?")
-            .arg(name, theirs, mine),
-        {{QStringLiteral("Keep mine"), BCAlert::Role::confirm,
-          [this, field, next] {
-              if (m_merge)
-                  m_merge->clashes.removeAll(field);
-              next();
-          }},
-         {QStringLiteral("Keep theirs"), BCAlert::Role::confirm,
-          [this, field, next] {
-              if (m_merge)
-                  m_merge->keepSaved(field);
-              next();
-          }},
-         // Nothing is sent and the edits stay in the sheet.
-         {QStringLiteral("Cancel"), BCAlert::Role::cancel, [this] {
-              m_merge.reset();
-              m_saving = false;
-              refresh();
-          }}});
-    box->setObjectName(QStringLiteral("event-clash-question"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    m_clash = box;
-    box->open();
+    QList<fieldmerge::Clash> clashes;
+    for (const EventDraft::Field field : std::as_const(m_merge->clashes))
+        clashes.append(fieldmerge::Clash{int(field), EventDraft::fieldName(field), clashValue(field, m_merge->draft),
+                                         clashValue(field, m_merge->saved)});
+    m_clash = BCClashQuestion::ask(
+        this, QStringLiteral("event"), clashes,
+        [this](const fieldmerge::Clash& clash, fieldmerge::Keep keep) {
+            if (!m_merge)
+                return;
+            const auto field = EventDraft::Field(clash.field);
+            if (keep == fieldmerge::Keep::theirs)
+                m_merge->keepSaved(field);
+            else
+                m_merge->clashes.removeAll(field);
+        },
+        [this](bool complete) {
+            if (complete) {
+                askNextClash();
+                return;
+            }
+            m_merge.reset();
+            m_saving = false;
+            refresh();
+        },
+        QStringLiteral("event-clash-question"));
 }
 
 QString EventEditorView::clashValue(EventDraft::Field field, const EventDraft& from) const {
-    const auto quoted = [](const QString& text) {
-        if (text.trimmed().isEmpty())
-            return QStringLiteral("nothing");
-        // A long description is named by its start.
-        constexpr qsizetype shown = 80;
-        QString line = text.simplified();
-        if (!fitsGraphemeLimit(line, shown)) {
-            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
-            qsizetype count = 0;
-            while (count < shown - 1 && graphemes.toNextBoundary() >= 0)
-                ++count;
-            line = line.left(graphemes.position()) + QString::fromUtf8("…");
-        }
-        return QString::fromUtf8("“") + line + QString::fromUtf8("”");
-    };
     switch (field) {
-    case EventDraft::Field::title: return quoted(from.title.trimmed());
+    case EventDraft::Field::title: return fieldmerge::quoted(from.title.trimmed());
     case EventDraft::Field::type:
         return from.type == u"GAME" ? QStringLiteral("Match") : from.type == u"TRAINING" ? QStringLiteral("Training")
-                                                                                          : quoted(from.type);
+                                                                                          : fieldmerge::quoted(from.type);
     case EventDraft::Field::date: return completeDateShortTimeText(from.date.toLocalTime());
-    case EventDraft::Field::location: return quoted(from.location);
-    case EventDraft::Field::description: return quoted(from.description);
+    case EventDraft::Field::location: return fieldmerge::quoted(from.location);
+    case EventDraft::Field::description: return fieldmerge::quoted(from.description);
     case EventDraft::Field::reminder: return responseReminderLabel(from.rsvpReminderMinutesBefore);
     }
     return QString();

@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppStore;
+class BCClashQuestion;
 class BCFieldMessage;
 class BCTextLabel;
 class QComboBox;
@@ -74,7 +75,7 @@ private:
     std::optional<QString> m_error;
     QPointer<QMessageBox> m_discard;
     std::optional<EventDraft::Merge> m_merge;
-    QPointer<QMessageBox> m_clash;
+    QPointer<BCClashQuestion> m_clash;
 
     QScrollArea* m_scroll = nullptr;
     QWidget* m_form = nullptr;

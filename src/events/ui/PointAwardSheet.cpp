@@ -113,6 +113,7 @@ PointAwardSheet::PointAwardSheet(AppStore& store, QString eventID, TrainingPlaye
                    model.error = m_error.value();
                    model.confirmed = m_confirmed.value();
                    model.wasCorrection = m_wasCorrection.value();
+                   model.notYet = m_store.teamPointsNotYet(m_eventID);
                    return model;
                },
                [this](const Model& model) { apply(model); }) {
@@ -254,7 +255,9 @@ void PointAwardSheet::apply(const Model& model) {
         return;
     }
 
-    m_subtitle->setText(model.correction
+    // Before the event begins the form says why nothing can be saved, where it says what to do.
+    m_subtitle->setText(model.notYet ? *model.notYet
+                        : model.correction
                             ? tr("Correct the saved ") +
                                   counted(model.savedFinalPoints, QLocale(), tr("Team Point"), tr("Team Points")) +
                                   tr(". The change will appear in the Event Activity Log.")
@@ -281,14 +284,15 @@ void PointAwardSheet::apply(const Model& model) {
         m_customField->setRefusal(model.entry.custom ? points : std::nullopt);
         m_reasonField->setRefusal(reason);
         // While it saves, its progress shows instead of a reason.
-        BCRefusal::apply(m_saveButton, BCRefusal::first({points, reason}), model.saving);
+        // A field's own reason first: it is said beside the field being typed in.
+        BCRefusal::apply(m_saveButton, BCRefusal::first({points, reason, model.notYet}), model.saving);
     }
 }
 
 void PointAwardSheet::save() {
     const Model model = m_render.model();
     const auto points = model.entry.selectedPoints();
-    if (model.saving || !points || !model.entry.canSave(model.correction))
+    if (model.saving || model.notYet || !points || !model.entry.canSave(model.correction))
         return;
     m_saving = true;
     m_error = std::nullopt;

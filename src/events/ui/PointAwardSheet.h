@@ -56,6 +56,8 @@ public:
         std::optional<QString> error;
         std::optional<PointAward> confirmed;
         bool wasCorrection = false;
+        // The event has not begun: nothing can be saved yet, and the button says why.
+        std::optional<QString> notYet;
         bool operator==(const Model&) const = default;
     };
     Model model() const { return m_render.model(); }

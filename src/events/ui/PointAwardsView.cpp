@@ -55,6 +55,7 @@ PointAwardsView::Model PointAwardsView::compute(const AppStore& store, const QSt
         model.blocked = APIError::accessDenied().errorDescription();
     else if (!detailHeld && store.detailErrors().contains(eventID))
         model.blocked = store.detailErrors().value(eventID);
+    model.notYet = store.teamPointsNotYet(eventID);
     if (const auto error = store.trainingPlayerErrors().constFind(eventID); error != store.trainingPlayerErrors().cend())
         model.lineupError = *error;
     if (const auto error = store.pointAwardErrors().constFind(eventID); error != store.pointAwardErrors().cend())
@@ -104,6 +105,9 @@ PointAwardsView::PointAwardsView(AppStore& store, QString eventID, QWidget* pare
     headerColumn->addWidget(new BCTextLabel(tr("Award Team Points to Going attendees. Correct mistakes with a reason."),
                                             [] { return BC::Typography::subheadline(); }, BC::Colors::muted));
     m_content->addWidget(header);
+    m_notYet = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Colors::muted);
+    m_notYet->setObjectName(QStringLiteral("team-points-not-yet"));
+    m_content->addWidget(m_notYet);
 
     AppStore* s = &m_store;
     const QString id = m_eventID;
@@ -150,6 +154,8 @@ QCoro::Task<void> PointAwardsView::loadFor(AppStore* store, QString eventID) {
 }
 
 void PointAwardsView::apply(const Model& model) {
+    m_notYet->setVisible(model.notYet.has_value());
+    m_notYet->setText(model.notYet.value_or(QString()));
     auto* blocked = static_cast<eventsui::RecoveryBlock*>(m_blockedSlot);
     blocked->setVisible(model.blocked.has_value());
     if (model.blocked)

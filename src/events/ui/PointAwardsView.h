@@ -15,6 +15,7 @@ class AppStore;
 class BCEmptyState;
 class BCGroupedList;
 class BCProgressBar;
+class BCTextLabel;
 class BCViewTasks;
 class QVBoxLayout;
 class RecoveryView;
@@ -38,6 +39,8 @@ public:
         std::optional<QString> blocked;
         std::optional<QString> lineupError;
         std::optional<QString> awardsError;
+        // The event has not begun: no Team Points yet, said above the list.
+        std::optional<QString> notYet;
         Content content = Content::loading;
         QList<Row> rows;
         bool operator==(const Model&) const = default;
@@ -68,6 +71,7 @@ private:
     QWidget* m_blockedSlot = nullptr;
     QWidget* m_lineupErrorSlot = nullptr;
     QWidget* m_awardsErrorSlot = nullptr;
+    BCTextLabel* m_notYet = nullptr;
     BCProgressBar* m_progress = nullptr;
     BCEmptyState* m_empty = nullptr;
     SurfaceSection* m_section = nullptr;

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCRefusal.h"
@@ -200,7 +201,11 @@ QCoro::Task<void> DesktopMatchPlanSectionEditor::runSave(QPointer<DesktopMatchPl
     std::exception_ptr failure;
     std::optional<MatchPlan::Person> changedBy;
     try {
-        changedBy = co_await store->saveMatchPlanSection(eventID, key, text, baseRevision);
+        // Merged onto the section as saved now: the text as this editor began from it is the base.
+        const std::optional<QString> opened = self ? std::optional(self->m_section.text) : std::nullopt;
+        changedBy = co_await store->saveMatchPlanSection(
+            eventID, key, text, baseRevision, opened,
+            BCClashQuestion::asker(self, QStringLiteral("section"), QStringLiteral("match-plan-section-clash-question")));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCAccessible.h"
 #include "design/BCRefusal.h"
 #include "design/BCCharacterLimit.h"
@@ -348,9 +349,13 @@ QCoro::Task<void> MatchPlanCardEditor::runSave(QPointer<MatchPlanCardEditor> sel
         } else {
             const QString cardID = editing.card->id;
             const qint64 revision = editing.card->revision;
+            // Merged onto the card as saved now: the card as this editor received it is the base.
+            const MatchPlan::CardInput opened = MatchPlan::CardInput::fromCard(*editing.card);
+            const fieldmerge::Asker ask =
+                BCClashQuestion::asker(self, QStringLiteral("card"), QStringLiteral("match-plan-card-clash-question"));
             const std::function<QCoro::Task<AppStore::MatchPlanCardResult<std::optional<MatchPlan::Person>>>()> save =
-                [store, eventID, cardID, input, revision] {
-                    return store->saveMatchPlanCard(eventID, cardID, input, revision);
+                [store, eventID, cardID, input, revision, opened, ask] {
+                    return store->saveMatchPlanCard(eventID, cardID, input, revision, opened, ask);
                 };
             changedBy = co_await store->writeMatchPlanCardRevision(eventID, save);
         }
@@ -364,6 +369,14 @@ QCoro::Task<void> MatchPlanCardEditor::runSave(QPointer<MatchPlanCardEditor> sel
             onSaved(changedBy);
         if (onClose)
             onClose();
+        if (self) {
+            self->m_saving = false;
+            self->refresh();
+        }
+        co_return;
+    }
+    // Cancelled at a clash: nothing was sent and the edits stay in the editor.
+    if (fieldmerge::isClashCancelled(failure)) {
         if (self) {
             self->m_saving = false;
             self->refresh();

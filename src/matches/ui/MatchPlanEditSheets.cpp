@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCCharacterLimit.h"
@@ -189,7 +190,11 @@ QCoro::Task<void> MatchPlanSectionSheet::runSave(QPointer<MatchPlanSectionSheet>
     std::exception_ptr failure;
     std::optional<MatchPlan::Person> changedBy;
     try {
-        changedBy = co_await store->saveMatchPlanSection(eventID, key, text, baseRevision);
+        // Merged onto the section as saved now: the text as this editor began from it is the base.
+        const std::optional<QString> opened = self ? std::optional(self->m_section.text) : std::nullopt;
+        changedBy = co_await store->saveMatchPlanSection(
+            eventID, key, text, baseRevision, opened,
+            BCClashQuestion::asker(self, QStringLiteral("section"), QStringLiteral("match-plan-section-clash-question")));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -199,6 +204,12 @@ QCoro::Task<void> MatchPlanSectionSheet::runSave(QPointer<MatchPlanSectionSheet>
         onSaved(changedBy);
     if (!self)
         co_return;
+    // Cancelled at a clash: nothing was sent and the text stays in the sheet.
+    if (fieldmerge::isClashCancelled(failure)) {
+        self->m_saving = false;
+        self->refresh();
+        co_return;
+    }
     if (!failure || storesupport::isCancelled(failure)) {
         self->m_saving = false;
         self->setDismissRefused(false);
@@ -218,7 +229,7 @@ QCoro::Task<void> MatchPlanSectionSheet::runSave(QPointer<MatchPlanSectionSheet>
 MatchPlanNumberSheet::MatchPlanNumberSheet(AppStore& store, QString eventID, std::optional<QString> number,
                                            QWidget* parent)
     : BCSheet(QStringLiteral("Match number"), parent), m_store(store), m_eventID(std::move(eventID)),
-      m_number(number.value_or(QString())) {
+      m_number(number.value_or(QString())), m_opened(m_number) {
     setObjectName("matchPlanNumberSheet");
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
@@ -270,12 +281,22 @@ QCoro::Task<void> MatchPlanNumberSheet::runSave(QPointer<MatchPlanNumberSheet> s
                                                 QString eventID, QString number) {
     std::exception_ptr failure;
     try {
-        co_await store->saveMatchNumber(eventID, number);
+        // Merged onto the number as saved now: the one this sheet opened with is the base.
+        const std::optional<QString> opened = self ? std::optional(self->m_opened) : std::nullopt;
+        co_await store->saveMatchNumber(
+            eventID, number, opened,
+            BCClashQuestion::asker(self, QStringLiteral("plan"), QStringLiteral("match-plan-number-clash-question")));
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
+    // Cancelled at a clash: nothing was sent and the text stays in the sheet.
+    if (fieldmerge::isClashCancelled(failure)) {
+        self->m_saving = false;
+        self->refresh();
+        co_return;
+    }
     if (!failure || storesupport::isCancelled(failure)) {
         self->m_saving = false;
         self->setDismissRefused(false);

@@ -84,6 +84,7 @@ private:
     AppStore& m_store;
     QString m_eventID;
     QString m_number;
+    QString m_opened; // the number as the sheet opened with it
     bool m_saving = false;
     std::optional<QString> m_error;
     QLineEdit* m_field = nullptr;

@@ -1,6 +1,7 @@
 // The Drills section's "Your categories": the team's own categories as filters, and a
 // coach's new, rename and archive.
 #include "design/BCAlert.h"
+#include "design/BCButton.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCIcon.h"
@@ -13,11 +14,9 @@
 #include "store/AppStore.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -93,38 +92,32 @@ void DesktopDrillCatalog::beginNewCategory() {
     if (m_nameDialog)
         m_categoryName->clear();
     else {
-        // The dialog: the field, the confirming button and Cancel.
-        auto* dialog = new QDialog(window());
+        // The kit's sheet: the field, the confirming button and Cancel, which asks before a
+        // typed name goes.
+        auto* dialog = new BCSheet(QStringLiteral("New category"), window());
         dialog->setObjectName(QStringLiteral("macDrillsCategoryName"));
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        auto* column = new QVBoxLayout(dialog);
-        auto* title = new QLabel(dialog);
-        title->setObjectName(QStringLiteral("macDrillsCategoryNameTitle"));
-        title->setFont(BC::font(BC::TextStyle::headline, QFont::DemiBold));
-        column->addWidget(title);
-        auto* message = new QLabel(QStringLiteral("Your categories are the Team\u2019s own, next to the fixed ones."), dialog);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* message = new QLabel(QStringLiteral("Your categories are the Team\u2019s own, next to the fixed ones."), content);
         message->setWordWrap(true);
         column->addWidget(message);
-        m_categoryName = new QLineEdit(dialog);
+        m_categoryName = new QLineEdit(content);
         m_categoryName->setObjectName(QStringLiteral("macDrillsCategoryNameField"));
         m_categoryName->setPlaceholderText(QStringLiteral("Category name"));
         BCCharacterLimit::attach(m_categoryName, PlannerContracts::kLongestCategoryLabel, nullptr);
         column->addWidget(m_categoryName);
-        auto* buttons = new QDialogButtonBox(dialog);
-        auto* confirm = buttons->addButton(QStringLiteral("Add"), QDialogButtonBox::AcceptRole);
-        confirm->setObjectName(QStringLiteral("macDrillsCategoryConfirm"));
-        confirm->setDefault(true);
-        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)
-            ->setObjectName(QStringLiteral("macDrillsCategoryCancel"));
-        connect(buttons, &QDialogButtonBox::accepted, this, &DesktopDrillCatalog::confirmNaming);
-        connect(buttons, &QDialogButtonBox::rejected, this, &DesktopDrillCatalog::cancelNaming);
+        dialog->setContent(content);
+        dialog->setConfirm(QStringLiteral("Add"), [this] { confirmNaming(); })
+            ->setObjectName(QStringLiteral("macDrillsCategoryConfirm"));
+        dialog->cancelButton()->setObjectName(QStringLiteral("macDrillsCategoryCancel"));
         connect(dialog, &QDialog::finished, this, [this] { m_naming.reset(); });
-        column->addWidget(buttons);
         m_nameDialog = dialog;
     }
-    m_nameDialog->findChild<QLabel*>(QStringLiteral("macDrillsCategoryNameTitle"))->setText(QStringLiteral("New category"));
-    m_nameDialog->findChild<QPushButton*>(QStringLiteral("macDrillsCategoryConfirm"))->setText(QStringLiteral("Add"));
+    m_nameDialog->setTitle(QStringLiteral("New category"));
+    m_nameDialog->confirmButton()->setTitle(QStringLiteral("Add"));
     m_nameDialog->open();
 }
 
@@ -132,8 +125,8 @@ void DesktopDrillCatalog::beginRename(const PlannerContracts::DrillCategory& cat
     beginNewCategory();
     m_naming = CategoryNaming{category};
     m_categoryName->setText(category.label);
-    m_nameDialog->findChild<QLabel*>(QStringLiteral("macDrillsCategoryNameTitle"))->setText(QStringLiteral("Rename category"));
-    m_nameDialog->findChild<QPushButton*>(QStringLiteral("macDrillsCategoryConfirm"))->setText(QStringLiteral("Rename"));
+    m_nameDialog->setTitle(QStringLiteral("Rename category"));
+    m_nameDialog->confirmButton()->setTitle(QStringLiteral("Rename"));
 }
 
 void DesktopDrillCatalog::confirmNaming() {
@@ -141,7 +134,7 @@ void DesktopDrillCatalog::confirmNaming() {
     m_naming.reset();
     const QString name = m_categoryName ? m_categoryName->text() : QString();
     if (m_nameDialog)
-        m_nameDialog->close();
+        m_nameDialog->closeWithoutAsking();
     if (!naming)
         return;
     const std::shared_ptr<DrillLibraryStore> library = m_library;
@@ -158,9 +151,11 @@ void DesktopDrillCatalog::confirmNaming() {
 }
 
 void DesktopDrillCatalog::cancelNaming() {
-    m_naming.reset();
-    if (m_nameDialog)
-        m_nameDialog->close();
+    // As the sheet's Cancel: a typed name is asked about first (the sheet's closing ends the naming).
+    if (m_nameDialog && m_nameDialog->isVisible())
+        m_nameDialog->reject();
+    else
+        m_naming.reset();
 }
 
 void DesktopDrillCatalog::beginArchive(const PlannerContracts::DrillCategory& category) {

@@ -4,6 +4,7 @@
 // orders and the fits-only switch, a grid of drill cards and the chosen drill's detail,
 // where coaches edit its categories, archive it and add it to the planned training.
 #include "base/async/Cancellation.h"
+#include "design/BCSheet.h"
 #include "planner/data/DrillCatalog.h"
 
 #include <QCoro/QCoroTask>
@@ -228,7 +229,7 @@ private:
     Arrangement m_arrangement = Arrangement::columns;
     QString m_categoriesKey;
     std::optional<CategoryNaming> m_naming;
-    QPointer<QDialog> m_nameDialog;
+    QPointer<BCSheet> m_nameDialog;
     QLineEdit* m_categoryName = nullptr;
     QPointer<QMessageBox> m_archiveCategory;
     QWidget* m_sourcesColumn = nullptr;

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
-#include <QPushButton>
 #include <QStandardItemModel>
 
 using ClubBenchmarks::Group;
@@ -43,15 +42,16 @@ QString addSheetNumber(double value) {
 
 DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubBenchmarkStore> benchmarks,
                                                            std::optional<QString> groupID, QWidget* parent)
-    : QDialog(parent), m_benchmarks(std::move(benchmarks)), m_groupID(std::move(groupID)) {
+    : BCSheet(tr("Add Benchmark"), parent), m_benchmarks(std::move(benchmarks)), m_groupID(std::move(groupID)) {
     setObjectName(QStringLiteral("club-add-benchmark"));
-    setWindowTitle(tr("Add Benchmark"));
     setFixedWidth(460);
     m_custom.floor = 0;
     m_custom.target = 10;
     m_custom.onCard = true;
 
-    auto* outer = new QVBoxLayout(this);
+    auto* body = new QWidget;
+    auto* outer = new QVBoxLayout(body);
+    outer->setContentsMargins(0, 0, 0, 0);
     auto* form = new QFormLayout;
     m_group = new QComboBox;
     m_group->setObjectName(QStringLiteral("club-add-benchmark-group"));
@@ -125,19 +125,10 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     m_errorLabel->setWordWrap(true);
     outer->addWidget(m_errorLabel);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(16, 16, 16, 16);
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("club-add-benchmark-cancel"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_add = new QPushButton(tr("Add"));
+    setContent(body);
+    cancelButton()->setObjectName(QStringLiteral("club-add-benchmark-cancel"));
+    m_add = setConfirm(tr("Add"), [this] { add(); });
     m_add->setObjectName(QStringLiteral("club-add-benchmark-add"));
-    m_add->setDefault(true);
-    connect(m_add, &QPushButton::clicked, this, [this] { add(); });
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_add);
-    outer->addLayout(buttons);
 
     connect(m_group, &QComboBox::activated, this,
             [this](int index) { chooseGroup(m_group->itemData(index).toString()); });
@@ -181,6 +172,12 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     fillGroups();
     fillChoices();
     refresh();
+    m_opened = m_custom;
+    m_openedGroupID = m_groupID;
+}
+
+bool DesktopAddClubBenchmarkSheet::hasUnsavedInput() const {
+    return m_catalogKey || m_custom != m_opened || m_groupID != m_openedGroupID || BCSheet::hasUnsavedInput();
 }
 
 std::optional<Group> DesktopAddClubBenchmarkSheet::selectedGroup() const {
@@ -310,6 +307,8 @@ void DesktopAddClubBenchmarkSheet::refresh() {
         BCRefusal::apply(m_add, tr("Add a club group first."), m_saving);
     else
         BCRefusal::apply(m_add, refusal, m_saving);
+    // An add under way finishes before the sheet goes.
+    setDismissRefused(m_saving);
 }
 
 void DesktopAddClubBenchmarkSheet::add() {

@@ -2,9 +2,9 @@
 // The sheet in which a club administrator adds one benchmark to one club group: a
 // catalogue benchmark by its key, or a custom one defined here. It reads the groups and
 // the catalogue the screen's store holds, sends one add and closes when it succeeds.
+#include "design/BCButton.h"
+#include "design/BCSheet.h"
 #include "playercards/ClubBenchmarks.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -13,9 +13,8 @@ class BCFieldMessage;
 class ClubBenchmarkStore;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
-class DesktopAddClubBenchmarkSheet : public QDialog {
+class DesktopAddClubBenchmarkSheet : public BCSheet {
     Q_OBJECT
 public:
     DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubBenchmarkStore> benchmarks,
@@ -38,6 +37,8 @@ public:
     void chooseGroup(const QString& groupID);
     void chooseCatalogKey(std::optional<QString> key);
     void add();
+    // A chosen catalogue benchmark, or a custom one changed from how the sheet opened.
+    bool hasUnsavedInput() const override;
 
 private:
     void fillGroups();
@@ -71,5 +72,8 @@ private:
     BCFieldMessage* m_targetReason = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
     BCTextLabel* m_valueError = nullptr;
-    QPushButton* m_add = nullptr;
+    BCButton* m_add = nullptr;
+    // The custom benchmark as the sheet opened.
+    ClubBenchmarks::Definition m_opened;
+    std::optional<QString> m_openedGroupID;
 };

@@ -74,7 +74,7 @@ QLineEdit* sheetNumberField(double value, const QString& id) {
 
 QHBoxLayout* sheetButtonRow() {
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(16, 16, 16, 16);
+    row->setContentsMargins(0, 8, 0, 0);
     return row;
 }
 
@@ -88,13 +88,13 @@ BCTextLabel* sheetFooter(const QString& text) {
 
 DesktopBenchmarkOverrideSheet::DesktopBenchmarkOverrideSheet(Benchmark benchmark, std::optional<QString> groupName,
                                                              Save save, QWidget* parent)
-    : QDialog(parent), m_benchmark(std::move(benchmark)), m_saveAction(std::move(save)), m_floor(m_benchmark.floor),
-      m_target(m_benchmark.teamTarget) {
+    : BCSheet(benchmark.name, parent), m_benchmark(std::move(benchmark)), m_saveAction(std::move(save)),
+      m_floor(m_benchmark.floor), m_target(m_benchmark.teamTarget) {
     setObjectName(QStringLiteral("team-benchmark-sheet"));
-    setWindowTitle(m_benchmark.name);
     setWindowModality(Qt::WindowModal);
     setFixedWidth(420);
-    auto* outer = new QVBoxLayout(this);
+    auto* content = new QWidget;
+    auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* section = new QGroupBox(QStringLiteral("Your team"));
@@ -120,7 +120,7 @@ DesktopBenchmarkOverrideSheet::DesktopBenchmarkOverrideSheet(Benchmark benchmark
         refresh();
     });
     auto* body = new QVBoxLayout;
-    body->setContentsMargins(16, 16, 16, 0);
+    body->setContentsMargins(0, 0, 0, 0);
     body->addWidget(section);
     if (m_benchmark.clubBenchmark) {
         auto* footer = sheetFooter(benchmarksheets::overrideFooter(m_benchmark, groupName));
@@ -142,16 +142,14 @@ DesktopBenchmarkOverrideSheet::DesktopBenchmarkOverrideSheet(Benchmark benchmark
     connect(m_reset, &QPushButton::clicked, this, &DesktopBenchmarkOverrideSheet::resetToClub);
     buttons->addWidget(m_reset);
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    m_save = new QPushButton(QStringLiteral("Save"));
-    m_save->setDefault(true);
-    connect(m_save, &QPushButton::clicked, this, &DesktopBenchmarkOverrideSheet::save);
-    buttons->addWidget(m_save);
     outer->addLayout(buttons);
+    setContent(content);
+    m_save = setConfirm(QStringLiteral("Save"), [this] { this->save(); });
     refresh();
+}
+
+bool DesktopBenchmarkOverrideSheet::hasUnsavedInput() const {
+    return m_floor != m_benchmark.floor || m_target != m_benchmark.teamTarget || BCSheet::hasUnsavedInput();
 }
 
 QString DesktopBenchmarkOverrideSheet::errorText() const {
@@ -171,6 +169,8 @@ void DesktopBenchmarkOverrideSheet::refresh() {
     m_refusal->setText(refusal.value_or(QString()));
     m_refusal->setVisible(refusal.has_value());
     BCRefusal::apply(m_save, refusal, m_saving);
+    // A save under way finishes before the sheet goes.
+    setDismissRefused(m_saving);
 }
 
 OverrideChange DesktopBenchmarkOverrideSheet::change() const {
@@ -213,16 +213,16 @@ void DesktopBenchmarkOverrideSheet::run(OverrideChange change) {
 // ---- Benchmark editor -------------------------------------------------------------------
 
 DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definition, Save save, QWidget* parent)
-    : QDialog(parent), m_definition(std::move(definition)), m_saveAction(std::move(save)) {
+    : BCSheet(title, parent), m_definition(std::move(definition)), m_saveAction(std::move(save)) {
     setObjectName(QStringLiteral("benchmark-editor"));
-    setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
     setFixedWidth(440);
-    auto* outer = new QVBoxLayout(this);
+    auto* content = new QWidget;
+    auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* body = new QVBoxLayout;
-    body->setContentsMargins(16, 16, 16, 0);
+    body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(10);
     auto* first = new QGroupBox;
     auto* firstForm = new QFormLayout(first);
@@ -318,18 +318,14 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
     m_error->hide();
     body->addWidget(m_error);
     outer->addLayout(body);
-    auto* buttons = sheetButtonRow();
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    m_save = new QPushButton(QStringLiteral("Save"));
-    m_save->setDefault(true);
-    connect(m_save, &QPushButton::clicked, this, &DesktopBenchmarkEditor::save);
-    buttons->addWidget(m_save);
-    outer->addLayout(buttons);
+    setContent(content);
+    m_save = setConfirm(QStringLiteral("Save"), [this] { this->save(); });
     refresh();
+    m_opened = m_definition;
+}
+
+bool DesktopBenchmarkEditor::hasUnsavedInput() const {
+    return m_definition != m_opened || BCSheet::hasUnsavedInput();
 }
 
 QString DesktopBenchmarkEditor::betterFooterText() const {
@@ -373,6 +369,7 @@ void DesktopBenchmarkEditor::refresh() {
     desktopcards::showNumberReason(m_floorReason, m_floorTyped, numbers, refusal);
     desktopcards::showNumberReason(m_targetReason, m_targetTyped, numbers, refusal);
     BCRefusal::apply(m_save, refusal, m_saving);
+    setDismissRefused(m_saving);
 }
 
 QString DesktopBenchmarkEditor::refusalText() const {

@@ -3,10 +3,11 @@
 // Benchmark, and the definition of a team Benchmark (new or existing). Neither talks to
 // the server; each hands its result to the save action it was given and stays open with
 // the message when that fails.
+#include "design/BCButton.h"
+#include "design/BCSheet.h"
 #include "playercards/Benchmark.h"
 
 #include <QCoro/QCoroTask>
-#include <QDialog>
 #include <QPointer>
 #include <functional>
 #include <optional>
@@ -35,7 +36,7 @@ std::optional<QString> valuesRefusal(bool floorTyped, bool targetTyped, bool hig
                                      double floor, double target);
 } // namespace benchmarksheets
 
-class DesktopBenchmarkOverrideSheet : public QDialog {
+class DesktopBenchmarkOverrideSheet : public BCSheet {
     Q_OBJECT
 public:
     using Save = std::function<QCoro::Task<void>(PlayerCards::OverrideChange)>;
@@ -45,13 +46,14 @@ public:
     QLineEdit* floorField() const { return m_floorField; }
     QLineEdit* targetField() const { return m_targetField; }
     QPushButton* resetButton() const { return m_reset; }
-    QPushButton* saveButton() const { return m_save; }
+    BCButton* saveButton() const { return m_save; }
     QString errorText() const;
     // Why the typed Floor and Target can't be saved (shown under the fields); empty when they can.
     QString refusalText() const;
     PlayerCards::OverrideChange change() const;
     void save();
     void resetToClub();
+    bool hasUnsavedInput() const override;
 
 private:
     void run(PlayerCards::OverrideChange change);
@@ -69,10 +71,10 @@ private:
     BCTextLabel* m_refusal;
     BCTextLabel* m_error;
     QPushButton* m_reset;
-    QPushButton* m_save;
+    BCButton* m_save;
 };
 
-class DesktopBenchmarkEditor : public QDialog {
+class DesktopBenchmarkEditor : public BCSheet {
     Q_OBJECT
 public:
     using Save = std::function<QCoro::Task<void>(PlayerCards::Definition)>;
@@ -85,19 +87,22 @@ public:
     QComboBox* betterPicker() const { return m_better; }
     QLineEdit* floorField() const { return m_floorField; }
     QLineEdit* targetField() const { return m_targetField; }
-    QPushButton* saveButton() const { return m_save; }
+    BCButton* saveButton() const { return m_save; }
     QString betterFooterText() const;
     QString recordedFooterText() const;
     QString errorText() const;
     // Why the typed Floor and Team Target can't be saved (shown under them); empty when they can.
     QString refusalText() const;
     void save();
+    bool hasUnsavedInput() const override;
 
 private:
     void readValues();
     void refresh();
 
     PlayerCards::Definition m_definition;
+    // The definition as the sheet opened.
+    PlayerCards::Definition m_opened;
     Save m_saveAction;
     bool m_saving = false;
     QLineEdit* m_name = nullptr;
@@ -116,5 +121,5 @@ private:
     BCTextLabel* m_betterFooter = nullptr;
     BCTextLabel* m_refusal = nullptr;
     BCTextLabel* m_error = nullptr;
-    QPushButton* m_save = nullptr;
+    BCButton* m_save = nullptr;
 };

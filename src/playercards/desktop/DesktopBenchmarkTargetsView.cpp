@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
 
+#include "design/BCClashQuestion.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCRowMenuBinder.h"
 #include "base/Counted.h"
@@ -411,9 +412,12 @@ QWidget* DesktopBenchmarkTargetsView::targetRow(const TargetOverride& entry) {
     const TargetScope scope = entry.scope;
     const QString benchmarkID = m_benchmark.value().id;
     auto* field = new DesktopTargetField(m_benchmark.value(), entry.value,
-                                         [store, scope, benchmarkID](double value) -> QCoro::Task<void> {
+                                         [store, scope, benchmarkID, opened = entry.value,
+                                          self = QPointer(this)](double value) -> QCoro::Task<void> {
+                                             fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("Target"));
                                              if (store)
-                                                 co_await store->setTarget(scope, benchmarkID, value);
+                                                 co_await store->saveTargetEdit(scope, benchmarkID, opened, value,
+                                                                                std::move(ask));
                                          });
     field->field()->setObjectName(row->objectName() + QStringLiteral("-value"));
     layout->addWidget(field);
@@ -447,9 +451,12 @@ void DesktopBenchmarkTargetsView::perform(std::function<QCoro::Task<void>()> ope
 void DesktopBenchmarkTargetsView::addTarget(const TargetScope& scope) {
     QPointer<PlayerCardTargetStore> store = m_targets;
     const Benchmark b = m_benchmark.value();
-    perform([store, scope, b]() -> QCoro::Task<void> {
+    QPointer<DesktopBenchmarkTargetsView> self(this);
+    perform([store, scope, b, self]() -> QCoro::Task<void> {
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("Target"));
+        const std::optional<double> none;
         if (store)
-            co_await store->setTarget(scope, b.id, b.teamTarget);
+            co_await store->saveTargetEdit(scope, b.id, none, b.teamTarget, std::move(ask));
     });
 }
 
@@ -470,7 +477,8 @@ QCoro::Task<void> DesktopBenchmarkTargetsView::saveTeamTarget(double value) {
         co_return;
     Definition definition{b.name, b.unit, b.section, b.direction, b.source, b.floor, value, b.onCard};
     QPointer<DesktopBenchmarkTargetsView> self(this);
-    co_await cards->updateBenchmark(b, definition);
+    fieldmerge::Asker ask = BCClashQuestion::asker(this, QStringLiteral("Benchmark"));
+    co_await cards->saveBenchmarkEdit(b, definition, std::move(ask));
     // Committed by a click on another Benchmark's row, the save ends after the selection moved:
     // reloading this one's Targets then would put them in place of those shown.
     if (targets && self && self->m_benchmark.value().id == b.id)

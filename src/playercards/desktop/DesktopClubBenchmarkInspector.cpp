@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 
+#include "design/BCClashQuestion.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCCharacterLimit.h"
 #include "base/TypedNumber.h"
@@ -246,8 +247,9 @@ void DesktopClubBenchmarkInspector::save() {
     const auto t = target();
     if (!groupIndex() || !m_row || !benchmark || !f || !t || valuesRefusal())
         return;
-    m_run([store = m_benchmarks, b = *benchmark, f = *f, t = *t]() -> QCoro::Task<void> {
-        co_await store->updateValues(b, f, t);
+    m_run([store = m_benchmarks, b = *benchmark, f = *f, t = *t, self = QPointer<QWidget>(this)]() -> QCoro::Task<void> {
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("club Benchmark"));
+        co_await store->saveValuesEdit(b, f, t, std::move(ask));
     });
 }
 

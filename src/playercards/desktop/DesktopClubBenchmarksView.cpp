@@ -6,6 +6,8 @@
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAlert.h"
+#include "design/BCButton.h"
+#include "design/BCSheet.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -367,12 +369,12 @@ bool DesktopClubBenchmarksView::handleKey(int key, Qt::KeyboardModifiers modifie
 
 void DesktopClubBenchmarksView::showNewGroup() {
     const auto list = m_benchmarks->list();
-    auto* dialog = new QDialog(this);
+    // The kit's sheet: Escape and Cancel ask before a typed name goes.
+    auto* dialog = new BCSheet(tr("New club group"), this);
     dialog->setObjectName(QStringLiteral("club-benchmarks-new-group"));
-    dialog->setWindowTitle(tr("New club group"));
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(
-        clubBenchmarksText(tr("New club group"), BC::Typography::headline, BC::Desktop::Colors::text));
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto* message =
         clubBenchmarksText(ClubBenchmarkText::newGroupMessage(list ? list->suggestedNames : QStringList()),
                            BC::Typography::body, BC::Desktop::Colors::textSecondary);
@@ -388,28 +390,20 @@ void DesktopClubBenchmarksView::showNewGroup() {
                                        BC::Desktop::Colors::textSecondary);
     refusal->setObjectName(QStringLiteral("club-benchmarks-new-group-refusal"));
     layout->addWidget(refusal);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("club-benchmarks-new-group-cancel"));
-    auto* add = new QPushButton(tr("Add"));
-    add->setObjectName(QStringLiteral("club-benchmarks-new-group-add"));
-    add->setDefault(true);
-    BCRefusal::apply(add, refusal->text());
-    buttons->addWidget(cancel);
-    buttons->addWidget(add);
-    layout->addLayout(buttons);
-    connect(name, &QLineEdit::textChanged, add, [add, refusal](const QString& text) {
-        const bool blank = text.trimmed().isEmpty();
-        refusal->setVisible(blank);
-        BCRefusal::apply(add, blank ? std::optional<QString>(refusal->text()) : std::nullopt);
-    });
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(add, &QPushButton::clicked, dialog, [this, dialog, name] {
+    dialog->setContent(content);
+    dialog->cancelButton()->setObjectName(QStringLiteral("club-benchmarks-new-group-cancel"));
+    BCButton* add = dialog->setConfirm(tr("Add"), [this, dialog, name] {
         if (name->text().trimmed().isEmpty())
             return;
         addGroup(oneLineText(name->text()));
         dialog->accept();
+    });
+    add->setObjectName(QStringLiteral("club-benchmarks-new-group-add"));
+    BCRefusal::apply(add, refusal->text());
+    connect(name, &QLineEdit::textChanged, add, [add, refusal](const QString& text) {
+        const bool blank = text.trimmed().isEmpty();
+        refusal->setVisible(blank);
+        BCRefusal::apply(add, blank ? std::optional<QString>(refusal->text()) : std::nullopt);
     });
     present(dialog);
 }

@@ -1,6 +1,7 @@
 #include "playercards/desktop/DesktopPlayerCardSetup.h"
 
 #include "base/async/WaitUntil.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
@@ -879,9 +880,11 @@ void DesktopPlayerCardSetup::setOnCard(const Benchmark& benchmark, bool onCard) 
     QPointer<PlayerCardStore> cards = m_cards;
     Definition definition = benchmarksheets::startDefinition(benchmark);
     definition.onCard = onCard;
-    perform([cards, benchmark, definition]() -> QCoro::Task<void> {
+    QPointer<DesktopPlayerCardSetup> self(this);
+    perform([cards, benchmark, definition, self]() -> QCoro::Task<void> {
+        fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("Benchmark"));
         if (cards)
-            co_await cards->updateBenchmark(benchmark, definition);
+            co_await cards->saveBenchmarkEdit(benchmark, definition, std::move(ask));
     });
     // The box shows the store's value until the answer arrives.
     m_tableBenchmarks.reset();
@@ -953,9 +956,12 @@ void DesktopPlayerCardSetup::openEditor(const std::optional<Benchmark>& benchmar
     DesktopBenchmarkEditor::Save save;
     if (benchmark) {
         const Benchmark existing = *benchmark;
-        save = [cards, existing](Definition definition) -> QCoro::Task<void> {
+        // The editor asks about a clash over itself.
+        save = [cards, existing, self](Definition definition) -> QCoro::Task<void> {
+            QWidget* editor = self ? self->m_sheet.data() : nullptr;
+            fieldmerge::Asker ask = BCClashQuestion::asker(editor, QStringLiteral("Benchmark"));
             if (cards)
-                co_await cards->updateBenchmark(existing, definition);
+                co_await cards->saveBenchmarkEdit(existing, definition, std::move(ask));
         };
     } else {
         save = [cards, self](Definition definition) -> QCoro::Task<void> {
@@ -1061,8 +1067,10 @@ void DesktopPlayerCardSetup::saveSettings(std::function<void(Settings&)> change)
         co_await waitUntil(std::move(myTurn));
         try {
             if (store) {
+                const Settings opened = cardsetup::settingsWith(store->settings(), [](Settings&) {});
                 const Settings settings = cardsetup::settingsWith(store->settings(), edit);
-                co_await store->saveSettings(settings);
+                fieldmerge::Asker ask = BCClashQuestion::asker(page, QStringLiteral("card"));
+                co_await store->saveSettingsEdit(opened, settings, std::move(ask));
             }
         } catch (...) {
             // A failed save shows nothing; the controls keep showing the stored values.

@@ -5,7 +5,6 @@
 #include "design/BCRefusal.h"
 #include "base/DateFieldFormat.h"
 
-#include "design/BCWindowHeight.h"
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
@@ -13,7 +12,6 @@
 
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <cmath>
 
 using namespace PlayerCards;
@@ -75,13 +73,14 @@ QString correctionLine(const TestDayResults::Correction& correction, const QStri
 
 DesktopTestDayCorrectionSheet::DesktopTestDayCorrectionSheet(TestDayResultsStore* results, Member member, Saved saved,
                                                              QWidget* parent)
-    : QDialog(parent), m_results(results), m_member(std::move(member)), m_saved(std::move(saved)) {
+    : BCSheet(QStringLiteral("Correct ") + member.name + QStringLiteral("’s results"), parent), m_results(results),
+      m_member(std::move(member)), m_saved(std::move(saved)) {
     setObjectName(QStringLiteral("mac-test-day-correction"));
-    setWindowTitle(QStringLiteral("Correct ") + m_member.name + QStringLiteral("’s results"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(420);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 16, 16, 16);
+    auto* content = new QWidget;
+    auto* outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(10);
     outer->addLayout(m_rows);
@@ -93,27 +92,20 @@ DesktopTestDayCorrectionSheet::DesktopTestDayCorrectionSheet(TestDayResultsStore
     m_unchanged = desktopcards::plainLabel(QStringLiteral("No changes to save."), [] { return BC::Typography::caption(); },
                                            BC::Desktop::Colors::textSecondary);
     m_unchanged->setObjectName(QStringLiteral("mac-test-day-correction-unchanged"));
-    // On the buttons' line, taking no line of its own: the sheet keeps its height for the fields.
     m_unchanged->setWordWrap(false);
+    // Its room stays when it goes, so the fields don't move under the pointer.
+    QSizePolicy keepsRoom = m_unchanged->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    m_unchanged->setSizePolicy(keepsRoom);
     m_unchanged->hide();
     m_error = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
     m_error->setObjectName(QStringLiteral("mac-test-day-correction-error"));
     m_error->hide();
     outer->addWidget(m_error);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_unchanged, 1);
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    m_save = new QPushButton(QStringLiteral("Save"));
-    m_save->setDefault(true);
-    connect(m_save, &QPushButton::clicked, this, &DesktopTestDayCorrectionSheet::save);
-    buttons->addWidget(m_save);
-    outer->addLayout(buttons);
-    // The rows arrive with the results and the notes wrap: the sheet grows to hold them.
-    BCWindowHeight::follow(this);
+    // First, where the sheet opens: it says why Save is greyed while the fields may scroll.
+    outer->insertWidget(0, m_unchanged);
+    setContent(content);
+    m_save = setConfirm(QStringLiteral("Save"), [this] { save(); });
     if (m_results)
         connect(m_results, &TestDayResultsStore::resultsChanged, this, &DesktopTestDayCorrectionSheet::rebuild);
     rebuild();
@@ -230,6 +222,14 @@ void DesktopTestDayCorrectionSheet::refreshSave() {
         reason = m_unchanged->text();
     m_unchanged->setVisible(unchanged);
     BCRefusal::apply(m_save, reason, m_saving || !grid);
+    // Corrections under way finish before the sheet goes.
+    setDismissRefused(m_saving);
+}
+
+bool DesktopTestDayCorrectionSheet::hasUnsavedInput() const {
+    const auto grid = m_results ? m_results->results() : std::nullopt;
+    const auto list = grid ? testdaycorrection::changes(*grid, m_member.id, m_drafts) : std::nullopt;
+    return (list && !list->isEmpty()) || BCSheet::hasUnsavedInput();
 }
 
 void DesktopTestDayCorrectionSheet::save() {

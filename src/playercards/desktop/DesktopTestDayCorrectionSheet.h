@@ -5,8 +5,10 @@
 #include "playercards/TestDayResults.h"
 #include "playercards/services/TestDayResultsStore.h"
 
+#include "design/BCButton.h"
+#include "design/BCSheet.h"
+
 #include <QCoro/QCoroTask>
-#include <QDialog>
 #include <QMap>
 #include <QPointer>
 #include <functional>
@@ -14,7 +16,6 @@
 
 class BCTextLabel;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 
 namespace testdaycorrection {
@@ -32,7 +33,7 @@ QString correctionLine(const PlayerCards::TestDayResults::Correction& correction
                        const QLocale& locale = QLocale());
 } // namespace testdaycorrection
 
-class DesktopTestDayCorrectionSheet : public QDialog {
+class DesktopTestDayCorrectionSheet : public BCSheet {
     Q_OBJECT
 public:
     using Saved = std::function<QCoro::Task<void>()>;
@@ -40,12 +41,14 @@ public:
                                   QWidget* parent = nullptr);
 
     QLineEdit* field(const QString& benchmarkID) const { return m_fields.value(benchmarkID); }
-    QPushButton* saveButton() const { return m_save; }
+    BCButton* saveButton() const { return m_save; }
     QString errorText() const;
     // The reason shown under a refused field; empty when it is not refused.
     QString refusalText(const QString& benchmarkID) const;
     bool isSaving() const { return m_saving; }
     void save();
+    // A value typed that differs from the one recorded.
+    bool hasUnsavedInput() const override;
 
 private:
     void rebuild();
@@ -62,5 +65,5 @@ private:
     QStringList m_order;
     BCTextLabel* m_error;
     BCTextLabel* m_unchanged;
-    QPushButton* m_save;
+    BCButton* m_save;
 };

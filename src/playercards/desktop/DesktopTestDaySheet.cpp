@@ -186,6 +186,15 @@ QString DesktopTestDayValueField::text() const {
     return m_field->text();
 }
 
+bool DesktopTestDayValueField::holdsUnsaved() const {
+    const QString typed = m_field->text();
+    if (refusalOf(typed))
+        return true;
+    const QString text = typed.trimmed();
+    const std::optional<double> value = text.isEmpty() ? std::nullopt : m_benchmark.value(text);
+    return value != m_saved;
+}
+
 void DesktopTestDayValueField::setSaved(std::optional<double> saved) {
     if (saved == m_saved)
         return;
@@ -238,15 +247,14 @@ QLabel* testDayCell(const QString& text, BCColor colour) {
 } // namespace
 
 DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays, QWidget* parent)
-    : QDialog(parent), m_store(store), m_testDays(testDays), m_tasks(new BCViewTasks(this)) {
+    : BCSheet(QStringLiteral("Test Day"), parent), m_store(store), m_testDays(testDays), m_tasks(new BCViewTasks(this)) {
     setObjectName(QStringLiteral("mac-test-day-sheet"));
-    setWindowTitle(QStringLiteral("Test Day"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(640, 560);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     m_faces = new QStackedWidget;
-    outer->addWidget(m_faces);
+    // Each face has its own Cancel or Close beside its action: the kit's bar keeps the title.
+    setContent(m_faces, Scrolling::inContent);
+    cancelButton()->hide();
 
     // Face B: who is here.
     auto* step = new QWidget;
@@ -386,7 +394,11 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
         connect(m_targets, &PlayerCardTargetStore::targetsChanged, this, schedule);
     }
     connect(&m_store, &AppStore::teamMembersChanged, this, schedule);
-    m_workingNotifier = m_working.addNotifier([schedule] { schedule(); });
+    m_workingNotifier = m_working.addNotifier([this, schedule] {
+        // A start or finish under way ends before the sheet goes.
+        setDismissRefused(m_working.value());
+        schedule();
+    });
 
     QPointer<DesktopTestDaySheet> self(this);
     m_tasks->task(QStringLiteral("load"), [self](CancellationToken) -> QCoro::Task<void> {
@@ -430,6 +442,15 @@ QList<Member> DesktopTestDaySheet::members() const {
 bool DesktopTestDaySheet::isRecording() const {
     const auto day = m_testDays ? m_testDays->testDay() : std::nullopt;
     return day && day->isRunning();
+}
+
+bool DesktopTestDaySheet::hasUnsavedInput() const {
+    if (!isRecording())
+        return m_attendeesChanged;
+    for (const DesktopTestDayValueField* field : m_fields)
+        if (field && field->isVisible() && field->holdsUnsaved())
+            return true;
+    return false;
 }
 
 QList<QCheckBox*> DesktopTestDaySheet::attendeeBoxes() const {
@@ -620,6 +641,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
 }
 
 void DesktopTestDaySheet::setAttended(const QString& memberID, bool here) {
+    m_attendeesChanged = m_attendeesChanged || !isRecording();
     if (here)
         m_attendees.insert(memberID);
     else
@@ -639,6 +661,7 @@ void DesktopTestDaySheet::refreshPopoverSave() {
 }
 
 void DesktopTestDaySheet::toggleAll() {
+    m_attendeesChanged = m_attendeesChanged || !isRecording();
     const QList<Member> listed = members();
     if (m_attendees.size() == listed.size()) {
         m_attendees.clear();

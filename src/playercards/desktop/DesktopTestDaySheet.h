@@ -5,13 +5,13 @@
 // waits for the saves still on their way. Each attendee's row names the Target that counts
 // for them, as the server gives it and their card draws it.
 #include "design/BCRender.h"
+#include "design/BCSheet.h"
 #include "playercards/BenchmarkTargets.h"
 #include "playercards/TestDay.h"
 #include "records/TeamMember.h"
 #include "playercards/services/TestDayStore.h"
 
 #include <QCoro/QCoroTask>
-#include <QDialog>
 #include <QMap>
 #include <QPointer>
 #include <QProperty>
@@ -75,6 +75,8 @@ public:
     // Another Benchmark: its saved value replaces the text, also while focused.
     void setBenchmark(const PlayerCards::Benchmark& benchmark, std::optional<double> saved);
     void commit(const QString& text);
+    // A text that its commit would save, or that is no result: closing now would drop it.
+    bool holdsUnsaved() const;
     // Why the text committed last is no result, while it stays as typed.
     std::optional<QString> refusal() const { return m_refusal; }
     const PlayerCards::Member& member() const { return m_member; }
@@ -92,7 +94,7 @@ private:
     std::optional<QString> m_refusal;
 };
 
-class DesktopTestDaySheet : public QDialog {
+class DesktopTestDaySheet : public BCSheet {
     Q_OBJECT
 public:
     DesktopTestDaySheet(AppStore& store, TestDayStore* testDays, QWidget* parent = nullptr);
@@ -111,6 +113,9 @@ public:
     void chooseBenchmark(const QString& benchmarkID);
     bool isWorking() const { return m_working.value(); }
     int savesInFlight() const { return m_inFlight.value(); }
+    // Who is here changed before the start, or a result typed and not yet saved. What the
+    // Test Day holds stays with it when the sheet closes.
+    bool hasUnsavedInput() const override;
 
     // The attendee step.
     QList<QCheckBox*> attendeeBoxes() const;
@@ -154,6 +159,8 @@ private:
     QString m_targetsBenchmark;
     std::optional<QString> m_benchmarkID;
     QSet<QString> m_attendees;
+    // The person changed who is here before the Test Day started.
+    bool m_attendeesChanged = false;
     QProperty<bool> m_working{false};
     QProperty<int> m_inFlight{0};
     QPropertyNotifier m_workingNotifier;

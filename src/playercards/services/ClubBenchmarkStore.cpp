@@ -1,5 +1,8 @@
 #include "playercards/services/ClubBenchmarkStore.h"
 
+#include "base/async/Cancellation.h"
+#include "playercards/BenchmarkValueText.h"
+
 #include <QPointer>
 
 namespace {
@@ -90,6 +93,39 @@ QCoro::Task<void> ClubBenchmarkStore::updateValues(ClubBenchmarks::Benchmark ben
     (void)co_await sendJson<ClubBenchmarks::BenchmarkResult>(path, QStringLiteral("PATCH"), body);
     if (self)
         co_await load();
+}
+
+QCoro::Task<void> ClubBenchmarkStore::saveValuesEdit(ClubBenchmarks::Benchmark opened, double floor, double target,
+                                                     fieldmerge::Asker ask) {
+    QPointer<ClubBenchmarkStore> self(this);
+    // Read past any load: the club Benchmark as saved at this moment.
+    const QString listPath = QStringLiteral("organization/club-groups");
+    const auto now = co_await getJson<std::optional<ClubBenchmarks::GroupList>>(listPath);
+    if (!self)
+        throw CancelledError();
+    std::optional<ClubBenchmarks::Benchmark> saved;
+    if (now)
+        for (const ClubBenchmarks::Group& group : now->groups)
+            for (const ClubBenchmarks::Benchmark& b : group.benchmarks)
+                if (b.id == opened.id && group.id == opened.clubGroupId)
+                    saved = b;
+    // One removed meanwhile is refused by the save itself.
+    if (!saved) {
+        co_await updateValues(opened, floor, target);
+        co_return;
+    }
+    using B = ClubBenchmarks::Benchmark;
+    const auto shown = [](const double& v) { return PlayerCards::formatNumber(v); };
+    const QList<fieldmerge::Field<B>> fields{fieldmerge::member(QStringLiteral("Floor"), &B::floor, shown),
+                                             fieldmerge::member(QStringLiteral("Target"), &B::target, shown)};
+    B mine = opened;
+    mine.floor = floor;
+    mine.target = target;
+    const std::optional<B> settled = co_await fieldmerge::settle(fieldmerge::merge(fields, opened, mine, *saved), std::move(ask));
+    if (!self || !settled)
+        throw CancelledError();
+    // A save with nothing to change still saves: the values as saved now, never the opened ones.
+    co_await updateValues(*saved, settled->floor, settled->target);
 }
 
 QCoro::Task<ClubBenchmarks::Benchmark> ClubBenchmarkStore::addCatalogBenchmark(QString catalogKey, QString groupID) {

@@ -6,6 +6,8 @@
 #include "playercards/ClubBenchmarks.h"
 #include "playercards/services/PlayerCardsStore.h"
 
+#include "base/MergedSave.h"
+
 class ClubBenchmarkStore : public PlayerCardsStore {
     Q_OBJECT
 public:
@@ -37,6 +39,10 @@ public:
     QCoro::Task<void> addTeam(QString teamID, QString groupID);
     QCoro::Task<void> removeTeam(QString teamID, QString groupID);
     QCoro::Task<void> updateValues(ClubBenchmarks::Benchmark benchmark, double floor, double target);
+    // Floor and Target as this coach changed them from `opened`, over the club Benchmark as
+    // saved now; a clash is asked with `ask` (cancelled: nothing is sent, the call ends
+    // cancelled).
+    QCoro::Task<void> saveValuesEdit(ClubBenchmarks::Benchmark opened, double floor, double target, fieldmerge::Asker ask);
     QCoro::Task<ClubBenchmarks::Benchmark> addCatalogBenchmark(QString catalogKey, QString groupID);
     QCoro::Task<ClubBenchmarks::Benchmark> addCustomBenchmark(ClubBenchmarks::Definition definition, QString groupID);
     // Copies a benchmark into another group: by catalogue key, or as a custom definition

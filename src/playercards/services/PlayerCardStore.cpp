@@ -1,5 +1,8 @@
 #include "playercards/services/PlayerCardStore.h"
 
+#include "base/async/Cancellation.h"
+#include "playercards/BenchmarkValueText.h"
+
 #include <QPointer>
 
 namespace {
@@ -9,6 +12,42 @@ struct PlayerCardShown {
     bool operator==(const PlayerCardShown&) const = default;
     static constexpr auto coding = coding::fields(coding::field("hidden", &PlayerCardShown::hidden));
 };
+
+using PlayerCards::Definition;
+
+Definition definitionOf(const PlayerCards::Benchmark& b) {
+    return Definition{b.name, b.unit, b.section, b.direction, b.source, b.floor, b.teamTarget, b.onCard};
+}
+
+const QList<fieldmerge::Field<Definition>>& definitionFields() {
+    const auto text = [](const QString& t) { return t.isEmpty() ? QStringLiteral("nothing") : t; };
+    const auto number = [](const double& v) { return PlayerCards::formatNumber(v); };
+    static const QList<fieldmerge::Field<Definition>> fields{
+        fieldmerge::member(QStringLiteral("name"), &Definition::name, text),
+        fieldmerge::member(QStringLiteral("unit"), &Definition::unit, text),
+        fieldmerge::member(QStringLiteral("section"), &Definition::section,
+                                                      [](const auto& v) { return PlayerCards::title(v); }),
+        fieldmerge::member(QStringLiteral("direction"), &Definition::direction,
+                                                        [](const auto& v) { return PlayerCards::title(v); }),
+        fieldmerge::member(QStringLiteral("source"), &Definition::source,
+                                                     [](const auto& v) { return PlayerCards::title(v); }),
+        fieldmerge::member(QStringLiteral("Floor"), &Definition::floor, number),
+        fieldmerge::member(QStringLiteral("Target"), &Definition::teamTarget, number),
+        fieldmerge::member(QStringLiteral("place on the card"), &Definition::onCard,
+                                      [](const bool& on) { return on ? QStringLiteral("on the card") : QStringLiteral("off the card"); }),
+    };
+    return fields;
+}
+
+const QList<fieldmerge::Field<PlayerCards::Settings>>& settingsFields() {
+    using PlayerCards::Settings;
+    static const QList<fieldmerge::Field<Settings>> fields{
+        fieldmerge::member(QStringLiteral("colourway"), &Settings::colourway, [](const QString& id) { return id; }),
+        fieldmerge::member(QStringLiteral("scores setting"), &Settings::showScores,
+                                    [](const bool& on) { return on ? QStringLiteral("shown") : QStringLiteral("hidden"); }),
+    };
+    return fields;
+}
 
 } // namespace
 
@@ -126,6 +165,36 @@ QCoro::Task<void> PlayerCardStore::updateBenchmark(PlayerCards::Benchmark benchm
         replaceBenchmark(answer.benchmark, benchmark.id);
 }
 
+QCoro::Task<void> PlayerCardStore::saveBenchmarkEdit(PlayerCards::Benchmark opened, PlayerCards::Definition mine,
+                                                     fieldmerge::Asker ask) {
+    QPointer<PlayerCardStore> self(this);
+    // Read past any load: the Benchmark as it is saved at this moment.
+    const QString listPath = playerCardsPath() + QStringLiteral("/benchmarks");
+    const auto now = co_await getJson<PlayerCards::BenchmarkList>(listPath);
+    if (!self)
+        throw CancelledError();
+    const auto found = std::find_if(now.benchmarks.cbegin(), now.benchmarks.cend(),
+                                    [&](const PlayerCards::Benchmark& b) { return b.id == opened.id; });
+    // One archived meanwhile is refused by the save itself.
+    if (found == now.benchmarks.cend()) {
+        co_await updateBenchmark(opened, mine);
+        co_return;
+    }
+    const PlayerCards::Benchmark current = *found;
+    const Definition saved = definitionOf(current);
+    const Definition openedDefinition = definitionOf(opened);
+    const auto& fields = definitionFields();
+    const std::optional<Definition> settled =
+        co_await fieldmerge::settle(fieldmerge::merge(fields, openedDefinition, mine, saved), std::move(ask));
+    if (!self || !settled)
+        throw CancelledError();
+    if (sameRecord(*settled, saved, fields)) {
+        replaceBenchmark(current, current.id);
+        co_return;
+    }
+    co_await updateBenchmark(current, *settled);
+}
+
 QCoro::Task<void> PlayerCardStore::moveBenchmark(PlayerCards::Benchmark benchmark, int offset) {
     QPointer<PlayerCardStore> self(this);
     const auto list = m_benchmarks.value();
@@ -212,6 +281,25 @@ QCoro::Task<void> PlayerCardStore::saveSettings(PlayerCards::Settings settings) 
     const auto answer = co_await sendJson<PlayerCards::SettingsResult>(path, QStringLiteral("PATCH"), settings);
     if (self)
         m_settings = answer.settings;
+}
+
+QCoro::Task<void> PlayerCardStore::saveSettingsEdit(PlayerCards::Settings opened, PlayerCards::Settings mine,
+                                                    fieldmerge::Asker ask) {
+    QPointer<PlayerCardStore> self(this);
+    const QString settingsPath = playerCardsPath() + QStringLiteral("/settings");
+    const auto now = co_await getJson<PlayerCards::SettingsResult>(settingsPath);
+    if (!self)
+        throw CancelledError();
+    const auto& fields = settingsFields();
+    const std::optional<PlayerCards::Settings> settled =
+        co_await fieldmerge::settle(fieldmerge::merge(fields, opened, mine, now.settings), std::move(ask));
+    if (!self || !settled)
+        throw CancelledError();
+    if (sameRecord(*settled, now.settings, fields)) {
+        m_settings = now.settings;
+        co_return;
+    }
+    co_await saveSettings(*settled);
 }
 
 void PlayerCardStore::applyCrest(const PlayerCards::CrestResult& answer) {

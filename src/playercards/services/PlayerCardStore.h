@@ -5,6 +5,8 @@
 #include "playercards/PlayerCard.h"
 #include "playercards/services/PlayerCardsStore.h"
 
+#include "base/MergedSave.h"
+
 class PlayerCardStore : public PlayerCardsStore {
     Q_OBJECT
 public:
@@ -36,6 +38,10 @@ public:
     QCoro::Task<void> addFromCatalog(QString catalogKey);
     QCoro::Task<PlayerCards::Benchmark> createBenchmark(PlayerCards::Definition definition);
     QCoro::Task<void> updateBenchmark(PlayerCards::Benchmark benchmark, PlayerCards::Definition definition);
+    // An edit of `opened` (the Benchmark as the editor showed it): what this coach changed
+    // goes over the Benchmark as saved now, a clash is asked with `ask`; cancelled, nothing
+    // is sent and the call ends cancelled. Settings the same way.
+    QCoro::Task<void> saveBenchmarkEdit(PlayerCards::Benchmark opened, PlayerCards::Definition mine, fieldmerge::Asker ask);
     // Moves by `offset` places (clamped); nothing is sent when the place stays.
     QCoro::Task<void> moveBenchmark(PlayerCards::Benchmark benchmark, int offset);
     QCoro::Task<void> overrideBenchmark(PlayerCards::Benchmark benchmark, coding::Patch<double> floor,
@@ -45,6 +51,7 @@ public:
     // Archives: the server takes an inherited benchmark off this team's card only.
     QCoro::Task<void> deleteBenchmark(PlayerCards::Benchmark benchmark);
     QCoro::Task<void> saveSettings(PlayerCards::Settings settings);
+    QCoro::Task<void> saveSettingsEdit(PlayerCards::Settings opened, PlayerCards::Settings mine, fieldmerge::Asker ask);
     QCoro::Task<void> uploadCrest(QByteArray image, QString contentType);
     QCoro::Task<void> removeCrest();
 

@@ -1,6 +1,8 @@
 #include "playercards/services/PlayerCardTargetStore.h"
 
 #include "api/APIError.h"
+#include "base/async/Cancellation.h"
+#include "playercards/BenchmarkValueText.h"
 
 #include <QPointer>
 
@@ -96,6 +98,35 @@ QCoro::Task<void> PlayerCardTargetStore::setTarget(PlayerCards::TargetScope scop
     const auto answer = co_await sendJson<PlayerCards::BenchmarkTargets>(path, QStringLiteral("PUT"), body);
     if (self)
         apply(answer);
+}
+
+QCoro::Task<void> PlayerCardTargetStore::saveTargetEdit(PlayerCards::TargetScope scope, QString benchmarkID,
+                                                        std::optional<double> opened, double mine, fieldmerge::Asker ask) {
+    QPointer<PlayerCardTargetStore> self(this);
+    // Read past any load: the Targets as saved at this moment.
+    const QString path = targetsPath(teamID(), benchmarkID);
+    const auto now = co_await getJson<PlayerCards::BenchmarkTargets>(path);
+    if (!self)
+        throw CancelledError();
+    std::optional<double> saved;
+    for (const PlayerCards::TargetOverride& entry : now.overrides)
+        if (entry.scope == scope)
+            saved = entry.value;
+    using Value = std::optional<double>;
+    const QList<fieldmerge::Field<Value>> fields{
+        {scope.title() + QStringLiteral(" Target"), [](const Value& a, const Value& b) { return a == b; },
+         [](Value& into, const Value& from) { into = from; },
+         [](const Value& v) { return v ? PlayerCards::formatNumber(*v) : QStringLiteral("no Target"); }}};
+    const Value edited = mine;
+    const std::optional<Value> settled = co_await fieldmerge::settle(fieldmerge::merge(fields, opened, edited, saved), std::move(ask));
+    if (!self || !settled)
+        throw CancelledError();
+    // Theirs kept, or nothing of this coach's left to send.
+    if (*settled == saved || !*settled) {
+        apply(now);
+        co_return;
+    }
+    co_await setTarget(scope, benchmarkID, **settled);
 }
 
 QCoro::Task<void> PlayerCardTargetStore::removeTarget(PlayerCards::TargetScope scope, QString benchmarkID) {

@@ -2,6 +2,7 @@
 // A team's benchmark targets: every override of the team (for per-benchmark counts), the
 // target picture of the benchmark being edited, and setting or removing an override for a
 // position or an age group.
+#include "base/MergedSave.h"
 #include "base/async/SerialGate.h"
 #include "playercards/BenchmarkTargets.h"
 #include "playercards/services/PlayerCardsStore.h"
@@ -33,6 +34,11 @@ public:
     QCoro::Task<void> loadTargets(QString benchmarkID);
     // Throw to the caller; the team and club scopes return at once without a request.
     QCoro::Task<void> setTarget(PlayerCards::TargetScope scope, QString benchmarkID, double value);
+    // A Target as the view showed it (none for one being added) changed to `mine`, over the
+    // Targets as saved now; a clash is asked with `ask` (cancelled: nothing is sent and the
+    // call ends cancelled).
+    QCoro::Task<void> saveTargetEdit(PlayerCards::TargetScope scope, QString benchmarkID, std::optional<double> opened,
+                                     double mine, fieldmerge::Asker ask);
     QCoro::Task<void> removeTarget(PlayerCards::TargetScope scope, QString benchmarkID);
 
     qsizetype overrideCount(const QString& benchmarkID) const;

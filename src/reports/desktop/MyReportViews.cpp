@@ -2,6 +2,8 @@
 
 #include "api/APIError.h"
 #include "design/BCAlert.h"
+#include "design/BCButton.h"
+#include "design/BCSheet.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -14,12 +16,10 @@
 #include "store/AppStore.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,49 +33,43 @@ constexpr qsizetype kNoteLimit = 280;
 QDialog* textDialog(QWidget* host, const QString& title, const QString& message, const QString& field,
                     const QString& fieldID, const QString& text, const QString& confirm, bool required,
                     qsizetype limit, bool counted, std::function<void(const QString&)> accept) {
-    auto* dialog = new QDialog(host ? host->window() : nullptr);
+    // The kit's sheet: Escape and Cancel ask before typed text goes.
+    auto* dialog = new BCSheet(title, host ? host->window() : nullptr);
     dialog->setObjectName(fieldID + QStringLiteral("Dialog"));
-    dialog->setWindowTitle(title);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* column = new QVBoxLayout(dialog);
-    auto* heading = new QLabel(title, dialog);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setFont(BC::Typography::headline());
-    column->addWidget(heading);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     if (!message.isEmpty()) {
-        auto* text = new QLabel(message, dialog);
+        auto* text = new QLabel(message, content);
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         column->addWidget(text);
     }
-    auto* edit = new QLineEdit(text, dialog);
+    auto* edit = new QLineEdit(text, content);
     edit->setObjectName(fieldID);
     edit->setPlaceholderText(field);
     edit->setAccessibleName(field);
     column->addWidget(edit);
-    BCTextLabel* counter = counted ? BCCharacterLimit::makeCounter(dialog) : nullptr;
+    BCTextLabel* counter = counted ? BCCharacterLimit::makeCounter(content) : nullptr;
     if (counter) {
         counter->setObjectName(fieldID + QStringLiteral("Count"));
         column->addWidget(counter);
     }
     BCCharacterLimit::attach(edit, limit, counter);
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    QPushButton* ok = buttons->addButton(confirm, QDialogButtonBox::AcceptRole);
+    dialog->setContent(content);
+    BCButton* ok = dialog->setConfirm(confirm, [dialog, edit, accept] {
+        const QString typed = edit->text();
+        dialog->accept();
+        accept(typed);
+    });
     ok->setObjectName(fieldID + QStringLiteral("Confirm"));
-    column->addWidget(buttons);
     const auto refresh = [ok, edit, required] {
         ok->setEnabled(!required || !MyReportText::trimmedName(edit->text()).isEmpty());
     };
     refresh();
     QObject::connect(edit, &QLineEdit::textChanged, dialog, refresh);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, edit, accept] {
-        const QString typed = edit->text();
-        dialog->accept();
-        accept(typed);
-    });
     dialog->open();
     return dialog;
 }

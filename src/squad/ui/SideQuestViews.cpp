@@ -5,6 +5,7 @@
 #include "api/MobileAPI.h"
 #include "base/async/Cancellation.h"
 #include "design/BCAccessible.h"
+#include "design/BCClashQuestion.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
@@ -21,6 +22,7 @@
 #include "design/BrindleTokens.h"
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
+#include "squad/SideQuestSettingsSave.h"
 #include "squad/ui/SideQuestArt.h"
 #include "squad/ui/SquadArt.h"
 #include "squad/ui/SquadViewTasks.h"
@@ -406,24 +408,26 @@ QCoro::Task<void> SideQuestSettingsSection::load() {
         co_return;
     }
     m_settings = payload ? std::optional<SideQuests::Settings>(payload->settings) : std::nullopt;
+    m_confirmed = m_settings.value();
     m_dutyTypes = payload ? payload->dutyTypes.value_or(QList<SideQuests::DutyType>()) : QList<SideQuests::DutyType>();
 }
 
 void SideQuestSettingsSection::edit(SideQuests::Settings settings) {
     if (m_settings.value() == settings)
         return;
+    // Measured against what the server last said, so an edit still on its way is sent again.
+    const SideQuests::Settings opened = m_confirmed.value_or(m_settings.value().value_or(settings));
     m_settings = settings;
     const QUuid run = QUuid::createUuid();
     m_lastEdit = run;
     squadViewTasks().keep([](QPointer<SideQuestSettingsSection> self, AppStore* store, QString team, QUuid run,
-                             SideQuests::Settings body) -> QCoro::Task<void> {
+                             SideQuests::Settings opened, SideQuests::Settings body) -> QCoro::Task<void> {
         std::optional<SideQuests::SettingsPayload> answer;
         std::exception_ptr failure;
         try {
             const QString route = path(team);
-            HTTPResult reply = co_await store->api().send(route, QStringLiteral("PATCH"),
-                                                          coding::encode(body, coding::wire()));
-            answer = coding::decode<SideQuests::SettingsPayload>(reply.data, coding::wire());
+            fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("team"));
+            answer = co_await SideQuests::saveSettingsEdit(store->api(), route, opened, body, std::move(ask));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -432,13 +436,17 @@ void SideQuestSettingsSection::edit(SideQuests::Settings settings) {
         if (failure) {
             if (!isCancellation(failure))
                 self->m_failure = APIError::userMessage(failure);
+            // A cancelled question: the controls show what is saved.
+            else if (self->m_lastEdit == run && self->m_confirmed)
+                self->m_settings = self->m_confirmed;
             co_return;
         }
         self->m_failure = std::nullopt;
+        self->m_confirmed = answer->settings;
         // Only the latest edit's answer is taken, and taking it saves nothing.
         if (self->m_lastEdit == run && self->m_settings.value() != answer->settings)
             self->m_settings = answer->settings;
-    }(QPointer<SideQuestSettingsSection>(this), &m_store, m_teamID, run, settings));
+    }(QPointer<SideQuestSettingsSection>(this), &m_store, m_teamID, run, opened, settings));
 }
 
 void SideQuestSettingsSection::setDrivingDuty(const QString& id, bool on) {
@@ -451,32 +459,37 @@ void SideQuestSettingsSection::setDrivingDuty(const QString& id, bool on) {
         if (type.drivingDuty)
             driving.append(type.id);
     }
+    QList<QString> opened;
+    for (const SideQuests::DutyType& type : previous)
+        if (type.drivingDuty)
+            opened.append(type.id);
     m_dutyTypes = changed;
     squadViewTasks().keep([](QPointer<SideQuestSettingsSection> self, AppStore* store, QString team,
-                             SideQuests::DrivingBody body, QList<SideQuests::DutyType> before) -> QCoro::Task<void> {
+                             QList<QString> opened, SideQuests::DrivingBody body,
+                             QList<SideQuests::DutyType> before) -> QCoro::Task<void> {
         std::optional<SideQuests::SettingsPayload> answer;
         std::exception_ptr failure;
         try {
             const QString route = path(team);
-            HTTPResult reply = co_await store->api().send(route, QStringLiteral("PATCH"),
-                                                          coding::encode(body, coding::wire()));
-            answer = coding::decode<SideQuests::SettingsPayload>(reply.data, coding::wire());
+            fieldmerge::Asker ask = BCClashQuestion::asker(self, QStringLiteral("team"));
+            answer = co_await SideQuests::saveDrivingEdit(store->api(), route, opened, body.drivingDutyTypeIds,
+                                                          std::move(ask));
         } catch (...) {
             failure = std::current_exception();
         }
         if (!self || !store->activeTeam() || store->activeTeam()->id != team)
             co_return;
         if (failure) {
-            if (isCancellation(failure))
-                co_return;
+            // Not saved (also when the question was cancelled): the boxes show the types as before.
             self->m_dutyTypes = before;
-            self->m_failure = APIError::userMessage(failure);
+            if (!isCancellation(failure))
+                self->m_failure = APIError::userMessage(failure);
             co_return;
         }
         if (answer->dutyTypes)
             self->m_dutyTypes = *answer->dutyTypes;
         self->m_failure = std::nullopt;
-    }(QPointer<SideQuestSettingsSection>(this), &m_store, m_teamID, SideQuests::DrivingBody{driving}, previous));
+    }(QPointer<SideQuestSettingsSection>(this), &m_store, m_teamID, opened, SideQuests::DrivingBody{driving}, previous));
 }
 
 void SideQuestSettingsSection::rebuildDuties() {

@@ -92,6 +92,8 @@ private:
     QProperty<std::optional<QString>> m_failure;
     QProperty<bool> m_loadFailed{false};
     QUuid m_lastEdit;
+    // The settings as the server last answered them.
+    std::optional<SideQuests::Settings> m_confirmed;
     QWidget* m_loading = nullptr;
     QWidget* m_loadError = nullptr;
     BCTextLabel* m_loadErrorText = nullptr;

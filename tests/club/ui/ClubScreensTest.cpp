@@ -930,7 +930,8 @@ TEST_F(ClubScreensTest, TheLicenceSheetShowsEachLabelWithItsField) {
                 for (qsizetype j = i + 1; j < rows.size(); ++j)
                     EXPECT_FALSE(rows[i].intersects(rows[j])) << i << " / " << j;
         }
-        sheet->reject();
+        // What was chosen is dropped without the question the sheet asks.
+        sheet->closeWithoutAsking();
         ASSERT_TRUE(waitFor([&] { settle(); return !sheet || !sheet->isVisible(); }));
         delete sheet.data();
     }

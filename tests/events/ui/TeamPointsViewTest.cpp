@@ -10,6 +10,7 @@
 #include "design/ScreenContent.h"
 #include "design/views/ShareMenuButton.h"
 #include "events/ui/EventViewSupport.h"
+#include "design/BCRefusal.h"
 #include "events/ui/PointAwardSheet.h"
 #include "events/ui/PointAwardsView.h"
 #include "events/ui/TrainingGroupsView.h"
@@ -127,6 +128,10 @@ protected:
     void SetUp() override {
         EventViewTest::SetUp();
         host.resize(700, 900);
+        // Team Points are given for a training that has begun: this one was the evening before.
+        details = [](const HTTPRequest& r) {
+            return FakeReply::json(200, detail(event(r.url.path().section('/', -1), "t1", "2026-03-01T18:00:00Z")));
+        };
     }
     void signIn(const QString& role = "COACH") {
         signInAs(role);
@@ -294,6 +299,44 @@ TEST_F(TeamPointsViewTest, TheAwardSheetMakesAFirstAwardAndConfirmsWhatWasSaved)
     EXPECT_EQ(FakeTransport::bodyObject(posts[0]), (QJsonObject{{"userId", "u2"}, {"points", 12}}));
     settle();
     EXPECT_EQ(find<QWidget>(list, "award-player-u2")->accessibleName(), "Correct Team Points for Anna 10");
+}
+
+// Before the training begins the list says that Team Points come once it has started, and the
+// sheet says the same where it says what to do, its save greyed with that reason.
+TEST_F(TeamPointsViewTest, BeforeTheTrainingBeginsTheScreensSayPointsComeOnceItHasStarted) {
+    const QString notYet = "You can award Team Points once the training has started.";
+    signIn();
+    await(store->loadEventDetail("e1"));
+    await(store->loadTrainingPlayers("e1"));
+    await(store->loadPointAwards("e1"));
+    auto* list = show<PointAwardsView>();
+    for (const bool begun : {false, true}) {
+        SCOPED_TRACE(begun ? "begun" : "to come");
+        store->editDetails([&](auto& map) { map["e1"].event.date = now.addSecs(begun ? -3600 : 3600); });
+        settle();
+        ASSERT_EQ(list->model().content, PointAwardsView::Content::list);
+        auto* note = find<QLabel>(list, "team-points-not-yet");
+        EXPECT_EQ(note->isVisibleTo(list), !begun);
+        if (!begun) {
+            EXPECT_EQ(note->text(), notYet);
+        }
+        auto* sheet = new PointAwardSheet(*store, "e1", TrainingPlayer{"u2", "Anna 10", 4}, &host);
+        sheet->show();
+        settle();
+        EXPECT_EQ(sheet->saveButton()->isEnabled(), begun);
+        EXPECT_EQ(BCRefusal::reason(sheet->saveButton()), begun ? std::nullopt : std::optional(notYet));
+        bool said = false;
+        for (QLabel* label : sheet->findChildren<QLabel*>())
+            said = said || (label->text() == notYet && label->isVisibleTo(sheet));
+        EXPECT_EQ(said, !begun) << "said in the form, not only on the greyed button";
+        sheet->save();
+        ASSERT_TRUE(waitFor([&] { return !sheet->model().saving; }));
+        EXPECT_EQ(transport->matching("POST", kApi + "events/e1/points").size(), begun ? 1 : 0);
+        const QPointer<PointAwardSheet> held(sheet);
+        sheet->close();
+        settle();
+        delete held.data();
+    }
 }
 
 TEST_F(TeamPointsViewTest, ACorrectionNeedsAReasonAndAFailureOffersARetry) {

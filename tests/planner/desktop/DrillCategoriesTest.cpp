@@ -92,7 +92,7 @@ TEST_F(DrillCategoriesTest, ACoachCreatesRenamesAndArchivesCategories) {
     auto* field = catalog.nameDialog()->findChild<QLineEdit*>("macDrillsCategoryNameField");
     EXPECT_TRUE(field->text().isEmpty());
     field->setText("  Rotation work ");
-    catalog.nameDialog()->findChild<QPushButton*>("macDrillsCategoryConfirm")->click();
+    catalog.nameDialog()->findChild<QAbstractButton*>("macDrillsCategoryConfirm")->click();
     EXPECT_FALSE(catalog.naming());
     ASSERT_TRUE(waitFor([&] { settle(); return labels(library->categories()).contains("Rotation work"); }));
     const QList<PlannerContracts::DrillCategory> afterCreate = library->categories();

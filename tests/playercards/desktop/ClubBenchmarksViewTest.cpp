@@ -22,6 +22,7 @@
 #include "support/ui/FormChecks.h"
 #include "support/ui/TextChecks.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -506,7 +507,7 @@ TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
     auto* sheet = qobject_cast<DesktopAddClubBenchmarkSheet*>(view.presented().data());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->selectedGroup()->name, "Youth");
-    auto* add = find<QPushButton>(sheet, "club-add-benchmark-add");
+    auto* add = find<QAbstractButton>(sheet, "club-add-benchmark-add");
     auto* name = find<QLineEdit>(sheet, "club-add-benchmark-name");
     auto* floor = find<QLineEdit>(sheet, "club-add-benchmark-floor");
     auto* target = find<QLineEdit>(sheet, "club-add-benchmark-target");
@@ -628,7 +629,7 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     ASSERT_TRUE(dialog);
     EXPECT_EQ(find<QWidget>(dialog, "club-benchmarks-new-group-message")->property("text").toString(),
               "Teams of a group share its Benchmarks and Targets. For example: Youth or Seniors.");
-    auto* addGroup = find<QPushButton>(dialog, "club-benchmarks-new-group-add");
+    auto* addGroup = find<QAbstractButton>(dialog, "club-benchmarks-new-group-add");
     find<QLineEdit>(dialog, "club-benchmarks-new-group-name")->setText(QStringLiteral(" \n "));
     EXPECT_FALSE(addGroup->isEnabled());
     find<QLineEdit>(dialog, "club-benchmarks-new-group-name")->setText(QStringLiteral("Seniors"));

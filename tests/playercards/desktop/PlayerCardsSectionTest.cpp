@@ -35,6 +35,7 @@
 #include "support/ui/PageChecks.h"
 #include "support/ui/TextChecks.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -356,6 +357,111 @@ TEST_F(PlayerCardsSectionTest, PlayersSeeTheSetupOnly) {
     EXPECT_FALSE(find<QWidget>(&view, "player-cards-page")->isVisibleTo(&view)) << "no page picker";
     EXPECT_TRUE(view.cards()->catalog().isEmpty());
     EXPECT_FALSE(view.testDays()->loaded());
+}
+
+// The Test Day sheet closed every way a person closes it: Escape, its Cancel, and the window's
+// close button. Who is here left as it opened, or every result saved, it closes at once; with the
+// ticks changed before the start, or a result typed and not yet saved, each way asks, and "Keep
+// editing" keeps the sheet with what it held.
+TEST_F(PlayerCardsSectionTest, TheTestDaySheetAsksBeforeDroppingTicksOrATypedResult) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    const auto question = []() -> QMessageBox* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                return box;
+        return nullptr;
+    };
+    const auto opened = [&]() -> QPointer<DesktopTestDaySheet> {
+        view->openTestDay();
+        QPointer<DesktopTestDaySheet> sheet = view->testDaySheet();
+        EXPECT_TRUE(sheet && waitFor([&] { settle(); return sheet && sheet->isVisible() && !sheet->attendees().isEmpty(); },
+                                     std::chrono::seconds(10)));
+        return sheet;
+    };
+    struct Way {
+        const char* name;
+        std::function<void(DesktopTestDaySheet*)> close;
+    };
+    const Way ways[] = {
+        {"Escape",
+         [](DesktopTestDaySheet* sheet) {
+             QWidget* focused = QApplication::focusWidget();
+             QTest::keyClick(focused && sheet->isAncestorOf(focused) ? focused : sheet, Qt::Key_Escape);
+         }},
+        {"its Cancel",
+         [](DesktopTestDaySheet* sheet) {
+             for (auto* button : sheet->findChildren<QPushButton*>())
+                 if (button->isVisible() && button->text() == u"Cancel") {
+                     QTest::mouseClick(button, Qt::LeftButton);
+                     return;
+                 }
+             ADD_FAILURE() << "no Cancel";
+         }},
+        {"the window's close", [](DesktopTestDaySheet* sheet) { sheet->close(); }},
+    };
+    // Asks, and keeping it keeps `held`.
+    const auto asksAndKeeps = [&](DesktopTestDaySheet* sheet, const Way& way, const std::function<QString()>& held) {
+        const QString before = held();
+        QPointer<DesktopTestDaySheet> guard(sheet);
+        way.close(sheet);
+        settle();
+        ASSERT_TRUE(guard && guard->isVisible()) << way.name << " closed it without a question";
+        QMessageBox* asked = question();
+        ASSERT_TRUE(asked) << way.name << " asked nothing";
+        asked->escapeButton()->click();
+        settle();
+        ASSERT_TRUE(guard && guard->isVisible()) << way.name << ": keeping it closed the sheet";
+        EXPECT_EQ(held(), before) << way.name;
+    };
+
+    // Who is here, before the start.
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        QPointer<DesktopTestDaySheet> sheet = opened();
+        ASSERT_TRUE(sheet);
+        way.close(sheet);
+        ASSERT_TRUE(waitFor([&] { settle(); return !sheet || !sheet->isVisible(); })) << "untouched, it stays";
+        EXPECT_FALSE(question());
+        sheet = opened();
+        ASSERT_TRUE(sheet);
+        sheet->selectionButton()->click();
+        settle();
+        asksAndKeeps(sheet, way, [&] { return QString::number(sheet->attendees().size()); });
+        // Dropped past the question.
+        sheet->done(QDialog::Rejected);
+        ASSERT_TRUE(waitFor([&] { settle(); return !sheet; }));
+    }
+
+    // A result typed into a running Test Day.
+    QPointer<DesktopTestDaySheet> sheet = opened();
+    ASSERT_TRUE(sheet);
+    sheet->startButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->isRecording() && !sheet->isWorking(); }, std::chrono::seconds(10)));
+    const Member first = view->testDays()->testDay()->attendees.first();
+    DesktopTestDayValueField* field = nullptr;
+    ASSERT_TRUE(waitFor([&] { settle(); return (field = sheet->valueField(first.id)) != nullptr; }, std::chrono::seconds(10)));
+    // With the focus still in the field (Close takes the focus, which commits the result and
+    // saves it); the question takes the focus too: each way types its own result.
+    int typed = 12;
+    for (const Way& way : {ways[0], ways[2]}) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(waitFor([&] { settle(); return sheet->savesInFlight() == 0; }, std::chrono::seconds(10)));
+        field = sheet->valueField(first.id);
+        field->field()->setFocus();
+        QTest::keyClick(field->field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field->field(), QString::number(++typed));
+        asksAndKeeps(sheet, way, [&] { return sheet->valueField(first.id)->text(); });
+    }
+    // Saved, nothing is left to lose: it closes at once and the Test Day keeps running.
+    field = sheet->valueField(first.id);
+    field->field()->setFocus();
+    QTest::keyClick(field->field(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->savesInFlight() == 0; }, std::chrono::seconds(10)));
+    QTest::keyClick(field->field(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { settle(); return !sheet || !sheet->isVisible(); }));
+    EXPECT_FALSE(question());
+    EXPECT_TRUE(view->testDays()->testDay() && view->testDays()->testDay()->isRunning());
 }
 
 TEST_F(PlayerCardsSectionTest, ReturnInAValueFieldSavesOnlyAndFinishWaitsForSaves) {
@@ -951,14 +1057,16 @@ TEST_F(PlayerCardsSectionTest, CorrectionFieldsKeepTheirHeightAtEveryTextSize) {
         ASSERT_TRUE(waitFor([&] { settle(); return sheet->isVisible(); }));
         // Nothing changed yet: Save is greyed and says so (it opened on once).
         EXPECT_EQ(testsupport::ui::shownRefusal(sheet, sheet->saveButton()), std::optional<QString>("No changes to save."));
-        const auto shown = [&](const QWidget* w) { return QRect(w->mapTo(sheet, QPoint(0, 0)), w->size()); };
+        // Within the sheet's content, which scrolls once it is taller than the screen.
+        QWidget* content = sheet->content();
+        const auto shown = [&](const QWidget* w) { return QRect(w->mapTo(content, QPoint(0, 0)), w->size()); };
         QList<QWidget*> parts;
-        for (QLineEdit* field : sheet->findChildren<QLineEdit*>()) {
+        for (QLineEdit* field : content->findChildren<QLineEdit*>()) {
             EXPECT_GE(field->height(), field->sizeHint().height()) << field->accessibleName().toStdString();
             parts << field;
         }
         ASSERT_FALSE(parts.isEmpty());
-        for (QLabel* label : sheet->findChildren<QLabel*>()) {
+        for (QLabel* label : content->findChildren<QLabel*>()) {
             if (!label->isVisible() || label->text().isEmpty())
                 continue;
             if (label->wordWrap()) {
@@ -969,7 +1077,7 @@ TEST_F(PlayerCardsSectionTest, CorrectionFieldsKeepTheirHeightAtEveryTextSize) {
             parts << label;
         }
         for (qsizetype i = 0; i < parts.size(); ++i) {
-            EXPECT_LE(shown(parts[i]).bottom(), sheet->height()) << i;
+            EXPECT_LE(shown(parts[i]).bottom(), content->height()) << i;
             for (qsizetype j = i + 1; j < parts.size(); ++j)
                 EXPECT_FALSE(shown(parts[i]).intersects(shown(parts[j]))) << i << " / " << j;
         }

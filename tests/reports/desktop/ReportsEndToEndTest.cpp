@@ -256,7 +256,7 @@ TEST_F(ReportsEndToEndTest, ACoachSavesRenamesAndSharesAReportThatAPlayerFindsFr
         auto* name = find<QLineEdit>(naming, "myReportName");
         EXPECT_EQ(name->text(), "Attack");
         name->setText("  Our attack  ");
-        QTest::mouseClick(find<QPushButton>(naming, "myReportNameConfirm"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>(naming, "myReportNameConfirm"), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] {
             settle();
             return view.selection() && view.selection()->kind == DesktopReportSelection::Case::mine &&
@@ -272,7 +272,7 @@ TEST_F(ReportsEndToEndTest, ACoachSavesRenamesAndSharesAReportThatAPlayerFindsFr
         menu->findChild<QAction*>("myReportRenameAction")->trigger();
         auto* renaming = find<QLineEdit>(&view, "myReportRename");
         renaming->setText("Season attack");
-        QTest::mouseClick(find<QPushButton>(renaming->parentWidget(), "myReportRenameConfirm"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>(renaming->window(), "myReportRenameConfirm"), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&view, "myReport-Season attack").isEmpty(); },
                             std::chrono::seconds(10)));
         menu = view.contextMenuFor(id);
@@ -280,7 +280,7 @@ TEST_F(ReportsEndToEndTest, ACoachSavesRenamesAndSharesAReportThatAPlayerFindsFr
         menu->findChild<QAction*>("myReportShareAction")->trigger();
         auto* note = find<QLineEdit>(&view, "myReportNote");
         note->setText("Watch the left side");
-        QTest::mouseClick(find<QPushButton>(note->parentWidget(), "myReportNoteConfirm"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>(note->window(), "myReportNoteConfirm"), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] {
             settle();
             const auto own = view.mine()->mine();

@@ -1,7 +1,7 @@
 // A coach's changes to one event: deleting it, its guests (added as going, removed, or
-// turned into team members) and moving a training out of a closed hall. A guest is a
-// place of the team with the status "GUEST": seen in the event's answers, never in the
-// team's own lists.
+// turned into team members) and moving a training out of a closed hall. A guest has a place
+// of the team with the status "GUEST", seen in the event's answers and never in the team's
+// own lists, and is one of the team's guests (its pool) like any guest an invitation reached.
 #include "TextRules.h"
 #include "base/TypedNumber.h"
 #include "Routes.h"
@@ -93,6 +93,41 @@ ServerReply addUnclaimedPlayer(DevBackend& backend, DemoTeam& team, Call& call) 
     return DevBackend::reply(APIContracts::MemberMutation{place}, 201);
 }
 
+GuestPools* guestPoolsOf(DevBackend& backend) {
+    return dynamic_cast<GuestPools*>(backend.area(QStringLiteral("invitations")));
+}
+
+// The guest a coach names at a training: one the team knows by that name (its pool, its
+// guest places) or one of the club's other teams' guests, else someone new. A guest of the
+// same name is the same person, as the team's lists would show her twice otherwise.
+GuestPoolMember guestNamed(DevBackend& backend, const GuestPools* pools, const DemoTeam& team, const QString& name) {
+    const DemoWorld& world = backend.world();
+    std::optional<GuestPoolMember> known = pools ? pools->pooledNamed(team.id, name) : std::nullopt;
+    for (const TeamMember& member : team.members)
+        if (!known && member.status == u"GUEST" &&
+            member.user.name.value_or(QString()).compare(name, Qt::CaseInsensitive) == 0) {
+            known = GuestPoolMember{};
+            known->id = member.userId;
+            known->name = member.user.name.value_or(name);
+        }
+    for (const DemoTeam* other : clubTeamsOf(world, team.id))
+        if (!known && pools && other->id != team.id)
+            known = pools->pooledNamed(other->id, name);
+    GuestPoolMember guest;
+    if (known) {
+        guest.id = known->id;
+        guest.name = known->name;
+        guest.position = known->position;
+    } else {
+        guest.id = backend.newID(QStringLiteral("guest"));
+        guest.name = name;
+    }
+    const DemoPerson* person = world.person(guest.id);
+    guest.hasAccount = person != nullptr;
+    guest.hasApp = person != nullptr;
+    return guest;
+}
+
 struct EventEditingMoved {
     QString id;
     static constexpr auto coding = coding::fields(coding::field("id", &EventEditingMoved::id));
@@ -138,14 +173,23 @@ public:
             return DevBackend::reply(APIContracts::Success{true});
         });
 
+        // The team's guests the coach may put on the event: its pool, then its guest places
+        // outside the pool.
         backend.on("GET", "events/{}/guests", [b, coached](Call& call) {
             ServerReply refusal;
             const Event* event = coached(call, refusal);
             if (!event)
                 return refusal;
             APIContracts::PredefinedGuests guests;
-            for (const TeamMember& member : b->world().team(*event->teamId)->members)
-                if (member.status == u"GUEST")
+            const QString teamId = *event->teamId;
+            QSet<QString> listed;
+            if (const GuestPools* pools = guestPoolsOf(*b))
+                for (const GuestPoolMember& pooled : pools->poolOf(teamId)) {
+                    guests.guests.append(PredefinedGuest{pooled.id, pooled.name});
+                    listed.insert(pooled.id);
+                }
+            for (const TeamMember& member : b->world().team(teamId)->members)
+                if (member.status == u"GUEST" && !listed.contains(member.userId))
                     guests.guests.append(PredefinedGuest{member.userId, member.user.name.value_or(QString())});
             return DevBackend::reply(guests);
         });
@@ -161,31 +205,30 @@ public:
                 return DevBackend::error(400, QStringLiteral("InvalidName"));
             DemoWorld& world = b->world();
             DemoTeam* team = world.team(*event->teamId);
-            // A guest of the same name is reused.
-            QString guestId;
-            for (const TeamMember& member : team->members)
-                if (member.status == u"GUEST" && member.user.name.value_or(QString()).compare(name, Qt::CaseInsensitive) == 0)
-                    guestId = member.userId;
-            if (guestId.isEmpty()) {
-                guestId = b->newID(QStringLiteral("guest"));
-                TeamMember guest;
-                guest.id = b->newID(QStringLiteral("place"));
-                guest.userId = guestId;
-                guest.role = QStringLiteral("PLAYER");
-                guest.status = QStringLiteral("GUEST");
-                guest.user.id = guestId;
-                guest.user.name = name;
-                guest.user.isGuest = true;
-                team->members.append(guest);
+            GuestPools* pools = guestPoolsOf(*b);
+            const GuestPoolMember guest = guestNamed(*b, pools, *team, name);
+            // The guest's place in the team: what lists her among the team's answers.
+            if (!world.answerer(team->id, guest.id)) {
+                TeamMember place;
+                place.id = b->newID(QStringLiteral("place"));
+                place.userId = guest.id;
+                place.role = QStringLiteral("PLAYER");
+                place.status = QStringLiteral("GUEST");
+                place.user.id = guest.id;
+                place.user.name = guest.name;
+                place.user.isGuest = true;
+                team->members.append(place);
             }
+            if (pools)
+                pools->putOnTraining(world, b->now(), *event, guest);
             DemoResponse response;
             response.eventId = event->id;
-            response.userId = guestId;
+            response.userId = guest.id;
             response.status = ResponseStatus::going;
             response.updatedAt = b->now();
             world.setResponse(response);
             return DevBackend::reply(
-                APIContracts::Mutation{APIContracts::Mutation::Response{ResponseStatus::going, std::nullopt, guestId}});
+                APIContracts::Mutation{APIContracts::Mutation::Response{ResponseStatus::going, std::nullopt, guest.id}});
         });
 
         backend.on("DELETE", "events/{}/guests/{}", [b, coached](Call& call) {
@@ -276,7 +319,7 @@ public:
             if (body->guestUserId.isEmpty())
                 return addUnclaimedPlayer(*b, *team, call);
             // The guest is an event's guest place, or only in the team's guest pool.
-            auto* pools = dynamic_cast<GuestPools*>(b->area(QStringLiteral("invitations")));
+            GuestPools* pools = guestPoolsOf(*b);
             const std::optional<GuestPoolMember> pooled =
                 pools ? pools->pooled(team->id, body->guestUserId) : std::nullopt;
             auto found = std::find_if(team->members.begin(), team->members.end(), [&](const TeamMember& m) {

@@ -211,6 +211,38 @@ public:
         return std::nullopt;
     }
 
+    QList<GuestPoolMember> poolOf(const QString& teamId) const override {
+        QList<GuestPoolMember> pool;
+        for (const PoolGuest& entry : state.guestPool)
+            if (entry.teamId == teamId)
+                pool.append(entry.guest);
+        return pool;
+    }
+
+    std::optional<GuestPoolMember> pooledNamed(const QString& teamId, const QString& name) const override {
+        for (const PoolGuest& entry : state.guestPool)
+            if (entry.teamId == teamId && entry.guest.name.compare(name, Qt::CaseInsensitive) == 0)
+                return entry.guest;
+        return std::nullopt;
+    }
+
+    void putOnTraining(const DemoWorld& world, const QDateTime& now, const Event& training,
+                       const GuestPoolMember& guest) override {
+        const QString teamId = training.teamId.value_or(QString());
+        // Already asked to this training: by an invitation, or put on it before.
+        const bool asked = invitationOf(training.id, guest.id).second || world.response(training.id, guest.id);
+        PoolGuest* entry = poolGuest(teamId, guest.id);
+        if (!entry) {
+            GuestPoolMember added = guest;
+            added.invitedTrainings = 0;
+            added.addedAt = now;
+            state.guestPool.append(PoolGuest{teamId, added});
+            entry = &state.guestPool.last();
+        }
+        if (!asked)
+            entry->guest.invitedTrainings = entry->guest.invitedTrainings.value_or(0) + 1;
+    }
+
     void leavePool(const QString& teamId, const QString& guestId) override {
         state.guestPool.removeIf([&](const PoolGuest& e) { return e.teamId == teamId && e.guest.id == guestId; });
     }
@@ -517,9 +549,7 @@ public:
             if (auto refusal = coached(call))
                 return *refusal;
             GuestPool pool;
-            for (const PoolGuest& entry : state.guestPool)
-                if (entry.teamId == call.param(0))
-                    pool.guests.append(entry.guest);
+            pool.guests = poolOf(call.param(0));
             return DevBackend::reply(pool);
         });
         backend.on("PATCH", "teams/{}/guests/{}", [this, coached](Call& call) {
@@ -592,6 +622,15 @@ public:
         return answer;
     }
 
+    // A training still to come of a team the account is a guest of, on which the coach put
+    // her without an invitation: she sees it as every training she is on.
+    static bool putOn(const DemoWorld& world, const Event& event, const QString& guestId, const QDateTime& now) {
+        if (!event.teamId || !(now < event.date) || !world.response(event.id, guestId))
+            return false;
+        const QList<const DemoTeam*> teams = world.guestTeamsOf(guestId);
+        return std::any_of(teams.cbegin(), teams.cend(), [&](const DemoTeam* t) { return t->id == *event.teamId; });
+    }
+
     // A team's leaderboard opens to a guest with a first Team Point.
     GuestHome guestHome(const DevBackend& backend, const QString& guestId) {
         const DemoWorld& world = backend.world();
@@ -599,9 +638,10 @@ public:
         for (const DemoTeam* team : world.guestTeamsOf(guestId))
             home.teams.append(GuestTeam{team->id, team->name, poolGuest(team->id, guestId) != nullptr,
                                         teamPointsTotal(backend, team->id, guestId) > 0});
+        const QDateTime now = backend.now();
         for (const Event& event : world.events) {
             const auto [sent, invitee] = invitationOf(event.id, guestId);
-            if (!invitee)
+            if (!invitee && !putOn(world, event, guestId, now))
                 continue;
             GuestEvent listed;
             listed.id = event.id;
@@ -612,15 +652,16 @@ public:
             listed.team = event.team;
             if (const DemoResponse* response = world.response(event.id, guestId))
                 listed.viewerStatus = response->status;
-            listed.invited = true;
-            listed.waitlisted = invitee->status == GuestInviteeStatus::waitlisted;
+            listed.invited = invitee != nullptr;
+            listed.waitlisted = invitee && invitee->status == GuestInviteeStatus::waitlisted;
             home.events.append(listed);
         }
         return home;
     }
 
-    GuestEventDetail guestEvent(const DemoWorld& world, const Event& event, const SentGuestInvitation& sent,
-                                const GuestInvitationSheet::Invitee& invitee, const QDateTime& now) const {
+    GuestEventDetail guestEvent(const DemoWorld& world, const Event& event, const QString& guestId,
+                                const SentGuestInvitation* sent, const GuestInvitationSheet::Invitee* invitee,
+                                const QDateTime& now) const {
         GuestEventDetail detail;
         detail.id = event.id;
         detail.title = event.title;
@@ -628,14 +669,15 @@ public:
         detail.date = event.date;
         detail.location = event.location;
         detail.team = event.team;
-        if (const DemoResponse* response = world.response(event.id, invitee.id))
+        if (const DemoResponse* response = world.response(event.id, guestId))
             detail.viewerStatus = response->status;
         for (const DemoResponse& response : world.responsesTo(event.id))
             if (response.status == ResponseStatus::going)
                 if (const TeamMember* place = world.answerer(*event.teamId, response.userId))
                     detail.going.append(
                         GuestEventDetail::Person{place->user.name.value_or(QString()).section(u' ', 0, 0)});
-        detail.invitation = invitationState(world, event, sent, invitee, now);
+        if (sent && invitee)
+            detail.invitation = invitationState(world, event, *sent, *invitee, now);
         detail.hallClosure = event.hallClosure;
         return detail;
     }
@@ -706,10 +748,11 @@ public:
             const Event* event = b->world().event(call.param(0));
             const auto [sent, invitee] = event ? invitationOf(event->id, call.accountID)
                                                : std::pair<SentGuestInvitation*, GuestInvitationSheet::Invitee*>{};
-            if (!invitee)
+            if (!invitee && !(event && putOn(b->world(), *event, call.accountID, b->now())))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
-            invitee->seen = true;
-            return DevBackend::reply(guestEvent(b->world(), *event, *sent, *invitee, b->now()));
+            if (invitee)
+                invitee->seen = true;
+            return DevBackend::reply(guestEvent(b->world(), *event, call.accountID, sent, invitee, b->now()));
         });
         backend.on("PUT", "guest/events/{}/rsvp", [this, b](Call& call) { return answer(*b, call); });
         // Leaving a team: its guest place, its pool entry and its open invitations go.

@@ -78,7 +78,8 @@ struct CardTeam {
     QList<Benchmark> benchmarks;
     Settings settings;
     QList<CardResult> results;
-    QList<QString> optedOut;
+    // Who chose to show on boards; nobody else is on one.
+    QList<QString> optedIn;
     QList<CardRule> rules;
     QList<CardPayout> payouts;
     QList<TestDay> testDays; // oldest first; the last may run
@@ -92,7 +93,7 @@ struct CardTeam {
     static constexpr auto coding = coding::fields(
         coding::field("teamId", &CardTeam::teamId), coding::field("benchmarks", &CardTeam::benchmarks),
         coding::field("settings", &CardTeam::settings), coding::field("results", &CardTeam::results),
-        coding::field("optedOut", &CardTeam::optedOut), coding::field("rules", &CardTeam::rules),
+        coding::field("optedIn", &CardTeam::optedIn).orDefault(), coding::field("rules", &CardTeam::rules),
         coding::field("payouts", &CardTeam::payouts), coding::field("testDays", &CardTeam::testDays),
         coding::field("homeResults", &CardTeam::homeResults), coding::field("overrides", &CardTeam::overrides),
         coding::field("hiddenLayers", &CardTeam::hiddenLayers), coding::field("crestData", &CardTeam::crestData),
@@ -247,6 +248,15 @@ public:
                 cards.testDays.append(day);
                 cards.dayRosters.append(dayRosterOf(&team, day.id));
             }
+            // The demo club's players chose to show on boards, all but the team's last one who
+            // has an account: she never chose, so no board shows her.
+            QString unchosen;
+            for (const TeamMember& m : team.members)
+                if (isPlayer(m) && world.person(m.userId))
+                    unchosen = m.userId;
+            for (const TeamMember& m : team.members)
+                if (isPlayer(m) && m.userId != unchosen)
+                    cards.optedIn.append(m.userId);
             // Home Challenges: a confirmed plank for every player, one waiting for review.
             int index = 0;
             for (const TeamMember& m : team.members) {
@@ -510,7 +520,7 @@ private:
         if (!demo)
             return list;
         for (const TeamMember& m : demo->members) {
-            if (!isPlayer(m) || team.optedOut.contains(m.userId))
+            if (!isPlayer(m) || !team.optedIn.contains(m.userId))
                 continue;
             const auto results = resultsOf(team, m.userId, benchmark.id);
             Board::Entry entry{std::nullopt, cardMember(m), teamName, std::nullopt, std::nullopt, m.userId == viewer};
@@ -541,7 +551,7 @@ private:
         result.benchmark = benchmark;
         result.entries = entries(world, team, benchmark, viewer, std::nullopt);
         rank(result.entries, benchmark);
-        result.optedIn = !team.optedOut.contains(viewer);
+        result.optedIn = team.optedIn.contains(viewer);
         result.shownCount = result.entries.size();
         qint64 players = 0;
         if (const DemoTeam* demo = world.team(team.teamId))
@@ -566,7 +576,7 @@ private:
         result.benchmark = benchmark;
         result.clubGroup = GroupName{g->id, g->name};
         result.teamCount = g->teams.size();
-        result.optedIn = !team.optedOut.contains(viewer);
+        result.optedIn = team.optedIn.contains(viewer);
         for (const auto& ref : g->teams) {
             for (const CardTeam& other : state.teams) {
                 if (other.teamId != ref.id)
@@ -1054,9 +1064,9 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
         const auto choice = DevBackend::body<BoardChoice>(call.request);
         if (!choice)
             return DevBackend::error(400, QStringLiteral("InvalidBody"));
-        cards->optedOut.removeAll(call.accountID);
-        if (!choice->optedIn)
-            cards->optedOut.append(call.accountID);
+        cards->optedIn.removeAll(call.accountID);
+        if (choice->optedIn)
+            cards->optedIn.append(call.accountID);
         return DevBackend::reply(BoardChoice{choice->optedIn});
     });
 

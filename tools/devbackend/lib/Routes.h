@@ -17,6 +17,15 @@ class GuestPools {
 public:
     virtual ~GuestPools() = default;
     virtual std::optional<GuestPoolMember> pooled(const QString& teamId, const QString& guestId) const = 0;
+    // The team's pool, in its order.
+    virtual QList<GuestPoolMember> poolOf(const QString& teamId) const = 0;
+    // The team's pool guest of that name (letter case aside), if any.
+    virtual std::optional<GuestPoolMember> pooledNamed(const QString& teamId, const QString& name) const = 0;
+    // A guest the coach put on one of the team's trainings is one of the team's guests from
+    // then on, as one an invitation reached is: in its pool, the training counted among those
+    // she was asked to (once per training).
+    virtual void putOnTraining(const DemoWorld& world, const QDateTime& now, const Event& training,
+                               const GuestPoolMember& guest) = 0;
     virtual void leavePool(const QString& teamId, const QString& guestId) = 0;
     // The guest is a member of the team now: out of its pool, and no longer a guest invited
     // to the team's trainings still to come.

@@ -28,6 +28,13 @@ struct PointsState {
     static constexpr auto coding = coding::fields(coding::field("awards", &PointsState::awards));
 };
 
+// Team Points are for what happened: a training or match that has not begun has earned none.
+std::optional<ServerReply> notBegunRefusal(const DevBackend& backend, const Event& event) {
+    if (backend.now() < event.date)
+        return DevBackend::error(409, QStringLiteral("EventNotStarted"));
+    return std::nullopt;
+}
+
 class TrainingArea : public AreaWith<PointsState>, public TeamPointsSource, public PlaceClaimed {
 public:
     QString name() const override { return QStringLiteral("training"); }
@@ -120,11 +127,13 @@ public:
                     answer.awards.append(held.award);
             return DevBackend::reply(answer);
         });
-        backend.on("POST", "events/{}/points", [this, coached, isCandidate](Call& call) {
+        backend.on("POST", "events/{}/points", [this, b, coached, isCandidate](Call& call) {
             ServerReply refusal;
             const Event* event = coached(call, refusal);
             if (!event)
                 return refusal;
+            if (auto early = notBegunRefusal(*b, *event))
+                return *early;
             const auto body = DevBackend::body<APIContracts::PointRequest>(call.request);
             if (!body || body->points < 1 || body->points > 100 || !isCandidate(*event, body->userId))
                 return DevBackend::error(400, QStringLiteral("InvalidPoints"));
@@ -134,11 +143,13 @@ public:
             state.awards.append(Award{event->id, award, std::nullopt});
             return DevBackend::reply(APIContracts::PointMutation{award});
         });
-        backend.on("PATCH", "events/{}/points", [this, coached, isCandidate](Call& call) {
+        backend.on("PATCH", "events/{}/points", [this, b, coached, isCandidate](Call& call) {
             ServerReply refusal;
             const Event* event = coached(call, refusal);
             if (!event)
                 return refusal;
+            if (auto early = notBegunRefusal(*b, *event))
+                return *early;
             const auto body = DevBackend::body<APIContracts::PointCorrectionRequest>(call.request);
             const qsizetype reasonLength = body ? graphemeCount(body->reason.trimmed()) : 0;
             if (!body || body->points < 0 || body->points > 100 || reasonLength < 3 ||

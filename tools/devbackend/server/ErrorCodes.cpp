@@ -127,6 +127,7 @@ constexpr DevBackendErrorCode kDevBackendErrorCodes[] = {
     {404, "PlayerNotFound"},
     {409, "PointsAlreadyAwarded"},
     {409, "PointsChanged"},
+    {409, "EventNotStarted"},
     {409, "QrInvitationClaimed"},
     {410, "QrInvitationExpired"},
     {409, "QrInvitationRevoked"},

@@ -68,7 +68,7 @@ QWidget* leavingField(const QWidget* in) {
 }
 
 enum class Editor { calendarReason, matchPlanSection, plannerGuest };
-enum class Way { refresh, otherSection, otherItem, back, switchTeam, windowClose, signOut, quit };
+enum class LeavingWay { refresh, otherSection, otherItem, back, switchTeam, windowClose, signOut, quit };
 
 const char* editorName(Editor editor) {
     switch (editor) {
@@ -79,16 +79,16 @@ const char* editorName(Editor editor) {
     return "";
 }
 
-const char* wayName(Way way) {
+const char* wayName(LeavingWay way) {
     switch (way) {
-    case Way::refresh: return "F5";
-    case Way::otherSection: return "another section";
-    case Way::otherItem: return "another item";
-    case Way::back: return "Back";
-    case Way::switchTeam: return "another team";
-    case Way::windowClose: return "the window's close";
-    case Way::signOut: return "Sign out";
-    case Way::quit: return "Quit";
+    case LeavingWay::refresh: return "F5";
+    case LeavingWay::otherSection: return "another section";
+    case LeavingWay::otherItem: return "another item";
+    case LeavingWay::back: return "Back";
+    case LeavingWay::switchTeam: return "another team";
+    case LeavingWay::windowClose: return "the window's close";
+    case LeavingWay::signOut: return "Sign out";
+    case LeavingWay::quit: return "Quit";
     }
     return "";
 }
@@ -259,16 +259,16 @@ protected:
     }
 
     // Leaves the way named; false when the way does not apply here.
-    void leave(Way way, Editor editor) {
+    void leave(LeavingWay way, Editor editor) {
         DesktopRootView* main = mainView();
         switch (way) {
-        case Way::refresh:
+        case LeavingWay::refresh:
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : app->mainWindow(), Qt::Key_F5);
             return;
-        case Way::otherSection:
+        case LeavingWay::otherSection:
             sectionRow(main->shown() == DesktopSection::roster ? DesktopSection::calendar : DesktopSection::roster)->click();
             return;
-        case Way::otherItem:
+        case LeavingWay::otherItem:
             if (editor == Editor::calendarReason) {
                 DesktopCalendarView* view = main->detailStack()->findChild<DesktopCalendarView*>();
                 const QList<Event> rows = view->rows();
@@ -285,11 +285,11 @@ protected:
                     }
             }
             return;
-        case Way::back:
+        case LeavingWay::back:
             // The planner's own way back to the trainings.
             main->detailStack()->findChild<DesktopTrainingWorkspace*>()->findChild<QToolButton*>("plannerBack")->click();
             return;
-        case Way::switchTeam:
+        case LeavingWay::switchTeam:
             for (QAction* team : main->sidebar()->teamMenu()->actions())
                 if (team->isCheckable() && !team->isChecked()) {
                     team->trigger();
@@ -297,17 +297,17 @@ protected:
                 }
             ADD_FAILURE() << "the coach has one team only";
             return;
-        case Way::windowClose:
+        case LeavingWay::windowClose:
             app->mainWindow()->close();
             return;
-        case Way::signOut: {
+        case LeavingWay::signOut: {
             main->sidebar()->accountRow()->click();
             QWidget* settings = app->settingsWindow();
             ASSERT_TRUE(waitFor([&] { settle(); return settings->isVisible() && app->settingsView()->showsTabs(); }));
             find<BCButton>(settings, "settings-sign-out")->click();
             return;
         }
-        case Way::quit:
+        case LeavingWay::quit:
             for (QAction* menu : app->mainWindow()->menuBar()->actions())
                 if (menu->menu())
                     for (QAction* item : menu->menu()->actions())
@@ -320,24 +320,24 @@ protected:
         }
     }
 
-    bool applies(Way way, Editor editor) const {
-        if (way == Way::back)
+    bool applies(LeavingWay way, Editor editor) const {
+        if (way == LeavingWay::back)
             return editor == Editor::plannerGuest; // the calendar and the plans are a section's first screen
-        if (way == Way::otherItem)
+        if (way == LeavingWay::otherItem)
             return editor != Editor::plannerGuest; // the guest editor stands in no list
         return true;
     }
 
     // After "Discard": the way went.
-    bool went(Way way, const QString& before, const QString& typed, QWidget* field) {
+    bool went(LeavingWay way, const QString& before, const QString& typed, QWidget* field) {
         switch (way) {
-        case Way::refresh:
+        case LeavingWay::refresh:
             return place() == before && (!field || leavingText(field) != typed);
-        case Way::windowClose:
+        case LeavingWay::windowClose:
             return !app->mainWindow()->isVisible();
-        case Way::signOut:
+        case LeavingWay::signOut:
             return store().phase() == AppStore::Phase::signedOut;
-        case Way::quit:
+        case LeavingWay::quit:
             // No event loop of the program's own runs here to end: the text is what went.
             return !field || leavingText(field) != typed;
         default:
@@ -349,9 +349,9 @@ protected:
 TEST_F(LeavingShellTest, EveryWayOfLeavingAsksBeforeTypedTextGoes) {
     const Editor editors[] = {Editor::calendarReason, Editor::matchPlanSection, Editor::plannerGuest};
     // Quit last: its answer ends the program's leaving.
-    const Way ways[] = {Way::refresh,    Way::otherSection, Way::otherItem, Way::back,
-                        Way::switchTeam, Way::windowClose,  Way::signOut,   Way::quit};
-    for (const Way way : ways) {
+    const LeavingWay ways[] = {LeavingWay::refresh,    LeavingWay::otherSection, LeavingWay::otherItem, LeavingWay::back,
+                        LeavingWay::switchTeam, LeavingWay::windowClose,  LeavingWay::signOut,   LeavingWay::quit};
+    for (const LeavingWay way : ways) {
         for (const Editor editor : editors) {
             if (!applies(way, editor))
                 continue;
@@ -391,7 +391,7 @@ TEST_F(LeavingShellTest, EveryWayOfLeavingAsksBeforeTypedTextGoes) {
             if (app->settingsWindow()->isVisible())
                 app->settingsWindow()->hide();
             // Back where every row starts: the team it began with.
-            if (way == Way::switchTeam) {
+            if (way == LeavingWay::switchTeam) {
                 const QString first = before.section(QStringLiteral(" team "), 1);
                 for (QAction* team : mainView()->sidebar()->teamMenu()->actions())
                     if (team->objectName() == QStringLiteral("macTeamSwitcher-") + first)

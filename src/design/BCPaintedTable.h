@@ -1,7 +1,8 @@
 #pragma once
 // What every painted table of the kit shares (the calendar's and the roster's tables draw their
 // header and their rows in view themselves, with their own cells): the header part above the
-// rows and the keys that choose a row.
+// rows, its sections as the item views' header draws them, the cells' style option and the keys
+// that choose a row.
 #include <QStyleOptionHeaderV2>
 #include <QStyleOptionViewItem>
 #include <QWidget>

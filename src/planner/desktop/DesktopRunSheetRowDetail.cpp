@@ -183,6 +183,8 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     m_stepper->setFocusPolicy(Qt::ClickFocus);
     m_stepper->setFocusProxy(m_length);
     m_length->installEventFilter(this);
+    // Its steps are undone as the arrows' are, by the editor's history (the Edit menu's Undo).
+    m_length->setProperty("bc.steppedField", true);
     connect(m_stepper, &QSpinBox::valueChanged, this, [this](int value) {
         // A step replaces whatever the field held, a refused text too.
         m_lengthRefused = false;

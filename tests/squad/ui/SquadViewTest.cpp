@@ -317,6 +317,9 @@ TEST_F(SquadScreenTest, ThePlayersSquadShowsItsTilesAndLeadsOn) {
     const SquadHome home = *store->squad();
     EXPECT_EQ(find<BCTextLabel>(&view, "squad-pack-line")->text(), home.packLine());
     EXPECT_EQ(find(&view, "squad-token-balance")->accessibleName(), QString::number(home.tokenBalance) + " Squad Tokens");
+    for (const auto& [balance, spoken] : std::vector<std::pair<qint64, QString>>{
+             {0, "0 Squad Tokens"}, {1, "1 Squad Token"}, {2, "2 Squad Tokens"}})
+        EXPECT_EQ(SquadTokenPill(balance).accessibleName(), spoken);
     ASSERT_TRUE(view.sideQuests());
     EXPECT_EQ(view.sideQuests()->teamID(), store->activeTeam()->id);
     const auto board = *view.sideQuests()->board();

@@ -179,6 +179,13 @@ protected:
         return sheet;
     }
 
+    // The detail of row `id`, opened.
+    static DesktopRunSheetRowDetail* openedDetail(DesktopRunSheetView& sheet, const QString& id) {
+        sheet.open(id);
+        testsupport::ui::settle();
+        return sheet.detail();
+    }
+
     static bool press(DesktopRunSheetView& sheet, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                       const QString& text = QString(), bool repeat = false) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, text, repeat);
@@ -1444,9 +1451,7 @@ TEST_F(RunSheetTest, RowDetailEditsTheBlock) {
     EXPECT_EQ(DetailColumns::columnWidths(10, 24), std::make_pair(0.0, 0.0));
 
     const auto sheet = makeSheet();
-    sheet->open("B");
-    testsupport::ui::settle();
-    DesktopRunSheetRowDetail* detail = sheet->detail();
+    DesktopRunSheetRowDetail* detail = openedDetail(*sheet, "B");
     ASSERT_TRUE(detail);
     auto* title = detail->findChild<QLineEdit*>("plannerRunSheetTitle");
     EXPECT_EQ(title->accessibleName(), "Untitled block");
@@ -1505,9 +1510,7 @@ TEST_F(RunSheetTest, RowDetailEditsTheBlock) {
 // click on an arrow the digits typed go to the field.
 TEST_F(RunSheetTest, TheLengthsArrowsStepTheFieldAndTakeNoKeyboardOfTheirOwn) {
     const auto sheet = makeSheet();
-    sheet->open("B");
-    testsupport::ui::settle();
-    DesktopRunSheetRowDetail* detail = sheet->detail();
+    DesktopRunSheetRowDetail* detail = openedDetail(*sheet, "B");
     ASSERT_TRUE(detail);
     auto* title = detail->findChild<QLineEdit*>("plannerRunSheetTitle");
     auto* length = detail->findChild<QLineEdit*>("plannerRunSheetLength");

@@ -156,17 +156,32 @@ bool activeAndAbove(QWidget* upper, QWidget* lower) {
     return focused && upAt > lowAt && lowAt >= 0 && QGuiApplication::focusWindow() == upper->windowHandle();
 }
 
-// Sees the first button press the X server delivers to `window`.
+// Sees the first button press the X server delivers to `window` (as the input extension's
+// event, which the application asks for in place of the core one).
 class PressSeen : public QAbstractNativeEventFilter {
 public:
     explicit PressSeen(QWidget* window) : m_window(xcb_window_t(window->windowHandle()->winId())) {
+        xcb_connection_t* connection = xConnection();
+        const char name[] = "XInputExtension";
+        xcb_query_extension_reply_t* input = xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr);
+        m_input = input && input->present ? input->major_opcode : 0;
+        free(input);
         qApp->installNativeEventFilter(this);
     }
     ~PressSeen() override { qApp->removeNativeEventFilter(this); }
     bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
-        const auto* event = static_cast<xcb_generic_event_t*>(message);
-        if ((event->response_type & ~0x80) == XCB_BUTTON_PRESS &&
-            reinterpret_cast<const xcb_button_press_event_t*>(event)->event == m_window)
+        const auto* event = static_cast<const uint8_t*>(message);
+        const auto field = [event](int at) {
+            uint32_t value = 0;
+            memcpy(&value, event + at, 4);
+            return value;
+        };
+        const uint8_t type = event[0] & ~0x80;
+        if (type == XCB_BUTTON_PRESS && reinterpret_cast<const xcb_button_press_event_t*>(event)->event == m_window)
+            seen = true;
+        // An input extension event: its kind at 8 (a press is 4), the window it went to at 24.
+        if (type == XCB_GE_GENERIC && m_input && event[1] == m_input && (field(8) & 0xffff) == 4 && field(24) == m_window)
             seen = true;
         return false;
     }
@@ -174,6 +189,7 @@ public:
 
 private:
     xcb_window_t m_window;
+    uint8_t m_input = 0;
 };
 
 bool managed() {
@@ -458,8 +474,9 @@ TEST_F(WindowManagerTest, AClickOnABlockedWindowRaisesAndActivatesWhatBlocksIt) 
         QWidget* blocker = c.open(window);
         ASSERT_TRUE(blocker);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(blocker));
-        if (managed())
+        if (managed()) {
             ASSERT_TRUE(waitFor([&] { return WindowPlacement::frame(blocker).height() > 0; }, std::chrono::seconds(20)));
+        }
         ASSERT_TRUE(waitFor([&] { return activeAndAbove(blocker, window); }, std::chrono::seconds(10)))
             << "it did not open active over the window";
         // A point of the window beside what blocks it.

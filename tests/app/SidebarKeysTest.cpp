@@ -82,24 +82,25 @@ TEST_F(ShellTest, TheKeyboardComesIntoTheSidebarOnTheCurrentSection) {
     ASSERT_TRUE(waitFor([&] { return sidebar->selection().has_value(); }));
     QToolButton* current = main->findChild<QToolButton*>("macSidebar-" + DesktopSections::rawValue(*sidebar->selection()));
     ASSERT_TRUE(current);
+    // The window's stops outside the sidebar: the screen's, its side pane's last.
     const auto screenStops = [&] {
         QList<QWidget*> stops;
         for (QWidget* stop : BCReadingOrder::stops(app->mainWindow()))
-            if (main->detailStack()->isAncestorOf(stop))
+            if (!sidebar->isAncestorOf(stop))
                 stops.append(stop);
         return stops;
     };
     ASSERT_TRUE(waitFor([&] { return !screenStops().isEmpty(); }));
     const struct {
         const char* way;
-        bool fromLast; // from the screen's last control, else its first
+        bool fromLast; // from the window's last control, else the first after the sidebar
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
     } ways[] = {
-        {"Tab from the screen's last control", true, Qt::Key_Tab, Qt::NoModifier},
+        {"Tab from the window's last control", true, Qt::Key_Tab, Qt::NoModifier},
         {"Shift+Tab from the screen's first control", false, Qt::Key_Backtab, Qt::ShiftModifier},
-        {"F6 from the screen", false, Qt::Key_F6, Qt::NoModifier},
-        {"Shift+F6 from the screen", true, Qt::Key_F6, Qt::ShiftModifier},
+        {"F6 from the last pane", true, Qt::Key_F6, Qt::NoModifier},
+        {"Shift+F6 from the screen", false, Qt::Key_F6, Qt::ShiftModifier},
     };
     for (const bool switcherHadIt : {false, true}) {
         for (const auto& way : ways) {
@@ -107,9 +108,15 @@ TEST_F(ShellTest, TheKeyboardComesIntoTheSidebarOnTheCurrentSection) {
             if (switcherHadIt)
                 sidebar->teamSwitcher()->setFocus(Qt::MouseFocusReason);
             const QList<QWidget*> stops = screenStops();
-            QWidget* from = way.fromLast ? stops.last() : stops.first();
-            from->setFocus(Qt::OtherFocusReason);
-            ASSERT_EQ(QApplication::focusWidget(), from);
+            // The last (or the first) of them that takes the keyboard.
+            QWidget* from = nullptr;
+            for (qsizetype i = 0; i < stops.size() && !from; ++i) {
+                QWidget* stop = stops.at(way.fromLast ? stops.size() - 1 - i : i);
+                stop->setFocus(Qt::OtherFocusReason);
+                if (QApplication::focusWidget() == stop)
+                    from = stop;
+            }
+            ASSERT_TRUE(from);
             QTest::keyClick(from, way.key, way.modifiers);
             QWidget* now = QApplication::focusWidget();
             EXPECT_EQ(now, current) << "the keyboard is on "

@@ -113,8 +113,9 @@ TEST_F(AddPlayerTakenNumberSheet, ARefusalGivesTheKeyboardToTheFieldItNames) {
             << "the keyboard is on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
         EXPECT_EQ(jersey->isInvalid(), *c.fieldError != 0);
-        if (*c.fieldError)
+        if (*c.fieldError) {
             EXPECT_EQ(jersey->message()->shownText(), QString::fromUtf8(c.fieldError));
+        }
         // Another number takes the mark away.
         QTest::keyClick(jersey->input(), Qt::Key_Backspace);
         QTest::keyClicks(jersey->input(), "8");

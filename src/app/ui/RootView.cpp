@@ -361,7 +361,8 @@ private:
 
 void RootView::showScreen(Screen next, QWidget* screen) {
     m_screen = next;
-    if (!screen->property("bc.firstControlOnShow").toBool()) {
+    // The signed-in window gives it to its section's first control itself, not the sidebar's.
+    if (next != Screen::main && !screen->property("bc.firstControlOnShow").toBool()) {
         screen->setProperty("bc.firstControlOnShow", true);
         new FirstControlOnShow(screen);
     }

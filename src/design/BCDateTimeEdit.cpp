@@ -4,6 +4,7 @@
 #include "design/BCTextField.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -261,6 +262,32 @@ void BCDateTimeEdit::takeKeys() {
     else
         connect(lineEdit(), &QLineEdit::textChanged, this, &BCDateTimeEdit::shownChanged);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &BCDateTimeEdit::shownChanged);
+    m_accepted = dateTime();
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& now) {
+        if (!m_typing)
+            m_accepted = now;
+    });
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+        if (const auto shown = reading(lineEdit()->text()).value)
+            m_accepted = *shown;
+    });
+}
+
+template <typename Edit>
+void BCDateTimeEdit::typing(Edit&& edit) {
+    // A key over the whole text replaces it: what it showed until then counts as taken.
+    if (lineEdit()->selectedText() == lineEdit()->text())
+        if (const auto shown = reading(lineEdit()->text()).value)
+            m_accepted = *shown;
+    const bool outer = !m_typing;
+    m_typing = true;
+    edit();
+    if (outer)
+        m_typing = false;
+}
+
+void BCDateTimeEdit::inputMethodEvent(QInputMethodEvent* event) {
+    typing([&] { QDateTimeEdit::inputMethodEvent(event); });
 }
 
 BCDateTimeText::Kind BCDateTimeEdit::kind() const {
@@ -320,7 +347,7 @@ bool BCDateTimeEdit::isWeekdaySection(const QString& format, int index) {
 void BCDateTimeEdit::stepBy(int steps) {
     QLineEdit* editor = lineEdit();
     const BCDateTimeText::Reading now = reading(editor->text());
-    const QDateTime from = now.value.value_or(dateTime());
+    const QDateTime from = now.value.value_or(m_accepted.isValid() ? m_accepted : dateTime());
     const int caret = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
     // The part under the caret, when the text is the field's own form of its value.
     int section = -1;
@@ -360,6 +387,7 @@ void BCDateTimeEdit::stepBy(int steps) {
         stepped = steps > 0 ? maximumDateTime() : minimumDateTime();
     stepped = std::clamp(stepped, minimumDateTime(), maximumDateTime());
     setDateTime(stepped);
+    m_accepted = dateTime();
     // setDateTime changes nothing when the value stays: the field's own form replaces the text.
     if (editor->text() != textFromDateTime(dateTime()))
         editor->setText(textFromDateTime(dateTime()));
@@ -384,7 +412,7 @@ void BCDateTimeEdit::keyPressEvent(QKeyEvent* event) {
     }
     // Every other key goes to the text as in any line edit; the toolkit's own handling would
     // jump sections on a separator and select the next section under the caret.
-    QAbstractSpinBox::keyPressEvent(event);
+    typing([&] { QAbstractSpinBox::keyPressEvent(event); });
 }
 
 void BCDateTimeEdit::focusInEvent(QFocusEvent* event) {

@@ -180,3 +180,51 @@ TEST_F(DateTimeTextTest, AClickInsideAPartDropsNoKeyAndTheArrowsStepThePartUnder
 }
 
 } // namespace
+
+namespace {
+
+// "2027-01-15 2" is a date and time on the way to "2027-01-15 25:99": an arrow on the refused
+// text steps from the value the field showed before it was typed, never from such a part.
+TEST_F(DateTimeTextTest, AnArrowOnARefusedTextNeverStepsFromAPartOfIt) {
+    struct Case {
+        BCDateTimeText::Kind kind;
+        QString typed;
+        QDateTime shown; // after Up
+    };
+    const QDateTime before(QDate(2027, 3, 4), QTime(18, 30));
+    const Case cases[] = {
+        {BCDateTimeText::Kind::dateTime, "2027-01-15 25:99", before.addSecs(60)},
+        {BCDateTimeText::Kind::dateTime, "2027-01-15 7:5x", before.addSecs(60)},
+        {BCDateTimeText::Kind::time, "1875", QDateTime(QDate(2000, 1, 1), QTime(18, 31))},
+        {BCDateTimeText::Kind::date, "2027-01-155", QDateTime(QDate(2027, 3, 5), QTime(0, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QWidget form;
+        BCDateTimeEdit* field = nullptr;
+        switch (c.kind) {
+        case BCDateTimeText::Kind::time:
+            field = BCDateTimeEdit::timeField(&form);
+            field->setTime(before.time());
+            break;
+        case BCDateTimeText::Kind::date:
+            field = BCDateTimeEdit::dateField(&form);
+            field->setDate(before.date());
+            break;
+        case BCDateTimeText::Kind::dateTime:
+            field = new BCDateTimeEdit(before, &form);
+            field->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+            break;
+        }
+        field->setLocale(dateTimeTextEnglish());
+        form.show();
+        dateTimeTextType(*field, c.typed);
+        ASSERT_TRUE(field->refusal().has_value());
+        QTest::keyClick(field->findChild<QLineEdit*>(), Qt::Key_Up);
+        EXPECT_EQ(field->dateTime(), c.shown);
+        EXPECT_EQ(field->refusal(), std::nullopt);
+        EXPECT_EQ(field->text(), field->locale().toString(c.shown, field->displayFormat()));
+    }
+}
+
+} // namespace

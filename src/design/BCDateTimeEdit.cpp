@@ -2,6 +2,7 @@
 
 #include "base/DateFieldFormat.h"
 #include "design/BCTextField.h"
+#include "design/BCTypingWatch.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -262,9 +263,13 @@ void BCDateTimeEdit::takeKeys() {
     else
         connect(lineEdit(), &QLineEdit::textChanged, this, &BCDateTimeEdit::shownChanged);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &BCDateTimeEdit::shownChanged);
+    m_typing = new BCTypingWatch(lineEdit(), [this] {
+        if (const auto shown = reading(lineEdit()->text()).value)
+            m_accepted = *shown;
+    });
     m_accepted = dateTime();
     connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& now) {
-        if (!m_typing)
+        if (!m_typing->typing())
             m_accepted = now;
     });
     connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
@@ -273,21 +278,9 @@ void BCDateTimeEdit::takeKeys() {
     });
 }
 
-template <typename Edit>
-void BCDateTimeEdit::typing(Edit&& edit) {
-    // A key over the whole text replaces it: what it showed until then counts as taken.
-    if (lineEdit()->selectedText() == lineEdit()->text())
-        if (const auto shown = reading(lineEdit()->text()).value)
-            m_accepted = *shown;
-    const bool outer = !m_typing;
-    m_typing = true;
-    edit();
-    if (outer)
-        m_typing = false;
-}
-
 void BCDateTimeEdit::inputMethodEvent(QInputMethodEvent* event) {
-    typing([&] { QDateTimeEdit::inputMethodEvent(event); });
+    m_typing->beforeEdit();
+    QDateTimeEdit::inputMethodEvent(event);
 }
 
 BCDateTimeText::Kind BCDateTimeEdit::kind() const {
@@ -412,7 +405,8 @@ void BCDateTimeEdit::keyPressEvent(QKeyEvent* event) {
     }
     // Every other key goes to the text as in any line edit; the toolkit's own handling would
     // jump sections on a separator and select the next section under the caret.
-    typing([&] { QAbstractSpinBox::keyPressEvent(event); });
+    m_typing->beforeEdit();
+    QAbstractSpinBox::keyPressEvent(event);
 }
 
 void BCDateTimeEdit::focusInEvent(QFocusEvent* event) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 class BCFieldMessage;
+class BCTypingWatch;
 
 namespace BCDateTimeText {
 enum class Kind { time, date, dateTime };
@@ -75,12 +76,9 @@ private:
     BCDateTimeEdit(const QVariant& value, QMetaType::Type type, QWidget* parent);
     void takeKeys();
     BCDateTimeText::Reading reading(const QString& text) const;
-    // Runs `edit` (a key or an input method's text) as typing.
-    template <typename Edit>
-    void typing(Edit&& edit);
     // The value the field last showed as taken: set by the program or a step, left with, or
     // replaced whole; never one read from part of what is being typed ("2027-01-15 2" on the
     // way to "2027-01-15 25:99"). An arrow on a refused text steps from this one.
     QDateTime m_accepted;
-    bool m_typing = false;
+    BCTypingWatch* m_typing = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "design/BCSpinEntry.h"
 
 #include "base/TypedNumber.h"
+#include "design/BCTypingWatch.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -20,9 +21,13 @@ BCSpinBox::BCSpinBox(QWidget* parent) : QSpinBox(parent) {
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { m_edited = text; });
+    m_typing = new BCTypingWatch(lineEdit(), [this] {
+        if (const auto shown = BC::shownSpinValue(*this))
+            m_accepted = *shown;
+    });
     m_accepted = value();
     connect(this, &QSpinBox::valueChanged, this, [this](int now) {
-        if (!m_typing)
+        if (!m_typing->typing())
             m_accepted = now;
     });
     connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
@@ -31,21 +36,9 @@ BCSpinBox::BCSpinBox(QWidget* parent) : QSpinBox(parent) {
     });
 }
 
-template <typename Edit>
-void BCSpinBox::typing(Edit&& edit) {
-    // A key over the whole text replaces it: what it showed until then counts as taken.
-    if (lineEdit()->selectedText() == lineEdit()->text())
-        if (const auto shown = BC::shownSpinValue(*this))
-            m_accepted = *shown;
-    const bool outer = !m_typing;
-    m_typing = true;
-    edit();
-    if (outer)
-        m_typing = false;
-}
-
 void BCSpinBox::inputMethodEvent(QInputMethodEvent* event) {
-    typing([&] { QSpinBox::inputMethodEvent(event); });
+    m_typing->beforeEdit();
+    QSpinBox::inputMethodEvent(event);
 }
 
 bool BCSpinBox::keepsAffixes(const QString& shown) const {
@@ -149,10 +142,10 @@ void BCSpinBox::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    typing([&] {
-        if (!keepsKeyOffAffixes(event))
-            QSpinBox::keyPressEvent(event);
-    });
+    m_typing->beforeEdit();
+    if (keepsKeyOffAffixes(event))
+        return;
+    QSpinBox::keyPressEvent(event);
 }
 
 bool BCSpinBox::keepsKeyOffAffixes(QKeyEvent* event) {

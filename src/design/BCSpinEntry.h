@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class BCTypingWatch;
 class QLineEdit;
 class QObject;
 
@@ -55,11 +56,7 @@ private:
     // replaced whole. Never a value read from part of what is being typed ("100" on the way
     // to "1000"): an arrow on a refused text steps from this one.
     int m_accepted = 0;
-    // Within a key or an input method's text: the values it reads are parts of a typed text.
-    bool m_typing = false;
-    // Runs `edit` (a key or an input method's text) as typing.
-    template <typename Edit>
-    void typing(Edit&& edit);
+    BCTypingWatch* m_typing = nullptr;
     // How much wider than Qt's own hint the longest refused text needs the box.
     int widthForRefusedText() const;
     // Keeps an editing key to the number between prefix and suffix; true when it is spent.

@@ -52,7 +52,8 @@ QList<DateTimeEditSection> dateTimeEditSections(const QString& format) {
 }
 
 std::optional<QTime> dateTimeEditTime(QStringView text, const QLocale& locale, bool* outOfRange) {
-    static const QRegularExpression digits(QStringLiteral("^(\\d{1,2})(?:[:.h](\\d{1,2}))?$"));
+    // After a point or an "h" the minutes are two digits: "12.5" reads as a fraction as well.
+    static const QRegularExpression digits(QStringLiteral("^(\\d{1,2})(?::(\\d{1,2})|[.h](\\d{2}))?$"));
     static const QRegularExpression run(QStringLiteral("^(\\d{1,2})(\\d{2})$"));
     const QString t = text.trimmed().toString();
     QRegularExpressionMatch m = run.match(t);
@@ -60,7 +61,7 @@ std::optional<QTime> dateTimeEditTime(QStringView text, const QLocale& locale, b
         m = digits.match(t);
     if (m.hasMatch()) {
         const int hour = m.captured(1).toInt();
-        const int minute = m.capturedLength(2) > 0 ? m.captured(2).toInt() : 0;
+        const int minute = m.capturedLength(2) > 0 ? m.captured(2).toInt() : m.capturedLength(3) > 0 ? m.captured(3).toInt() : 0;
         if (hour > 23 || minute > 59) {
             *outOfRange = true;
             return std::nullopt;
@@ -74,6 +75,26 @@ std::optional<QTime> dateTimeEditTime(QStringView text, const QLocale& locale, b
     return std::nullopt;
 }
 
+// `format` with a year of two digits written whole: the same form with its four-digit year.
+QString withWholeYear(const QString& format) {
+    QString whole;
+    for (qsizetype i = 0; i < format.size();) {
+        if (format.at(i) == u'\'') {
+            const qsizetype end = format.indexOf(u'\'', i + 1);
+            const qsizetype to = end < 0 ? format.size() : end + 1;
+            whole += format.mid(i, to - i);
+            i = to;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run) == format.at(i))
+            ++run;
+        whole += format.at(i) == u'y' && run == 2 ? QStringLiteral("yyyy") : format.mid(i, run);
+        i += run;
+    }
+    return whole;
+}
+
 std::optional<QDate> dateTimeEditDate(QStringView text, const QLocale& locale) {
     const QString t = text.trimmed().toString();
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
@@ -85,6 +106,8 @@ std::optional<QDate> dateTimeEditDate(QStringView text, const QLocale& locale) {
     QDate date = locale.toDate(t, pattern);
     if (date.isValid() && pattern.count(u'y') == 2 && date.year() < 2000)
         date = date.addYears(100); // "1/15/27" is this century's
+    if (!date.isValid())
+        date = locale.toDate(t, withWholeYear(pattern)); // "01/15/2027" as well
     if (date.isValid())
         return date;
     return std::nullopt;
@@ -101,6 +124,8 @@ QDateTime dateTimeEditByFormatOnly(const QString& text, const QString& format, c
         shortYear = shortYear || (s.letter == u'y' && s.run == 2);
     if (value.isValid() && shortYear && value.date().year() < 2000)
         value = value.addYears(100);
+    if (!value.isValid() && shortYear)
+        value = locale.toDateTime(text, withWholeYear(format));
     return value;
 }
 

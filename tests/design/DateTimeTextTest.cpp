@@ -48,11 +48,23 @@ TEST(DateTimeTextRule, ReadsOrRefusesEachText) {
         {Kind::time, "18:60", {}, dayRange},
         {Kind::time, "abc", {}, anyTime},
         {Kind::time, "12.5.", {}, anyTime},
+        // A point or an "h" before one digit reads as a fraction as well as minutes ("12.5"
+        // could be half past twelve): refused, never taken as 12:05.
+        {Kind::time, "12.5", {}, anyTime},
+        {Kind::time, "12h5", {}, anyTime},
+        {Kind::time, "12.05", QDateTime(dayStart.date(), QTime(12, 5)), {}},
+        {Kind::time, "12h30", QDateTime(dayStart.date(), QTime(12, 30)), {}},
         {Kind::time, "18:30:00:00", {}, anyTime},
         {Kind::time, "", {}, anyTime},
         {Kind::time, "-7", {}, anyTime},
         {Kind::date, "2027-01-15", QDateTime(QDate(2027, 1, 15), QTime(0, 0)), {}},
         {Kind::date, "1/15/27", QDateTime(QDate(2027, 1, 15), QTime(0, 0)), {}},
+        // The same form with its year written whole, and its day and month with a leading zero.
+        {Kind::date, "01/15/2027", QDateTime(QDate(2027, 1, 15), QTime(0, 0)), {}},
+        {Kind::date, "1/15/2027", QDateTime(QDate(2027, 1, 15), QTime(0, 0)), {}},
+        {Kind::date, "01/05/27", QDateTime(QDate(2027, 1, 5), QTime(0, 0)), {}},
+        {Kind::date, "01/15/202", {}, anyDate},
+        {Kind::dateTime, "01/15/2027 7:30", QDateTime(QDate(2027, 1, 15), QTime(7, 30)), {}},
         {Kind::date, "2027-02-30", {}, anyDate},
         {Kind::date, "15", {}, anyDate},
         {Kind::date, "2101-01-01", {}, "Enter a date from 1900-01-01 to 2100-12-31"},

@@ -77,21 +77,11 @@ std::optional<QTime> dateTimeEditTime(QStringView text, const QLocale& locale, b
 
 // `format` with a year of two digits written whole: the same form with its four-digit year.
 QString withWholeYear(const QString& format) {
-    QString whole;
-    for (qsizetype i = 0; i < format.size();) {
-        if (format.at(i) == u'\'') {
-            const qsizetype end = format.indexOf(u'\'', i + 1);
-            const qsizetype to = end < 0 ? format.size() : end + 1;
-            whole += format.mid(i, to - i);
-            i = to;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < format.size() && format.at(i + run) == format.at(i))
-            ++run;
-        whole += format.at(i) == u'y' && run == 2 ? QStringLiteral("yyyy") : format.mid(i, run);
-        i += run;
-    }
+    QString whole = format;
+    const auto sections = dateTimeEditSections(format);
+    for (auto s = sections.crbegin(); s != sections.crend(); ++s)
+        if (s->letter == u'y' && s->run == 2)
+            whole.replace(s->at, 2, QStringLiteral("yyyy"));
     return whole;
 }
 

@@ -61,6 +61,24 @@ void dateTimeKeysRetypeTheTime(QLineEdit* editor, const QString& time) {
     QTest::keyClicks(editor, time);
 }
 
+// Shows `made` as the app opens a sheet; `dialog` is left empty when it does not show.
+void dateTimeKeysOpen(QDialog* made, QPointer<QDialog>& dialog) {
+    dialog = made;
+    ASSERT_TRUE(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!dialog->isVisible())
+        dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+}
+
+// Closes a sheet with what was typed in it, asking nothing.
+void dateTimeKeysClose(QDialog* dialog) {
+    if (auto* sheet = qobject_cast<BCSheet*>(dialog))
+        sheet->setDismissRefused(false);
+    dialog->done(QDialog::Rejected);
+    settle();
+}
+
 } // namespace
 
 TEST_F(DateTimeKeysTest, TypedTimesAreTakenOrRefusedBesideTheField) {
@@ -99,12 +117,8 @@ TEST_F(DateTimeKeysTest, TypedTimesAreTakenOrRefusedBesideTheField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QPointer<QDialog> dialog = c.open();
-        ASSERT_TRUE(dialog);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        if (!dialog->isVisible())
-            dialog->open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QPointer<QDialog> dialog;
+        ASSERT_NO_FATAL_FAILURE(dateTimeKeysOpen(c.open(), dialog));
         auto* field = find<BCDateTimeEdit>(dialog, c.field);
         auto* editor = field->findChild<QLineEdit*>();
         const QString before = editor->text();
@@ -126,10 +140,7 @@ TEST_F(DateTimeKeysTest, TypedTimesAreTakenOrRefusedBesideTheField) {
             EXPECT_EQ(confirm->isEnabled(), c.reason.isEmpty());
             EXPECT_EQ(shownRefusal(dialog, confirm), std::optional(c.reason));
         }
-        if (auto* sheet = qobject_cast<BCSheet*>(dialog.data()))
-            sheet->setDismissRefused(false);
-        dialog->done(QDialog::Rejected);
-        settle();
+        dateTimeKeysClose(dialog);
     }
 }
 
@@ -234,21 +245,14 @@ TEST_F(DateTimeKeysTest, ARefusedDayOrTimeShowsItsOwnReasonAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QPointer<QDialog> dialog = c.open();
-        ASSERT_TRUE(dialog);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        if (!dialog->isVisible())
-            dialog->open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QPointer<QDialog> dialog;
+        ASSERT_NO_FATAL_FAILURE(dateTimeKeysOpen(c.open(), dialog));
         auto* field = find<BCDateTimeEdit>(dialog, c.field);
         dateTimeKeysRetype(field->findChild<QLineEdit*>(), QString::fromLatin1(c.typed));
         settle();
         EXPECT_EQ(field->refusal(), std::optional(c.own));
         EXPECT_GE(testsupport::ui::timesShown(dialog, c.own), 1);
         EXPECT_EQ(testsupport::ui::timesShown(dialog, c.order), 0);
-        if (auto* sheet = qobject_cast<BCSheet*>(dialog.data()))
-            sheet->setDismissRefused(false);
-        dialog->done(QDialog::Rejected);
-        settle();
+        dateTimeKeysClose(dialog);
     }
 }

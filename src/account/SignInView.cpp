@@ -9,6 +9,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
+#include "store/MemberInput.h"
 #include "api/MobileAPI.h"
 
 #include <QDesktopServices>
@@ -211,6 +212,12 @@ CodeStep::CodeStep(AppStore& store, QString email, ResendCode resendCode, Verify
     addAction(m_signIn);
 
     connect(m_field, &BCHeroField::textChanged, this, [this](const QString& text) {
+        // A code pasted from the e-mail with its words ("Code: 123 456") is its six digits; the
+        // text set runs this again, which then changes nothing.
+        if (const auto digits = codeDigitsAmongText(text)) {
+            m_field->setText(*digits);
+            return;
+        }
         m_code = text;
         clearAuthError(m_store);
         // Spaced digits while there is a code.

@@ -106,4 +106,13 @@ QString text(double value) {
     return QString::number(value + 0.0, 'f', QLocale::FloatingPointShortest);
 }
 
+QString kept(double value, int places) {
+    QString shown = QString::number(value + 0.0, 'f', places);
+    if (!shown.contains(u'.'))
+        return shown;
+    while (shown.endsWith(u'0') && !shown.endsWith(QStringLiteral(".0")))
+        shown.chop(1);
+    return shown;
+}
+
 } // namespace TypedNumber

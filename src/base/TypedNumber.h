@@ -36,4 +36,9 @@ std::optional<double> seconds(QStringView text);
 // exponent, which `decimal` reads back as the same number.
 QString text(double value);
 
+// The text a field shows for a value it keeps to `places` decimals (a distance to the
+// millimetre, a time to the millisecond): every decimal it keeps, at least one, none past
+// the last that is not 0 ("12.345", "2.55", "1.0"), so what was typed shows as it was taken.
+QString kept(double value, int places);
+
 } // namespace TypedNumber

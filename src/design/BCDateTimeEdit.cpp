@@ -2,8 +2,10 @@
 
 #include "base/DateFieldFormat.h"
 #include "design/BCTextField.h"
+#include "design/BCTypingWatch.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -50,7 +52,8 @@ QList<DateTimeEditSection> dateTimeEditSections(const QString& format) {
 }
 
 std::optional<QTime> dateTimeEditTime(QStringView text, const QLocale& locale, bool* outOfRange) {
-    static const QRegularExpression digits(QStringLiteral("^(\\d{1,2})(?:[:.h](\\d{1,2}))?$"));
+    // After a point or an "h" the minutes are two digits: "12.5" reads as a fraction as well.
+    static const QRegularExpression digits(QStringLiteral("^(\\d{1,2})(?::(\\d{1,2})|[.h](\\d{2}))?$"));
     static const QRegularExpression run(QStringLiteral("^(\\d{1,2})(\\d{2})$"));
     const QString t = text.trimmed().toString();
     QRegularExpressionMatch m = run.match(t);
@@ -58,7 +61,7 @@ std::optional<QTime> dateTimeEditTime(QStringView text, const QLocale& locale, b
         m = digits.match(t);
     if (m.hasMatch()) {
         const int hour = m.captured(1).toInt();
-        const int minute = m.capturedLength(2) > 0 ? m.captured(2).toInt() : 0;
+        const int minute = m.capturedLength(2) > 0 ? m.captured(2).toInt() : m.capturedLength(3) > 0 ? m.captured(3).toInt() : 0;
         if (hour > 23 || minute > 59) {
             *outOfRange = true;
             return std::nullopt;
@@ -72,6 +75,16 @@ std::optional<QTime> dateTimeEditTime(QStringView text, const QLocale& locale, b
     return std::nullopt;
 }
 
+// `format` with a year of two digits written whole: the same form with its four-digit year.
+QString withWholeYear(const QString& format) {
+    QString whole = format;
+    const auto sections = dateTimeEditSections(format);
+    for (auto s = sections.crbegin(); s != sections.crend(); ++s)
+        if (s->letter == u'y' && s->run == 2)
+            whole.replace(s->at, 2, QStringLiteral("yyyy"));
+    return whole;
+}
+
 std::optional<QDate> dateTimeEditDate(QStringView text, const QLocale& locale) {
     const QString t = text.trimmed().toString();
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
@@ -83,6 +96,8 @@ std::optional<QDate> dateTimeEditDate(QStringView text, const QLocale& locale) {
     QDate date = locale.toDate(t, pattern);
     if (date.isValid() && pattern.count(u'y') == 2 && date.year() < 2000)
         date = date.addYears(100); // "1/15/27" is this century's
+    if (!date.isValid())
+        date = locale.toDate(t, withWholeYear(pattern)); // "01/15/2027" as well
     if (date.isValid())
         return date;
     return std::nullopt;
@@ -99,6 +114,8 @@ QDateTime dateTimeEditByFormatOnly(const QString& text, const QString& format, c
         shortYear = shortYear || (s.letter == u'y' && s.run == 2);
     if (value.isValid() && shortYear && value.date().year() < 2000)
         value = value.addYears(100);
+    if (!value.isValid() && shortYear)
+        value = locale.toDateTime(text, withWholeYear(format));
     return value;
 }
 
@@ -261,6 +278,24 @@ void BCDateTimeEdit::takeKeys() {
     else
         connect(lineEdit(), &QLineEdit::textChanged, this, &BCDateTimeEdit::shownChanged);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &BCDateTimeEdit::shownChanged);
+    m_typing = new BCTypingWatch(lineEdit(), [this] {
+        if (const auto shown = reading(lineEdit()->text()).value)
+            m_accepted = *shown;
+    });
+    m_accepted = dateTime();
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& now) {
+        if (!m_typing->typing())
+            m_accepted = now;
+    });
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+        if (const auto shown = reading(lineEdit()->text()).value)
+            m_accepted = *shown;
+    });
+}
+
+void BCDateTimeEdit::inputMethodEvent(QInputMethodEvent* event) {
+    m_typing->beforeEdit();
+    QDateTimeEdit::inputMethodEvent(event);
 }
 
 BCDateTimeText::Kind BCDateTimeEdit::kind() const {
@@ -320,7 +355,7 @@ bool BCDateTimeEdit::isWeekdaySection(const QString& format, int index) {
 void BCDateTimeEdit::stepBy(int steps) {
     QLineEdit* editor = lineEdit();
     const BCDateTimeText::Reading now = reading(editor->text());
-    const QDateTime from = now.value.value_or(dateTime());
+    const QDateTime from = now.value.value_or(m_accepted.isValid() ? m_accepted : dateTime());
     const int caret = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
     // The part under the caret, when the text is the field's own form of its value.
     int section = -1;
@@ -360,6 +395,7 @@ void BCDateTimeEdit::stepBy(int steps) {
         stepped = steps > 0 ? maximumDateTime() : minimumDateTime();
     stepped = std::clamp(stepped, minimumDateTime(), maximumDateTime());
     setDateTime(stepped);
+    m_accepted = dateTime();
     // setDateTime changes nothing when the value stays: the field's own form replaces the text.
     if (editor->text() != textFromDateTime(dateTime()))
         editor->setText(textFromDateTime(dateTime()));
@@ -384,6 +420,7 @@ void BCDateTimeEdit::keyPressEvent(QKeyEvent* event) {
     }
     // Every other key goes to the text as in any line edit; the toolkit's own handling would
     // jump sections on a separator and select the next section under the caret.
+    m_typing->beforeEdit();
     QAbstractSpinBox::keyPressEvent(event);
 }
 

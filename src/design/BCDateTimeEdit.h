@@ -12,6 +12,7 @@
 #include <optional>
 
 class BCFieldMessage;
+class BCTypingWatch;
 
 namespace BCDateTimeText {
 enum class Kind { time, date, dateTime };
@@ -69,9 +70,15 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     BCDateTimeEdit(const QVariant& value, QMetaType::Type type, QWidget* parent);
     void takeKeys();
     BCDateTimeText::Reading reading(const QString& text) const;
+    // The value the field last showed as taken: set by the program or a step, left with, or
+    // replaced whole; never one read from part of what is being typed ("2027-01-15 2" on the
+    // way to "2027-01-15 25:99"). An arrow on a refused text steps from this one.
+    QDateTime m_accepted;
+    BCTypingWatch* m_typing = nullptr;
 };

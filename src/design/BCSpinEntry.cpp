@@ -1,8 +1,11 @@
 #include "design/BCSpinEntry.h"
 
 #include "base/TypedNumber.h"
+#include "design/BCTypingWatch.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QSignalBlocker>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +21,24 @@ BCSpinBox::BCSpinBox(QWidget* parent) : QSpinBox(parent) {
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { m_edited = text; });
+    m_typing = new BCTypingWatch(lineEdit(), [this] {
+        if (const auto shown = BC::shownSpinValue(*this))
+            m_accepted = *shown;
+    });
+    m_accepted = value();
+    connect(this, &QSpinBox::valueChanged, this, [this](int now) {
+        if (!m_typing->typing())
+            m_accepted = now;
+    });
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+        if (const auto shown = BC::shownSpinValue(*this))
+            m_accepted = *shown;
+    });
+}
+
+void BCSpinBox::inputMethodEvent(QInputMethodEvent* event) {
+    m_typing->beforeEdit();
+    QSpinBox::inputMethodEvent(event);
 }
 
 bool BCSpinBox::keepsAffixes(const QString& shown) const {
@@ -103,11 +124,16 @@ void BCSpinBox::changeEvent(QEvent* event) {
 
 void BCSpinBox::stepBy(int steps) {
     // Qt takes no step from a text it cannot read and only puts the last value back, which then
-    // stands where the refused text was as if it had been read from it ("7" for "٧"). The step
-    // is taken from that value instead, and what the box then shows is its value.
-    if (!showsValue())
-        lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
+    // stands where the refused text was as if it had been read from it ("7" for "٧"); and the
+    // value it holds may be one read from part of the text on the way ("100" of "1000"). The
+    // step is taken from the value last shown as taken instead, and the box then shows its value.
+    if (!showsValue()) {
+        const QSignalBlocker quiet(this);
+        setValue(m_accepted);
+        lineEdit()->setText(prefix() + textFromValue(m_accepted) + suffix());
+    }
     QSpinBox::stepBy(steps);
+    m_accepted = value();
 }
 
 void BCSpinBox::keyPressEvent(QKeyEvent* event) {
@@ -116,6 +142,7 @@ void BCSpinBox::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    m_typing->beforeEdit();
     if (keepsKeyOffAffixes(event))
         return;
     QSpinBox::keyPressEvent(event);

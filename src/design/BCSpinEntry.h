@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class BCTypingWatch;
 class QLineEdit;
 class QObject;
 
@@ -37,6 +38,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     // The whole number of the box's range that `shown` (with prefix and suffix) reads as.
@@ -50,6 +52,11 @@ private:
     void keepingRefusedText(Base&& base);
     // The text as the person last typed or pasted it, whatever the box showed since.
     std::optional<QString> m_edited;
+    // The value the box last showed as taken: set by the program or a step, left with, or
+    // replaced whole. Never a value read from part of what is being typed ("100" on the way
+    // to "1000"): an arrow on a refused text steps from this one.
+    int m_accepted = 0;
+    BCTypingWatch* m_typing = nullptr;
     // How much wider than Qt's own hint the longest refused text needs the box.
     int widthForRefusedText() const;
     // Keeps an editing key to the number between prefix and suffix; true when it is spent.

@@ -301,7 +301,9 @@ std::optional<QString> ConfirmDeletionSheet::codeRefusal() const {
     return std::nullopt;
 }
 
-void ConfirmDeletionSheet::setCode(const QString& typed) {
+void ConfirmDeletionSheet::setCode(const QString& entered) {
+    // A code pasted from the e-mail with its words ("Code: 123 456") is its six digits.
+    const QString typed = codeDigitsAmongText(entered).value_or(entered);
     m_code = typed;
     if (m_field->text() != typed)
         m_field->setText(typed);

@@ -29,6 +29,29 @@ QString deletionCodeDigits(const QString& typed) {
     return digits;
 }
 
+std::optional<QString> codeDigitsAmongText(const QString& typed) {
+    // The digits stand together, grouped by spaces or dashes at most; words and punctuation
+    // only before and after them ("Code: 123 456."). A fraction or a point among the digits
+    // ("12.3456") is no code pasted but a text to mend.
+    const QList<uint> text = typed.toUcs4();
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (QChar::category(text[i]) == QChar::Number_DecimalDigit) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    if (first < 0)
+        return std::nullopt;
+    for (qsizetype i = first; i <= last; ++i)
+        if (QChar::category(text[i]) != QChar::Number_DecimalDigit && !QChar::isSpace(text[i]) && text[i] != uint(u'-'))
+            return std::nullopt;
+    const QString digits = deletionCodeDigits(typed);
+    if (digits.size() != 6 || digits == typed)
+        return std::nullopt;
+    return digits;
+}
+
 std::optional<QString> checkedJerseyNumber(const QString& typed) {
     if (TypedNumber::trimmed(typed).isEmpty())
         return std::nullopt;

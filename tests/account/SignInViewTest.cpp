@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 using namespace accounttest;
@@ -294,6 +296,43 @@ TEST_F(SignInViewTest, CodeIsTrimmedAndVerifiedThroughTheStore) {
     settle();
     EXPECT_FALSE(store->authError().has_value());
     EXPECT_FALSE(step->field()->error().has_value());
+}
+
+// A code pasted from the e-mail with its words reads as its six digits, as in every code field;
+// a text that holds no such code is sent as typed.
+TEST_F(SignInViewTest, APastedCodeReadsItsSixDigits) {
+    QStringList tokens;
+    transport->on("POST", "/auth/v1/verify", [&](const HTTPRequest& r) {
+        tokens.append(FakeTransport::bodyObject(r).value("token").toString());
+        return FakeReply::json(400, QJsonObject{{"error_code", "otp_expired"}, {"msg", "Token has expired or is invalid"}});
+    });
+    SignInView& v = make({SignInView::Step::email, SignInView::Step::code}, "ana@example.test");
+    CodeStep* step = v.codeStep();
+    const struct {
+        const char* pasted;
+        const char* shown;
+    } cases[] = {
+        {"Code: 123 456", "123456"},
+        {"Your code is 12-34-56.", "123456"},
+        {"123456", "123456"},
+        {"12.3456", "12.3456"},
+        {"Code: 1234", "Code: 1234"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        QLineEdit* input = step->field()->input();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        input->setFocus();
+        input->selectAll();
+        QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(input->text(), QString::fromUtf8(c.shown));
+        QTest::mouseClick(step->signInButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return store->authError().has_value() && !store->authenticating(); }));
+        settle();
+        ASSERT_FALSE(tokens.isEmpty());
+        EXPECT_EQ(tokens.last(), QString::fromUtf8(c.shown));
+    }
 }
 
 TEST_F(SignInViewTest, AuthenticatingDisablesTheCodeControls) {

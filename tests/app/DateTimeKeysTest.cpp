@@ -8,6 +8,8 @@
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "events/ui/EventEditorView.h"
+#include "reports/ReportStore.h"
+#include "reports/ui/ReportSeasonSheet.h"
 #include "support/Await.h"
 #include "support/ui/FormChecks.h"
 #include "support/ui/ViewFixture.h"
@@ -59,6 +61,24 @@ void dateTimeKeysRetypeTheTime(QLineEdit* editor, const QString& time) {
     QTest::keyClicks(editor, time);
 }
 
+// Shows `made` as the app opens a sheet; `dialog` is left empty when it does not show.
+void dateTimeKeysOpen(QDialog* made, QPointer<QDialog>& dialog) {
+    dialog = made;
+    ASSERT_TRUE(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!dialog->isVisible())
+        dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+}
+
+// Closes a sheet with what was typed in it, asking nothing.
+void dateTimeKeysClose(QDialog* dialog) {
+    if (auto* sheet = qobject_cast<BCSheet*>(dialog))
+        sheet->setDismissRefused(false);
+    dialog->done(QDialog::Rejected);
+    settle();
+}
+
 } // namespace
 
 TEST_F(DateTimeKeysTest, TypedTimesAreTakenOrRefusedBesideTheField) {
@@ -97,12 +117,8 @@ TEST_F(DateTimeKeysTest, TypedTimesAreTakenOrRefusedBesideTheField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QPointer<QDialog> dialog = c.open();
-        ASSERT_TRUE(dialog);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        if (!dialog->isVisible())
-            dialog->open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QPointer<QDialog> dialog;
+        ASSERT_NO_FATAL_FAILURE(dateTimeKeysOpen(c.open(), dialog));
         auto* field = find<BCDateTimeEdit>(dialog, c.field);
         auto* editor = field->findChild<QLineEdit*>();
         const QString before = editor->text();
@@ -124,10 +140,7 @@ TEST_F(DateTimeKeysTest, TypedTimesAreTakenOrRefusedBesideTheField) {
             EXPECT_EQ(confirm->isEnabled(), c.reason.isEmpty());
             EXPECT_EQ(shownRefusal(dialog, confirm), std::optional(c.reason));
         }
-        if (auto* sheet = qobject_cast<BCSheet*>(dialog.data()))
-            sheet->setDismissRefused(false);
-        dialog->done(QDialog::Rejected);
-        settle();
+        dateTimeKeysClose(dialog);
     }
 }
 
@@ -196,5 +209,50 @@ TEST_F(DateTimeKeysTest, TheFormWalkTellsAStockTimeBoxFromTheKitsField) {
         } else {
             EXPECT_FALSE(faults.filter(QStringLiteral("starts “")).isEmpty()) << faults.join(u'\n').toStdString();
         }
+    }
+}
+
+// A text typed into a day or time field reads as a day or time on the way ("1/5/20" before
+// "1/5/20x"): while the field refuses its text, its own reason is the only one the sheet
+// shows, never also the order of the two days or times the part read on the way gave.
+TEST_F(DateTimeKeysTest, ARefusedDayOrTimeShowsItsOwnReasonAlone) {
+    testsupport::await(store->loadHallTimes());
+    ASSERT_TRUE(store->hallTimes() && !store->hallTimes()->halls.isEmpty());
+    const auto hallTime = [&]() -> QDialog* {
+        return new DesktopHallSlotEditor(*store, *store->hallTimes(), std::nullopt,
+                                         HallGrid::Period::week(QStringLiteral("2026-11-09")));
+    };
+    const auto reportSeason = [&]() -> QDialog* {
+        auto reports = std::make_shared<ReportStore>(backend->world().teams.first().id, &store->api(), Report::Kind::serve, nullptr);
+        return new ReportSeasonSheet(reports, kDateTimeKeysNow.date());
+    };
+    struct Case {
+        const char* what;
+        std::function<QDialog*()> open;
+        const char* field;
+        const char* typed;
+        QString own;   // the field's reason
+        QString order; // the reason the part read on the way would give
+    };
+    const QString anyDate = QStringLiteral("Enter a date such as 2027-01-15");
+    const Case cases[] = {
+        {"hall time season", hallTime, "hallSlot-seasonUntil", "1/5/20x", anyDate,
+         QStringLiteral("End the season on or after its first day.")},
+        {"hall time end", hallTime, "hallSlot-ends", "17x", QStringLiteral("Enter a time such as 18:30"),
+         QStringLiteral("End the hall time after it starts.")},
+        {"report season", reportSeason, "seasonLastDay", "1/5/20x", anyDate,
+         QStringLiteral("End the season on or after its first day.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<QDialog> dialog;
+        ASSERT_NO_FATAL_FAILURE(dateTimeKeysOpen(c.open(), dialog));
+        auto* field = find<BCDateTimeEdit>(dialog, c.field);
+        dateTimeKeysRetype(field->findChild<QLineEdit*>(), QString::fromLatin1(c.typed));
+        settle();
+        EXPECT_EQ(field->refusal(), std::optional(c.own));
+        EXPECT_GE(testsupport::ui::timesShown(dialog, c.own), 1);
+        EXPECT_EQ(testsupport::ui::timesShown(dialog, c.order), 0);
+        dateTimeKeysClose(dialog);
     }
 }

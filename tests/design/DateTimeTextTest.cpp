@@ -48,11 +48,23 @@ TEST(DateTimeTextRule, ReadsOrRefusesEachText) {
         {Kind::time, "18:60", {}, dayRange},
         {Kind::time, "abc", {}, anyTime},
         {Kind::time, "12.5.", {}, anyTime},
+        // A point or an "h" before one digit reads as a fraction as well as minutes ("12.5"
+        // could be half past twelve): refused, never taken as 12:05.
+        {Kind::time, "12.5", {}, anyTime},
+        {Kind::time, "12h5", {}, anyTime},
+        {Kind::time, "12.05", QDateTime(dayStart.date(), QTime(12, 5)), {}},
+        {Kind::time, "12h30", QDateTime(dayStart.date(), QTime(12, 30)), {}},
         {Kind::time, "18:30:00:00", {}, anyTime},
         {Kind::time, "", {}, anyTime},
         {Kind::time, "-7", {}, anyTime},
         {Kind::date, "2027-01-15", QDateTime(QDate(2027, 1, 15), QTime(0, 0)), {}},
         {Kind::date, "1/15/27", QDateTime(QDate(2027, 1, 15), QTime(0, 0)), {}},
+        // The same form with its year written whole, and its day and month with a leading zero.
+        {Kind::date, "01/15/2027", QDateTime(QDate(2027, 1, 15), QTime(0, 0)), {}},
+        {Kind::date, "1/15/2027", QDateTime(QDate(2027, 1, 15), QTime(0, 0)), {}},
+        {Kind::date, "01/05/27", QDateTime(QDate(2027, 1, 5), QTime(0, 0)), {}},
+        {Kind::date, "01/15/202", {}, anyDate},
+        {Kind::dateTime, "01/15/2027 7:30", QDateTime(QDate(2027, 1, 15), QTime(7, 30)), {}},
         {Kind::date, "2027-02-30", {}, anyDate},
         {Kind::date, "15", {}, anyDate},
         {Kind::date, "2101-01-01", {}, "Enter a date from 1900-01-01 to 2100-12-31"},
@@ -177,6 +189,54 @@ TEST_F(DateTimeTextTest, AClickInsideAPartDropsNoKeyAndTheArrowsStepThePartUnder
     editor->setCursorPosition(int(field.text().size()));
     QTest::keyClick(editor, Qt::Key_PageUp);
     EXPECT_EQ(field.dateTime(), QDateTime(QDate(2026, 12, 16), QTime(19, 25)));
+}
+
+} // namespace
+
+namespace {
+
+// "2027-01-15 2" is a date and time on the way to "2027-01-15 25:99": an arrow on the refused
+// text steps from the value the field showed before it was typed, never from such a part.
+TEST_F(DateTimeTextTest, AnArrowOnARefusedTextNeverStepsFromAPartOfIt) {
+    struct Case {
+        BCDateTimeText::Kind kind;
+        QString typed;
+        QDateTime shown; // after Up
+    };
+    const QDateTime before(QDate(2027, 3, 4), QTime(18, 30));
+    const Case cases[] = {
+        {BCDateTimeText::Kind::dateTime, "2027-01-15 25:99", before.addSecs(60)},
+        {BCDateTimeText::Kind::dateTime, "2027-01-15 7:5x", before.addSecs(60)},
+        {BCDateTimeText::Kind::time, "1875", QDateTime(QDate(2000, 1, 1), QTime(18, 31))},
+        {BCDateTimeText::Kind::date, "2027-01-155", QDateTime(QDate(2027, 3, 5), QTime(0, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QWidget form;
+        BCDateTimeEdit* field = nullptr;
+        switch (c.kind) {
+        case BCDateTimeText::Kind::time:
+            field = BCDateTimeEdit::timeField(&form);
+            field->setTime(before.time());
+            break;
+        case BCDateTimeText::Kind::date:
+            field = BCDateTimeEdit::dateField(&form);
+            field->setDate(before.date());
+            break;
+        case BCDateTimeText::Kind::dateTime:
+            field = new BCDateTimeEdit(before, &form);
+            field->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+            break;
+        }
+        field->setLocale(dateTimeTextEnglish());
+        form.show();
+        dateTimeTextType(*field, c.typed);
+        ASSERT_TRUE(field->refusal().has_value());
+        QTest::keyClick(field->findChild<QLineEdit*>(), Qt::Key_Up);
+        EXPECT_EQ(field->dateTime(), c.shown);
+        EXPECT_EQ(field->refusal(), std::nullopt);
+        EXPECT_EQ(field->text(), field->locale().toString(c.shown, field->displayFormat()));
+    }
 }
 
 } // namespace

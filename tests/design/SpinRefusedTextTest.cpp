@@ -166,3 +166,37 @@ TEST_F(SpinRefusedTextTest, AnArrowStepsOnFromTheValueHeldBefore) {
 }
 
 } // namespace
+
+namespace {
+
+// A text typed key by key passes through numbers the box takes ("100" on the way to "1000"):
+// an arrow on the refused text steps from the value shown before it was typed, never from one
+// of those parts; and the value the box then shows and reads is the one it steps to.
+TEST_F(SpinRefusedTextTest, AnArrowOnARefusedTextNeverStepsFromAPartOfIt) {
+    struct Case {
+        int maximum;
+        const char* typed;
+        Qt::Key key;
+        int shown;
+    };
+    const Case cases[] = {
+        {999, "1000", Qt::Key_Up, 8}, {999, "1000", Qt::Key_Down, 6}, {365, "366", Qt::Key_Up, 8},
+        {999, "1.5", Qt::Key_Up, 8},  {999, "15x", Qt::Key_PageUp, 17}, {20, "-3", Qt::Key_Down, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " then key " + std::to_string(int(c.key)));
+        Form f;
+        f.box->setRange(0, c.maximum);
+        f.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+        f.box->setFocus(Qt::TabFocusReason);
+        typeInto(f.editor(), QString::fromLatin1(c.typed));
+        ASSERT_EQ(BC::shownSpinValue(*f.box), std::nullopt);
+        QTest::keyClick(f.editor(), c.key);
+        EXPECT_EQ(f.editor()->text(), QString::number(c.shown));
+        EXPECT_EQ(f.box->value(), c.shown);
+        EXPECT_EQ(f.told, std::optional(c.shown));
+    }
+}
+
+} // namespace

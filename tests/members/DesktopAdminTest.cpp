@@ -1280,7 +1280,7 @@ TEST_F(DesktopAdmin, DeletionCodeSheetCountsDownOnTheStoreClock) {
         const char* typed;
         const char* reason;
     } refused[] = {
-        {"Code: 12 34 56", "A code has digits only."},
+        {"Code: 12 34", "A code has digits only."},
         {"12345\u00bd6", "A code has digits only."}, // the fraction is no digit
         {"12.3456", "A code has digits only."},
         {"12345", "Enter all 6 digits of the code."},
@@ -1293,10 +1293,16 @@ TEST_F(DesktopAdmin, DeletionCodeSheetCountsDownOnTheStoreClock) {
         EXPECT_FALSE(sheet.deleteButton()->isEnabled()) << r.typed;
         EXPECT_EQ(testsupport::ui::shownRefusal(&sheet, sheet.deleteButton()), QString::fromUtf8(r.reason)) << r.typed;
     }
-    sheet.setCode("123 456"); // as pasted from the email, its digits are the code
-    EXPECT_EQ(sheet.code(), "123 456");
-    EXPECT_EQ(sheet.digits(), "123456");
-    EXPECT_TRUE(sheet.deleteButton()->isEnabled());
+    // As pasted from the email, with its words and groups: the field reads its six digits.
+    for (const char* pasted : {"123 456", "Code: 123 456", "Your code is 12-34-56.", "\u0661\u0662\u0663 456"}) {
+        auto* field = testsupport::ui::find<QLineEdit>(&sheet, "deletion-code");
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(sheet.code(), "123456") << pasted;
+        EXPECT_EQ(field->text(), "123456") << pasted;
+        EXPECT_TRUE(sheet.deleteButton()->isEnabled()) << pasted;
+    }
     // Return with the six digits typed confirms.
     sheet.open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));

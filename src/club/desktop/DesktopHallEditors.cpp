@@ -346,8 +346,12 @@ void DesktopHallSlotEditor::setDraft(HallSlotDraft draft) {
 void DesktopHallSlotEditor::refresh() {
     m_team->setEnabled(!isLocked());
     m_weekday->setEnabled(!isLocked());
-    const std::optional<QString> times = timesRefusal(m_draft);
-    const std::optional<QString> season = seasonRefusal(m_draft);
+    // One reason at a time: the order of two times or days is told only once both fields show
+    // one (a refused text says its own reason beside it, and holds a day read on the way).
+    const bool timesShown = !m_starts->refusal() && !m_ends->refusal();
+    const bool seasonShown = !m_seasonFrom->refusal() && !m_seasonUntil->refusal();
+    const std::optional<QString> times = timesShown ? timesRefusal(m_draft) : std::nullopt;
+    const std::optional<QString> season = seasonShown ? seasonRefusal(m_draft) : std::nullopt;
     m_timesLine->setReason(times);
     m_seasonLine->setReason(season);
     refuse(BCRefusal::first({m_starts->refusal(), m_ends->refusal(), m_seasonFrom->refusal(),
@@ -740,7 +744,9 @@ void DesktopHallClosureEditor::refresh() {
     const std::optional<QString> reasonReason =
         m_draft.reason.trimmed().isEmpty() ? std::optional(tr("Enter why the hall is closed.")) : std::nullopt;
     const std::optional<QString> datesReason =
-        m_draft.endsOn < m_draft.startsOn ? std::optional(tr("End the closure on or after its first day.")) : std::nullopt;
+        m_draft.endsOn < m_draft.startsOn && !m_from->refusal() && !m_until->refusal()
+            ? std::optional(tr("End the closure on or after its first day."))
+            : std::nullopt;
     m_hallLine->setReason(hallReason);
     m_reasonLine->setReason(BCRefusal::first({reasonReason, datesReason}));
     refuse(BCRefusal::first({m_from->refusal(), m_until->refusal(), hallReason, reasonReason, datesReason}));

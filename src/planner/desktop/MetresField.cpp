@@ -70,7 +70,8 @@ std::optional<QString> MetresField::refusal() const {
 
 void MetresField::showNumber(double number) {
     m_typed = false;
-    m_field->setText(QString::number(number, 'f', 1));
+    // To the millimetre: a typed "12.345" shows as taken, never rounded to "12.3".
+    m_field->setText(TypedNumber::kept(number, 3));
     m_reason->setReason(std::nullopt);
 }
 

@@ -26,7 +26,9 @@ ReportSeasonSheet::ReportSeasonSheet(std::shared_ptr<ReportStore> reports, QDate
                    model.endsOn = m_endsOn.value();
                    model.firstRefusal = m_firstRefusal.value();
                    model.lastRefusal = m_lastRefusal.value();
-                   if (model.endsOn < model.startsOn)
+                   // One reason at a time: the days are compared only once both fields show one
+                   // (a text still being typed reads as a day on the way, "1/5/2").
+                   if (!model.firstRefusal && !model.lastRefusal && model.endsOn < model.startsOn)
                        model.daysRefusal = QStringLiteral("End the season on or after its first day.");
                    model.canSave = !m_saving.value() && !model.firstRefusal && !model.lastRefusal && !model.daysRefusal;
                    const auto season = m_reports->season();

@@ -708,3 +708,32 @@ TEST(DesktopBenchChipTexts, NamesPositionsAndGestures) {
     EXPECT_FALSE(moves.isEmpty());
     EXPECT_EQ(drops, 1);
 }
+
+// A distance is kept as typed, to the millimetre: Return and the model's value shown back
+// again show what was typed, never a rounding of it ("12.345" is no "12.3").
+TEST(DesktopDiagramInspectorPanel, ADistanceShowsAsTyped) {
+    const struct {
+        const char* typed;
+        double taken;
+        const char* shown;
+    } cases[] = {{"12.345", 12.345, "12.345"}, {"12,3", 12.3, "12.3"}, {"12", 12.0, "12.0"}, {"0.05", 0.05, "0.05"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::optional<double> committed;
+        MetresField* field = nullptr;
+        field = new MetresField(QStringLiteral("Along"), QString(), 9.0, 0, 18, [&](double v) {
+            committed = v;
+            field->setValue(v); // as the diagram shows its new value back
+        });
+        field->show();
+        field->field()->setFocus();
+        field->field()->selectAll();
+        QTest::keyClicks(field->field(), QString::fromLatin1(c.typed));
+        QTest::keyClick(field->field(), Qt::Key_Return);
+        ASSERT_TRUE(committed.has_value());
+        EXPECT_DOUBLE_EQ(*committed, c.taken);
+        EXPECT_EQ(field->field()->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(field->refusal(), std::nullopt);
+        delete field;
+    }
+}

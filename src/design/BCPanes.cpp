@@ -61,6 +61,13 @@ void BCPanes::setEntry(QWidget* pane, std::function<QWidget*(QWidget* last)> ent
     paneMemory(pane)->choose = std::move(entry);
 }
 
+bool BCPanes::choosesEntry(const QWidget* pane) {
+    if (!isPane(pane))
+        return false;
+    const BCPaneMemory* memory = paneMemory(const_cast<QWidget*>(pane));
+    return memory && bool(memory->choose);
+}
+
 bool BCPanes::isPane(const QWidget* widget) {
     return widget && widget->property(kPaneProperty).toBool();
 }

@@ -15,6 +15,8 @@ bool isPane(const QWidget* widget);
 // The pane chooses where it takes the keyboard, given the control it had last (or none); it
 // may choose none, and the pane's first control takes it.
 void setEntry(QWidget* pane, std::function<QWidget*(QWidget* last)> entry);
+// Whether `pane` chooses where it takes the keyboard (see setEntry).
+bool choosesEntry(const QWidget* pane);
 // The shown panes within `scope`, in the order F6 takes them.
 QList<QWidget*> panes(QWidget* scope);
 // The innermost pane within `scope` that holds `widget`; null when none does.

@@ -2,6 +2,7 @@
 
 #include "app/ui/AppStack.h"
 #include "design/BCButton.h"
+#include "design/BCPanes.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFocusRingSource.h"
 #include "design/BCPaint.h"
@@ -761,7 +762,21 @@ void Auditor::checkTab(QWidget* window) {
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window, 1000))
         fault(Check::tab, nullptr, QStringLiteral("the window does not become active"));
+    // A pane that chooses where Tab enters it (the sidebar: its current section) is walked from
+    // there on, not from its first control: the walk starts outside such panes, and what stands
+    // before the entry is reached inside the pane (Shift+Tab, arrows), not by Tab coming round.
+    const auto inChoosingPane = [window](const QWidget* w) {
+        for (const QWidget* p = w; p && p != window; p = p->parentWidget())
+            if (BCPanes::choosesEntry(p))
+                return true;
+        return false;
+    };
     QPointer<QWidget> first = expected.first();
+    for (const QPointer<QWidget>& w : std::as_const(expected))
+        if (w && !inChoosingPane(w)) {
+            first = w;
+            break;
+        }
     if (!first)
         return;
     first->setFocus(Qt::TabFocusReason);
@@ -824,7 +839,7 @@ void Auditor::checkTab(QWidget* window) {
     if (!around)
         fault(Check::tab, first, QStringLiteral("Tab from here never came back around"));
     for (QWidget* w : expected)
-        if (w && !reached.contains(w) && takesTab(w, window))
+        if (w && !reached.contains(w) && takesTab(w, window) && !inChoosingPane(w))
             fault(Check::tab, w, QStringLiteral("Tab never reaches it"));
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();

@@ -31,6 +31,10 @@ struct Action {
 // Replaces the widget's named actions; an empty list removes them.
 void setActions(QWidget* widget, QList<Action> actions);
 
+// The label a widget stands by: a label whose buddy it is, or the label of the form row it (or
+// the box holding it) stands in; empty where none. Names a field without an accessible name.
+QString labelOf(const QWidget* widget);
+
 // What assistive technologies read, through the installed interfaces.
 QString label(QWidget* widget);
 QString value(QWidget* widget);

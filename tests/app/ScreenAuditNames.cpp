@@ -152,10 +152,16 @@ void Auditor::checkDrawnFocus(QWidget* stop) {
             at |= QRect(surface->mapFromGlobal(row->rect().topLeft()), row->rect().size());
         return at.adjusted(-4, -4, 4, 4);
     };
+    // The reported cell's name and place, which tell one cell from another.
     const auto name = [&] {
         QAccessibleInterface* self = QAccessible::queryAccessibleInterface(stop);
         QAccessibleInterface* cell = self ? self->focusChild() : nullptr;
         return cell && cell != self ? cell->text(QAccessible::Name) : QString();
+    };
+    const auto identity = [&] {
+        QAccessibleInterface* self = QAccessible::queryAccessibleInterface(stop);
+        QAccessibleInterface* cell = self ? self->focusChild() : nullptr;
+        return cell && cell != self ? std::pair{cell->text(QAccessible::Name), cell->rect()} : std::pair{QString(), QRect()};
     };
     const auto box = [](const QRect& r) {
         return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -171,7 +177,9 @@ void Auditor::checkDrawnFocus(QWidget* stop) {
     stop->clearFocus();
     testsupport::ui::settle();
     if (const QRect ring = changedBox(focused, grabOf(surface)); !ring.isEmpty()) {
-        if (!first)
+        // A ring round the whole control marks the control, not a cell of it.
+        const bool whole = ring.width() * 10 >= surface->width() * 9 && ring.height() * 10 >= surface->height() * 9;
+        if (!first && !whole)
             fault(Check::named, stop, QStringLiteral("marks a cell (%1) as it takes the keyboard but reports none focused").arg(box(ring)));
         else if (!first->contains(ring))
             fault(Check::named, stop, QStringLiteral("reports \"%1\" focused at %2 but marks %3")
@@ -186,6 +194,7 @@ void Auditor::checkDrawnFocus(QWidget* stop) {
         testsupport::ui::settle();
         const QImage before = grabOf(surface);
         const std::optional<QRect> was = reported();
+        const auto wasCell = identity();
         pressKey(stop, key);
         testsupport::ui::settle();
         if (!guard || QApplication::focusWidget() != stop)
@@ -193,13 +202,14 @@ void Auditor::checkDrawnFocus(QWidget* stop) {
         const QRect moved = changedBox(before, grabOf(surface));
         const std::optional<QRect> now = reported();
         const QString nowName = name();
+        const auto nowCell = identity();
         pressKey(stop, back);
         testsupport::ui::settle();
         if (moved.isEmpty())
             continue;
         if (!now)
             fault(Check::named, stop, QStringLiteral("an arrow moves its mark but it reports no cell focused"));
-        else if (was && *was == *now)
+        else if (was && wasCell == nowCell)
             fault(Check::named, stop, QStringLiteral("an arrow moves its mark (%1) but it still reports \"%2\" focused at %3")
                                           .arg(box(moved), nowName, box(*now)));
         else if (!(was.value_or(QRect()) | *now).contains(moved))

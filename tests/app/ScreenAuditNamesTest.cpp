@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -143,6 +144,18 @@ TEST_F(ScreenAuditNames, FaultsStopsReadWithoutTheirNameTextOrRingedCell) {
              boxRow->setContentsMargins(0, 0, 0, 0);
              boxRow->addWidget(new BCSpinBox(box));
              namesRow(form, QStringLiteral("Amount"), box);
+         },
+         {}},
+        // The style makes a pane that scrolls with no stop inside a stop: it reads as its screen.
+        {"a pane that scrolls, a stop of its own",
+         [](QWidget* pane, BCFormLayout* form) {
+             pane->setProperty("navigationTitle", QStringLiteral("Ranks"));
+             auto* scroll = new QScrollArea(pane);
+             auto* page = new QWidget;
+             page->setMinimumHeight(2000);
+             scroll->setWidget(page);
+             scroll->setFixedHeight(200);
+             form->addRow(scroll);
          },
          {}},
         {"a grid that rings the cell it reports",

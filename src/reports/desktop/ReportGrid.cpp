@@ -189,6 +189,7 @@ void strokeCard(QPainter& painter, const QWidget* widget, const QPainterPath& sh
 ReportGridView::ReportGridView(Model model, OpenCell openCell, QWidget* parent)
     : QWidget(parent), m_model(std::move(model)), m_openCell(std::move(openCell)) {
     setObjectName(m_model.identifier);
+    setAccessibleName(m_model.name);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
@@ -235,6 +236,7 @@ void ReportGridView::setModel(Model model) {
     m_tops.clear();
     m_heights.clear();
     setObjectName(m_model.identifier);
+    setAccessibleName(m_model.name);
     if (m_keyboardCell && !openableCells().contains(*m_keyboardCell))
         m_keyboardCell.reset();
     takeFocusWhereItOpens();

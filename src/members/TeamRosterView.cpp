@@ -253,6 +253,7 @@ TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
     auto* listModel = new TeamRosterListModel(this);
     m_listView = new QListView;
     m_listView->setObjectName(QStringLiteral("roster-list"));
+    m_listView->setAccessibleName(QStringLiteral("Roster"));
     m_listView->setModel(listModel);
     m_listView->setItemDelegate(new TeamRosterRowDelegate(m_listView));
     m_listView->setUniformItemSizes(true);

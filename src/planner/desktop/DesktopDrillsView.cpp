@@ -976,6 +976,7 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     toolbar->setContentsMargins(12, 8, 12, 8);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("macDrillsSearch"));
+    m_search->setAccessibleName(QStringLiteral("Search the drills"));
     m_search->setPlaceholderText(QStringLiteral("Search drills and categories"));
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -1164,6 +1164,7 @@ class RunSheetSurface : public QWidget {
 public:
     RunSheetSurface(DesktopRunSheetView& sheet, QWidget* parent) : QWidget(parent), m_sheet(sheet) {
         setObjectName(QStringLiteral("macRunSheetRows"));
+        setAccessibleName(QStringLiteral("Run sheet"));
         // Each row is a Tab stop of its own: the keyboard's row is the surface's accessible
         // focus child.
         setProperty("bc.ownTabStops", true);
@@ -1725,6 +1726,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
       m_goingSummary(std::move(goingSummary)), m_onEditDiagram(std::move(onEditDiagram)),
       m_onAddFromLibrary(std::move(onAddFromLibrary)), m_measures(std::make_shared<RunSheetMeasures>()) {
     setObjectName(QStringLiteral("macRunSheet"));
+    setAccessibleName(QStringLiteral("Run sheet"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -1831,6 +1833,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     fieldLine->addWidget(plus);
     m_addField = new QLineEdit(field);
     m_addField->setObjectName(QStringLiteral("macRunSheetAddField"));
+    m_addField->setAccessibleName(QStringLiteral("Add a block"));
     m_addField->setFrame(false);
     // A bare field in its own pill: the style rings it.
     m_addField->setProperty("bc.focusRing", true);

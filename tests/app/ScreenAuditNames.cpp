@@ -91,12 +91,13 @@ QRect changedBox(const QImage& a, const QImage& b) {
     return box;
 }
 
-// A control that draws its cells and rings the one the keyboard is on: one that keeps its own
-// stops, a table drawn by one widget, and an item view that selects nothing (its ring is its
-// only mark of the current cell).
+// A control that draws its cells and rings the one the keyboard is on: a table drawn by one
+// widget, and an item view that selects nothing (its ring is its only mark of the current
+// cell). A control that keeps its own stops (a run sheet) is left to the keys check: taking the
+// keyboard other than by Tab changes where its next Tab goes.
 bool drawsCells(QWidget* w) {
     if (w->property("bc.ownTabStops").toBool())
-        return true;
+        return false;
     QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
     if (!i || !i->tableInterface())
         return false;

@@ -783,6 +783,7 @@ void DesktopDrillDetail::rebuild() {
     if (phases.size() >= 2) {
         auto* picker = new QComboBox(m_content);
         picker->setObjectName(QStringLiteral("macDrillPhase"));
+        picker->setAccessibleName(QStringLiteral("Phase"));
         for (int i = 0; i < phases.size(); ++i)
             picker->addItem(phaseTitle(i, phases[i].label));
         picker->setCurrentIndex(m_phase);

@@ -22,6 +22,7 @@
 #include "store/AppStore.h"
 
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QLocale>
@@ -641,6 +642,12 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     });
     // The window's Refresh: the roster again (a guest made a member, a new number).
     BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("load")); });
+    // Back in the window, as the account is asked again then: a place claimed meanwhile (on a
+    // phone, from the QR shown here) shows as claimed without an F5.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_tasks->restart(QStringLiteral("load"));
+    });
     m_render.flush();
 }
 

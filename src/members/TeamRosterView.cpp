@@ -20,6 +20,7 @@
 #include "records/Positions.h"
 #include "store/AppStore.h"
 
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QAbstractListModel>
@@ -282,6 +283,11 @@ TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
         co_await s->loadPlayerCovers(false);
     });
     BCRefresh::provide(this, [s] { eventsui::detachedTasks().keep(rosterReload(s)); });
+    // Back in the window: a place claimed meanwhile shows as claimed without a Refresh.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this, s](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isVisible())
+            eventsui::detachedTasks().keep(rosterReload(s));
+    });
     m_render.flush();
 }
 

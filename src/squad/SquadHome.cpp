@@ -1,4 +1,5 @@
 #include "squad/SquadHome.h"
+#include "base/Counted.h"
 
 #include <QStringList>
 #include <cmath>
@@ -57,7 +58,8 @@ std::optional<QString> SquadHome::packHint() const {
         qint64 gap = 0;
         if (__builtin_sub_overflow(rules.standardPackCost, tokenBalance, &gap))
             gap = std::numeric_limits<qint64>::max();
-        return QStringLiteral("%1 more Squad Tokens to your next pack.").arg(gap);
+        return counted(gap, QStringLiteral("more Squad Token"), QStringLiteral("more Squad Tokens")) +
+               QStringLiteral(" to your next pack.");
     }
     return std::nullopt;
 }

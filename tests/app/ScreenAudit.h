@@ -41,7 +41,10 @@
 //   showing a text keeps the font of a text style at the size the screen was built at;
 // - wordBreak: no wrapped text breaks inside a word ("Star" / "t");
 // - refresh (`checkRefresh`, where a walk asks for it): a text the screen shows that the server
-//   holds, renamed on the server, shows renamed after F5;
+//   holds, renamed on the server, shows renamed after F5, and F5 asks again for every load the
+//   screen made as it opened (a part that loads once is faulted even where it shows no name);
+//   `checkChangeShows`: a change that is no rename (a place claimed) shows after F5 or after
+//   the window becomes active again;
 // - kept (`checkKept`, around an action the walk takes): the keyboard stays on a control, in
 //   the pane acted in; rowMenu: a menu the pointer opens on a row the Menu key and Shift+F10
 //   open too (ScreenAuditKeyboardKept.cpp);
@@ -175,7 +178,33 @@ struct ServerTexts {
     // only taken where these answers held it and no longer hold it once renamed, so that the
     // screen's load is known to bring the new name (and not a name the server makes up).
     std::function<QStringList()> answers;
+    // The loads the screen asked for as it opened (GET paths, each once, none of the session's
+    // own; unset where it cannot tell), how many requests the server has taken so far, and the
+    // loads asked for from request `from` on: F5 must ask again for every load the screen made
+    // as it opened that opening it again makes too (what the window loads meanwhile on its own
+    // does not count).
+    std::function<QStringList()> opened = {};
+    std::function<qsizetype()> taken = {};
+    std::function<QStringList(qsizetype from)> loadsFrom = {};
+    // Opens the screen again as the walk opened it and waits until it stands still; returns the
+    // request from which the loads are the reopened screen's (after those of what showed while
+    // it was away).
+    std::function<qsizetype()> reopen = {};
 };
+
+// A change on the server that is no rename (a place claimed, a setting switched), for the
+// refresh check: `make` makes it and `undo` puts it back; after it the screen shows `shown`
+// where it showed `before`.
+struct ServerChange {
+    QString what; // "Ana's place claimed"
+    QString before;
+    QString shown;
+    std::function<void()> make;
+    std::function<void()> undo;
+};
+// How a screen is told to read again: F5, or the window becoming active again (a person back
+// from another program, their phone in hand).
+enum class ReadAgain { f5, activation };
 
 class Auditor {
 public:
@@ -210,6 +239,12 @@ public:
     void checkRefresh(QWidget* window, const std::function<QWidget*()>& area, const QString& state,
                       const QString& screen, const ServerTexts& server,
                       std::chrono::milliseconds bound = std::chrono::seconds(5)); // ScreenAuditRefresh.cpp
+    // The refresh check of a change that is no rename: `change` is made on the server, the
+    // screen is told as `how` says, and it is faulted unless `change.shown` shows within `bound`.
+    // The change is undone after.
+    void checkChangeShows(QWidget* window, const std::function<QWidget*()>& area, const QString& state,
+                          const QString& screen, const ServerChange& change, ReadAgain how,
+                          std::chrono::milliseconds bound = std::chrono::seconds(5)); // ScreenAuditRefresh.cpp
 
     // Runs `act`, an action a person takes from `from` (a save, a sheet closed, an add, Escape,
     // opening an item), and faults `screen` where, once it settles (within `settleWithin`), the

@@ -109,6 +109,45 @@ QString refreshMarker() {
 
 } // namespace
 
+namespace {
+
+// F5 as a person presses it: in the window in front, where the keyboard is. Returns where it
+// was pressed, for a fault's text; whether it got there is seen by what shows.
+QString refreshPressF5(QWidget* window) {
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window);
+    }
+    QWidget* at = QApplication::focusWidget();
+    if (!at || at->window() != window)
+        at = window;
+    const QString atText = at == window ? QStringLiteral("the window") : describe(at);
+    QTest::keyClick(at, Qt::Key_F5);
+    return atText;
+}
+
+// The program goes to the background and comes back, as the window system tells it.
+void refreshComeBack() {
+    for (const Qt::ApplicationState state : {Qt::ApplicationInactive, Qt::ApplicationActive})
+        QMetaObject::invokeMethod(qApp, "applicationStateChanged", Qt::DirectConnection,
+                                  Q_ARG(Qt::ApplicationState, state));
+}
+
+// Whether `text` shows in `area` within `bound`. A look reads every text the screen paints (a
+// millisecond or two, more on a long table): one each 25 ms finds the reload soon after it
+// shows without reading the screen at every pass.
+bool refreshShowsWithin(const std::function<QWidget*()>& area, const QString& text, std::chrono::milliseconds bound) {
+    QElapsedTimer looked;
+    return testsupport::ui::waitFor([&] {
+        if (looked.isValid() && looked.elapsed() < 25)
+            return false;
+        looked.start();
+        return refreshShowing(area(), text) != nullptr;
+    }, bound);
+}
+
+} // namespace
+
 void Auditor::checkRefresh(QWidget* window, const std::function<QWidget*()>& area, const QString& state,
                            const QString& screen, const ServerTexts& server, std::chrono::milliseconds bound) {
     m_state = state;
@@ -140,38 +179,77 @@ void Auditor::checkRefresh(QWidget* window, const std::function<QWidget*()>& are
         where = found->widget;
         break;
     }
-    if (!where) {
+    if (!where)
         showsNoServerText.append(screen);
+    // What the screen loaded as it opened, which F5 must load again: a part that loads once
+    // (as it is made, or the first time it shows) keeps what it showed then, name or not.
+    const bool countsLoads = server.opened && server.taken && server.loadsFrom && server.reopen;
+    const QStringList opened = countsLoads ? server.opened() : QStringList();
+    if (!where && opened.isEmpty())
         return;
-    }
-    const QString oldWidget = describe(where);
-    // A person presses F5 in the window in front; whether it got there is seen by what shows.
-    if (QApplication::activeWindow() != window) {
-        window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window);
-    }
-    QWidget* at = QApplication::focusWidget();
-    if (!at || at->window() != window)
-        at = window;
-    const QString atText = at == window ? QStringLiteral("the window") : describe(at);
-    QTest::keyClick(at, Qt::Key_F5);
-    // A look reads every text the screen paints (a millisecond or two, more on a long table): one
-    // each 25 ms finds the reload soon after it shows without reading the screen at every pass.
-    QElapsedTimer looked;
-    const bool renamed = testsupport::ui::waitFor([&] {
-        if (looked.isValid() && looked.elapsed() < 25)
-            return false;
-        looked.start();
-        return refreshShowing(area(), marker) != nullptr;
-    }, bound);
-    if (!renamed) {
+    const QString oldWidget = where ? describe(where) : QString();
+    const qsizetype before = countsLoads ? server.taken() : 0;
+    const QString atText = refreshPressF5(window);
+    if (where && !refreshShowsWithin(area, marker, bound)) {
         const QWidget* still = refreshShowing(area(), old);
         faults.append(Fault{Check::refresh, m_state, m_screen, still ? describe(still) : oldWidget,
                             (still ? QStringLiteral("F5 (pressed on %1) leaves \"%2\" shown where the server now holds \"%3\"")
                                    : QStringLiteral("after F5 (pressed on %1) neither \"%2\" nor the server's new \"%3\" shows"))
                                 .arg(atText, old, marker)});
     }
-    server.rename(marker, old);
+    if (!opened.isEmpty()) {
+        QStringList missing;
+        (void)testsupport::ui::waitFor([&] {
+            const QStringList again = server.loadsFrom(before);
+            missing.clear();
+            for (const QString& load : opened)
+                if (!again.contains(load))
+                    missing.append(load);
+            return missing.isEmpty();
+        }, bound);
+        if (!missing.isEmpty()) {
+            // Only what opening the screen again loads again is the screen's own.
+            server.rename(marker, old);
+            where = nullptr;
+            const QStringList reopened = server.loadsFrom(server.reopen());
+            missing.removeIf([&](const QString& load) { return !reopened.contains(load); });
+        }
+        if (!missing.isEmpty())
+            faults.append(Fault{Check::refresh, m_state, m_screen, describe(area()),
+                                QStringLiteral("F5 (pressed on %1) does not load again what the screen loaded as it "
+                                               "opened (%2): a part of it keeps what it loaded first")
+                                    .arg(atText, missing.join(QStringLiteral(", ")))});
+    }
+    if (where)
+        server.rename(marker, old);
+}
+
+void Auditor::checkChangeShows(QWidget* window, const std::function<QWidget*()>& area, const QString& state,
+                               const QString& screen, const ServerChange& change, ReadAgain how,
+                               std::chrono::milliseconds bound) {
+    m_state = state;
+    m_screen = screen;
+    const QString way = how == ReadAgain::f5 ? QStringLiteral("F5") : QStringLiteral("the window active again");
+    if (!refreshShowing(area(), change.before)) {
+        faults.append(Fault{Check::refresh, m_state, m_screen, describe(area()),
+                            QStringLiteral("\"%1\" does not show before %2, so %3 cannot be seen to show")
+                                .arg(change.before, change.what, way)});
+        return;
+    }
+    change.make();
+    QString at;
+    if (how == ReadAgain::f5)
+        at = QStringLiteral(" (pressed on %1)").arg(refreshPressF5(window));
+    else
+        refreshComeBack();
+    if (!refreshShowsWithin(area, change.shown, bound)) {
+        const QWidget* still = refreshShowing(area(), change.before);
+        faults.append(Fault{Check::refresh, m_state, m_screen, still ? describe(still) : describe(area()),
+                            QStringLiteral("after %1 and %2%3, \"%4\" does not show%5")
+                                .arg(change.what, way, at, change.shown,
+                                     still ? QStringLiteral(": \"%1\" still does").arg(change.before) : QString())});
+    }
+    change.undo();
 }
 
 } // namespace screenaudit

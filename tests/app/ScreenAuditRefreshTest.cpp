@@ -3,7 +3,9 @@
 // reloads on F5 (at once or when the server answers) passes; one that registers no reload, or
 // reloads what it had kept, is faulted with the old name; a screen that shows nothing the
 // server holds, holds the name only inside a sentence, or shows a name the server's answer
-// makes up whatever it holds is not checked, and listed as such.
+// makes up whatever it holds is not checked, and listed as such. A part that loaded as the
+// screen opened and is not loaded again on F5 is faulted, and so is a change that is no rename
+// (a place claimed) that does not show after F5 or once the window is active again.
 #include "ScreenAudit.h"
 
 #include "design/BCRefresh.h"
@@ -11,6 +13,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +22,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -164,6 +168,109 @@ TEST_F(ScreenAuditRefresh, FaultsScreensThatStillShowTheOldTextAfterF5) {
         EXPECT_EQ(auditor.showsNoServerText, taken ? QStringList() : QStringList{QString::fromLatin1(c.name)});
         // The server's text is put back after the check.
         EXPECT_EQ(server.drill, QStringLiteral("Line run"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A screen whose name reloads on F5 beside a part that loaded its own setting as the screen
+// opened (it shows no name: a switch): the part is faulted unless F5 loads it again too, and a
+// change that is no rename shows or is faulted after F5 and after the window is active again.
+TEST_F(ScreenAuditRefresh, FaultsAPartThatLoadedOnceAndAChangeThatDoesNotShow) {
+    struct Case {
+        const char* name;
+        bool partReloads;  // F5 loads the part's setting again
+        bool onActivation; // the screen reads again when the window is active again
+    };
+    const Case cases[] = {{"every part reloads", true, true}, {"a part loads once", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefreshTestServer server;
+        QStringList requests;
+        int claimed = 0;
+        auto window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(window.get());
+        auto* screen = new QWidget;
+        auto* rows = new QVBoxLayout(screen);
+        auto* name = new QLabel(server.drill);
+        auto* open = new QLabel(QStringLiteral("2 not claimed yet"));
+        rows->addWidget(name);
+        rows->addWidget(open);
+        auto* part = new QWidget;
+        rows->addWidget(part);
+        column->addWidget(screen);
+        const auto load = [&] {
+            requests << QStringLiteral("/api/mobile/drills");
+            name->setText(server.drill);
+            open->setText(QStringLiteral("%1 not claimed yet").arg(2 - claimed));
+        };
+        // As it opens: the screen's load and the part's, and one the window makes meanwhile on its
+        // own (the team's events), which opening the screen again does not make.
+        load();
+        requests << QStringLiteral("/api/mobile/setting") << QStringLiteral("/api/mobile/events");
+        BCRefresh::provide(screen, [&, partReloads = c.partReloads] {
+            load();
+            if (partReloads)
+                requests << QStringLiteral("/api/mobile/setting");
+        });
+        QObject context;
+        if (c.onActivation)
+            QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &context, [&](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    load();
+            });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        const qsizetype stood = requests.size();
+        screenaudit::ServerTexts texts = server.texts();
+        texts.opened = [&] {
+            QStringList loads;
+            for (const QString& r : requests.first(stood))
+                if (!loads.contains(r))
+                    loads << r;
+            return loads;
+        };
+        texts.taken = [&] { return requests.size(); };
+        texts.loadsFrom = [&](qsizetype from) { return requests.mid(from); };
+        texts.reopen = [&] {
+            const qsizetype from = requests.size();
+            load();
+            requests << QStringLiteral("/api/mobile/setting");
+            return from;
+        };
+
+        screenaudit::Auditor auditor;
+        const auto area = [screen] { return screen; };
+        auditor.checkRefresh(window.get(), area, QStringLiteral("test"), QString::fromLatin1(c.name), texts,
+                             std::chrono::milliseconds(300));
+        const screenaudit::ServerChange claim{QStringLiteral("a place claimed"), QStringLiteral("2 not claimed yet"),
+                                              QStringLiteral("1 not claimed yet"), [&] { claimed = 1; },
+                                              [&] { claimed = 0; }};
+        for (const screenaudit::ReadAgain how : {screenaudit::ReadAgain::f5, screenaudit::ReadAgain::activation}) {
+            load(); // as the server holds it before
+            auditor.checkChangeShows(window.get(), area, QStringLiteral("test"), QString::fromLatin1(c.name), claim, how,
+                                     std::chrono::milliseconds(300));
+        }
+        QStringList faults;
+        for (const screenaudit::Fault& f : auditor.faults)
+            faults << f.line();
+        if (c.partReloads) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        } else {
+            // The part, and the change when the window is active again; F5 shows the change.
+            ASSERT_EQ(faults.size(), 2) << faults.join(u'\n').toStdString();
+            EXPECT_TRUE(faults[0].contains(QLatin1String("does not load again what the screen loaded as it opened "
+                                                         "(/api/mobile/setting)")))
+                << faults[0].toStdString();
+            EXPECT_TRUE(faults[1].contains(QLatin1String("after a place claimed and the window active again, "
+                                                         "\"1 not claimed yet\" does not show: \"2 not claimed yet\" still does")))
+                << faults[1].toStdString();
+        }
+        EXPECT_EQ(claimed, 0) << "the change is undone";
     }
 }
 

@@ -65,9 +65,33 @@ QJsonValue serverTextsWalk(const QJsonValue& value, const QString& key, const Vi
 
 } // namespace
 
-ServerTexts serverTexts(devbackend::DevBackend& backend, qsizetype fromRequest) {
+namespace {
+
+// The loads among `requests` (the API's GET paths, without their queries, each once): a reload
+// may ask for another page or day of the same thing. The session's own (its sign-in, the
+// realtime channel's credentials) are no screen's.
+QStringList serverTextsLoads(const QList<devserver::ServerRequest>& requests) {
+    QStringList loads;
+    for (const devserver::ServerRequest& request : requests)
+        if (request.method == u"GET" && request.path.startsWith(QLatin1String("/api/mobile/")) &&
+            !request.path.startsWith(QLatin1String("/api/mobile/auth/")) && !loads.contains(request.path))
+            loads.append(request.path);
+    return loads;
+}
+
+} // namespace
+
+ServerTexts serverTexts(devbackend::DevBackend& backend, qsizetype fromRequest, qsizetype openedUntil,
+                        bool sessionAnswers) {
     ServerTexts texts;
-    texts.answers = [&backend, fromRequest] {
+    if (openedUntil >= fromRequest) {
+        texts.opened = [&backend, fromRequest, openedUntil] {
+            return serverTextsLoads(backend.requests.mid(fromRequest, openedUntil - fromRequest));
+        };
+        texts.taken = [&backend] { return backend.requests.size(); };
+        texts.loadsFrom = [&backend](qsizetype from) { return serverTextsLoads(backend.requests.mid(from)); };
+    }
+    texts.answers = [&backend, fromRequest = sessionAnswers ? qsizetype(0) : fromRequest] {
         QStringList answers;
         QSet<QString> asked;
         const auto isLoad = [](const devserver::ServerRequest& request) {

@@ -13,6 +13,10 @@ namespace screenaudit {
 // `backend` outlives what is returned; its answers are those to the loads it was asked for from
 // its `fromRequest`th request on (the screen's since it opened), or to every load where none
 // came since.
-ServerTexts serverTexts(devbackend::DevBackend& backend, qsizetype fromRequest);
+// `openedUntil`: the request the screen stood still at once it opened (its loads as it opened
+// lie before it; -1: not known, no load is asked for again). `sessionAnswers`: the screen shows
+// what the session loaded (the settings window's account): its answers are every load's.
+ServerTexts serverTexts(devbackend::DevBackend& backend, qsizetype fromRequest, qsizetype openedUntil = -1,
+                        bool sessionAnswers = false);
 
 } // namespace screenaudit

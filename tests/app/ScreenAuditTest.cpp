@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QMultiMap>
 #include <QLabel>
 #include <QListWidget>
@@ -76,6 +77,14 @@ const QList<screenaudit::KnownFault>& knownFaults() {
                       "the report's drawn number table carries no name of its table yet"});
         known.append({Check::named, {}, QStringLiteral("section clubBenchmarks"), QStringLiteral("club-benchmarks-matrix"),
                       "an arrow repaints the kept names column, drawn over the matrix, outside the cells reported"});
+        // Parts that load once, which F5 does not load again (the refresh check's loads).
+        const QString wholeScreen = QStringLiteral("macRootView-detail [QWidget]");
+        for (const char* screen : {"destination event (next training)", "destination sideQuests",
+                                   "destination videoReview (first demo review)"})
+            known.append({Check::refresh, QString(), QString::fromLatin1(screen), wholeScreen,
+                          "its parts (the planner's inspectors and library, the side quests' settings, the review's "
+                          "scouts and video) load as they show and F5 does not read them again yet; their screens "
+                          "are other people's work in flight"});
         return known;
     }();
     return known;
@@ -365,6 +374,9 @@ private:
             quiet.reset();
         }
         std::optional<screenaudit::Auditor::StillSince> still = quiet ? std::move(quiet) : waitQuiet(window);
+        // What the screen loaded as it opened ends here (the audit's own presses may load more).
+        if (m_screenStood < 0)
+            m_screenStood = backend->requests.size();
         if (m_switchWhileShown) {
             switchTo(QStringLiteral("dark"), kTypeSizes[1]);
             still = waitQuiet(window);
@@ -421,7 +433,7 @@ private:
         const QList<DesktopSection> sections = DesktopRootView::allowedSections(store());
         ASSERT_FALSE(sections.isEmpty());
         for (DesktopSection section : sections) {
-            m_screenFrom = backend->requests.size();
+            opening();
             main->select(section);
             ASSERT_TRUE(waitFor([&] { return main->shown() == section; }));
             auditScreen(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
@@ -436,14 +448,26 @@ private:
                 auditPointDifferential(window);
             if (section == DesktopSection::matchPlans)
                 auditMatchPlansCard(window);
-            checkRefresh(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
+            const DesktopSection other = sections.first() != section ? sections.first() : sections.last();
+            checkRefresh(window, QStringLiteral("section ") + DesktopSections::rawValue(section), {}, [&, section, other] {
+                main->select(other);
+                waitFor([&] { return main->shown() == other; });
+                waitQuiet(window);
+                const qsizetype from = backend->requests.size();
+                main->select(section);
+                waitFor([&] { return main->shown() == section; });
+                waitQuiet(window);
+                return from;
+            });
+            if (section == DesktopSection::roster)
+                checkRosterClaim(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
         }
         // The destinations, pushed on the calendar's stack.
         main->select(DesktopSection::calendar);
         ASSERT_TRUE(waitFor([&] { return main->shown() == DesktopSection::calendar; }));
         for (const auto& [name, destination] : destinations(role)) {
             AppStack* stack = main->detailStack();
-            m_screenFrom = backend->requests.size();
+            opening();
             stack->push(destination);
             std::optional<screenaudit::Auditor::StillSince> still = waitQuiet(window);
             // Only watches where the keyboard goes: the stretch the window stood still goes on.
@@ -452,27 +476,153 @@ private:
             auditFollowUps(window, stack, name);
             if (destination.kind() == Destination::Case::matchPlan)
                 auditMatchPlanCard(window, stack, name);
-            checkRefresh(window, QStringLiteral("destination ") + name);
+            checkRefresh(window, QStringLiteral("destination ") + name, {},
+                         [&, stack, destination] { return reopenPushed(window, stack, destination); });
             checkBackByKeys(window, stack, QStringLiteral("destination ") + name);
             while (!stack->path().isEmpty())
                 stack->pop();
         }
     }
 
-    // The refresh check of the screen the main window shows now: its section or pushed page in
-    // the detail column, or the guest's tab in front.
-    void checkRefresh(QWidget* window, const QString& screen) {
-        if (!m_refreshThisState)
-            return;
-        if (const QString only = qEnvironmentVariable("BRINDLECOT_AUDIT_SCREEN"); !only.isEmpty() && !screen.contains(only))
-            return;
-        waitQuiet(window);
-        const auto area = [window]() -> QWidget* {
+    // A screen opens: the requests from here on are its own.
+    void opening() {
+        m_screenFrom = backend->requests.size();
+        m_screenStood = -1;
+    }
+
+    // The screen the main window shows now: its section or pushed page in the detail column, or
+    // the guest's tab in front.
+    static std::function<QWidget*()> mainScreen(QWidget* window) {
+        return [window]() -> QWidget* {
             if (auto* guest = window->findChild<GuestRootView*>(); guest && guest->isVisible())
                 return guest->tabs()->currentWidget();
             return window->findChild<QWidget*>(QStringLiteral("macRootView-detail"));
         };
-        m_auditor.checkRefresh(window, area, m_state, screen, screenaudit::serverTexts(*backend, m_screenFrom));
+    }
+
+    bool refreshChecked(const QString& screen) const {
+        if (!m_refreshThisState)
+            return false;
+        const QString only = qEnvironmentVariable("BRINDLECOT_AUDIT_SCREEN");
+        return only.isEmpty() || screen.contains(only);
+    }
+
+    // A pushed screen opened again: back to the stack's first page, then pushed once more. The
+    // requests from the push on are its own.
+    qsizetype reopenPushed(QWidget* window, AppStack* stack, const Destination& destination) {
+        while (!stack->path().isEmpty())
+            stack->pop();
+        waitQuiet(window);
+        const qsizetype from = backend->requests.size();
+        stack->push(destination);
+        waitQuiet(window);
+        return from;
+    }
+
+    // A tab opened again: another tab, then this one once more.
+    qsizetype reopenTab(QWidget* window, QTabWidget* tabs, int index) {
+        tabs->setCurrentIndex(index == 0 ? 1 : 0);
+        waitQuiet(window);
+        const qsizetype from = backend->requests.size();
+        tabs->setCurrentIndex(index);
+        waitQuiet(window);
+        return from;
+    }
+
+    // The refresh check of the screen `window` shows in `area` (the main window's screen unless
+    // given); `reopen` opens it again as the walk opened it (unset: its loads are not counted).
+    void checkRefresh(QWidget* window, const QString& screen, std::function<QWidget*()> area = {},
+                      std::function<qsizetype()> reopen = {}) {
+        if (!refreshChecked(screen))
+            return;
+        waitQuiet(window);
+        // The settings window shows the account the session loaded.
+        const bool session = window != app->mainWindow();
+        screenaudit::ServerTexts texts = screenaudit::serverTexts(*backend, m_screenFrom, m_screenStood, session);
+        texts.reopen = std::move(reopen);
+        m_auditor.checkRefresh(window, area ? area : mainScreen(window), m_state, screen, texts);
+    }
+
+    // F5 in `window`, where the keyboard is.
+    static void pressF5(QWidget* window) {
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window);
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at && at->window() == window ? at : window, Qt::Key_F5);
+    }
+
+    // A coach's roster while a player claims their place on a phone: the count of places not
+    // claimed yet follows after F5, and when the coach comes back to the window.
+    void checkRosterClaim(QWidget* window, const QString& screen) {
+        if (!refreshChecked(screen) || !store().isCoach())
+            return;
+        const auto team = store().activeTeam();
+        ASSERT_TRUE(team);
+        const devbackend::DemoTeam* held = backend->world().team(team->id);
+        ASSERT_TRUE(held);
+        const QString teamID = team->id;
+        const devbackend::DemoWorld before = backend->world();
+        // Two places nobody has claimed yet, as the coach adds players (two: the count shown
+        // after one claim still names itself).
+        const auto player = std::find_if(held->members.begin(), held->members.end(),
+                                         [](const TeamMember& m) { return m.role == u"PLAYER" && m.status == u"ACTIVE"; });
+        ASSERT_NE(player, held->members.end());
+        const TeamMember like = *player;
+        for (const char* name : {"Mia Brandt", "Noor Haddad"}) {
+            TeamMember added = like;
+            added.id = added.userId = added.user.id = QStringLiteral("audit-place-") + QString::fromLatin1(name).toLower().remove(u' ');
+            added.user = TeamMember::Identity{added.userId, QString::fromLatin1(name), std::nullopt, std::nullopt, false, true,
+                                              std::nullopt};
+            added.jerseyNumber.reset();
+            added.claimLinkStatus.reset();
+            added.qrInvitationStatus.reset();
+            backend->world().team(teamID)->members.append(added);
+        }
+        qsizetype unclaimed = 0;
+        QString place;
+        for (const TeamMember& member : backend->world().team(teamID)->members)
+            if (member.status == u"ACTIVE" && !member.user.isGuest && member.user.isUnclaimed && ++unclaimed && place.isEmpty())
+                place = member.userId;
+        pressF5(window);
+        ASSERT_TRUE(waitFor([&] {
+            for (const QLabel* label : window->findChildren<QLabel*>())
+                if (label->isVisible() && label->text().contains(QStringLiteral("%1 not claimed yet").arg(unclaimed)))
+                    return true;
+            return false;
+        }, std::chrono::seconds(10))) << "the roster shows the places added; it shows: "
+                                      << [&] {
+                                             QStringList shown;
+                                             for (const QLabel* label : window->findChildren<QLabel*>())
+                                                 if (label->isVisible() && label->text().contains(QLatin1String("members")))
+                                                     shown << label->text();
+                                             return shown.join(QStringLiteral(" | ")).toStdString();
+                                         }();
+        screenaudit::ServerChange claim{
+            QStringLiteral("a player claims their place"),
+            QStringLiteral("%1 not claimed yet").arg(unclaimed),
+            QStringLiteral("%1 not claimed yet").arg(unclaimed - 1),
+            [this, teamID, place] {
+                for (TeamMember& member : backend->world().team(teamID)->members)
+                    if (member.userId == place) {
+                        member.user.isUnclaimed = false;
+                        member.claimLinkStatus.reset();
+                        member.qrInvitationStatus.reset();
+                    }
+            },
+            [this, teamID, place] {
+                for (TeamMember& member : backend->world().team(teamID)->members)
+                    if (member.userId == place)
+                        member.user.isUnclaimed = true;
+            }};
+        for (const screenaudit::ReadAgain how : {screenaudit::ReadAgain::f5, screenaudit::ReadAgain::activation}) {
+            waitQuiet(window);
+            m_auditor.checkChangeShows(window, mainScreen(window), m_state, screen, claim, how);
+            pressF5(window);
+        }
+        // The roster as the server held it before, for what the walk opens next.
+        backend->world() = before;
+        pressF5(window);
+        waitQuiet(window);
     }
 
     void keysFault(const QString& screen, const QWidget* widget, const QString& detail) {
@@ -800,6 +950,9 @@ private:
             {QStringLiteral("event (last match)"), {QStringLiteral("scoutMatch"), QStringLiteral("matchScouts (last match)")}},
         };
         const qsizetype depth = stack->path().size();
+        // The destination's own loads, for its refresh check after these.
+        const auto destinationFrom = std::pair(m_screenFrom, m_screenStood);
+        const auto restore = qScopeGuard([&] { std::tie(m_screenFrom, m_screenStood) = destinationFrom; });
         // The rows show once the destination has loaded (it was not waited for when only
         // some screens are audited).
         if (followUps.contains(destination))
@@ -811,7 +964,7 @@ private:
                     row = button;
             if (!row)
                 continue;
-            m_screenFrom = backend->requests.size();
+            opening();
             row->click();
             if (waitFor([&] { return stack->path().size() > depth; })) {
                 auditScreen(window, QStringLiteral("destination ") + name);
@@ -1008,26 +1161,32 @@ private:
             guest->later();
         }
         for (int i = 0; i < guest->tabs()->count(); ++i) {
-            m_screenFrom = backend->requests.size();
+            opening();
             guest->tabs()->setCurrentIndex(i);
             auditScreen(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i));
-            checkRefresh(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i));
+            checkRefresh(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i), {}, [&, guest, i] {
+                return reopenTab(window, guest->tabs(), i);
+            });
         }
         // The profile's pages, pushed on the Profile tab's stack.
         guest->select(GuestRootView::GuestTab::profile);
         auto* stack = qobject_cast<AppStack*>(guest->tabs()->currentWidget());
         ASSERT_TRUE(stack);
         for (const auto& [name, destination] : destinations(Role::guest)) {
-            m_screenFrom = backend->requests.size();
+            opening();
             stack->push(destination);
             auditScreen(window, QStringLiteral("destination ") + name);
-            checkRefresh(window, QStringLiteral("destination ") + name);
+            checkRefresh(window, QStringLiteral("destination ") + name, {},
+                         [&, stack, destination] { return reopenPushed(window, stack, destination); });
             while (!stack->path().isEmpty())
                 stack->pop();
+            // The profile's own loads, as it shows again, land before the next page opens.
+            waitQuiet(window);
         }
     }
 
     void auditSettings() {
+        opening();
         app->openSettings();
         QWidget* settings = app->settingsWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
@@ -1040,11 +1199,15 @@ private:
         if (auto* tabs = settings->findChild<QTabWidget*>(QStringLiteral("settings-tabs"))) {
             for (int i = 0; i < tabs->count(); ++i) {
                 if (tabs->currentIndex() != i) {
+                    opening();
                     tabs->setCurrentIndex(i);
                     still.reset();
                 }
                 auditScreen(settings, QStringLiteral("settings ") + tabs->tabText(i), std::exchange(still, std::nullopt));
                 auditSettingsSheets(settings);
+                // F5 in the settings window reads again what its tab in front shows.
+                checkRefresh(settings, QStringLiteral("settings ") + tabs->tabText(i),
+                             [tabs] { return tabs->currentWidget(); }, [&, tabs, i] { return reopenTab(settings, tabs, i); });
             }
         } else {
             auditScreen(settings, QStringLiteral("settings"), std::move(still));
@@ -1167,6 +1330,7 @@ private:
     bool m_switchWhileShown = false; // each screen is switched to dark and the largest text as it shows
     bool m_refreshThisState = false; // each screen's Refresh is checked in this state
     qsizetype m_screenFrom = 0;       // the backend's first request since the screen opened
+    qsizetype m_screenStood = -1;     // the request it first stood still at (-1: not yet)
 };
 
 // In light, every screen's Refresh is checked too.

@@ -3,6 +3,7 @@
 #include "design/BCAlert.h"
 #include "design/BCMenuButton.h"
 #include "design/BCRSVPGroup.h"
+#include "design/BCSubmenus.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -33,6 +35,97 @@ protected:
         settle();
     }
 };
+
+// A menu that says how it draws an item: greyed out or not.
+class DrawnMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+    bool drawsEnabled(QAction* action) const {
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        return option.state & QStyle::State_Enabled;
+    }
+};
+
+// A submenu with no item that can be chosen is drawn greyed out in the menu it opens from,
+// read each time that menu opens (after its owner set its items), at any depth.
+TEST_F(MenuDialogKeysTest, ASubmenuWithNothingToChooseIsGreyedOut) {
+    struct Case {
+        const char* what;
+        std::function<void(QMenu* sub)> fill;
+        bool enabled;
+    };
+    const QList<Case> cases{
+        {"every item off",
+         [](QMenu* sub) {
+             for (const char* title : {"Serve", "Attack", "Block"})
+                 sub->addAction(QString::fromLatin1(title))->setEnabled(false);
+         },
+         false},
+        {"one item on",
+         [](QMenu* sub) {
+             sub->addAction(QStringLiteral("Serve"))->setEnabled(false);
+             sub->addAction(QStringLiteral("Attack"));
+         },
+         true},
+        {"only a hidden item on",
+         [](QMenu* sub) {
+             sub->addAction(QStringLiteral("Serve"))->setEnabled(false);
+             sub->addAction(QStringLiteral("Attack"))->setVisible(false);
+         },
+         false},
+        {"only separators", [](QMenu* sub) { sub->addSeparator(); }, false},
+        {"a submenu of items that are all off",
+         [](QMenu* sub) { sub->addMenu(QStringLiteral("Deeper"))->addAction(QStringLiteral("Serve"))->setEnabled(false); },
+         false},
+        {"a submenu with an item on",
+         [](QMenu* sub) { sub->addMenu(QStringLiteral("Deeper"))->addAction(QStringLiteral("Serve")); }, true},
+        {"turned off by its owner", [](QMenu* sub) {
+             sub->addAction(QStringLiteral("Serve"));
+             sub->setEnabled(false);
+         },
+         false},
+        {"an item its owner turns on as the menu opens",
+         [](QMenu* sub) {
+             QAction* serve = sub->addAction(QStringLiteral("Serve"));
+             serve->setEnabled(false);
+             QObject::connect(qobject_cast<QMenu*>(sub->parentWidget()), &QMenu::aboutToShow, serve,
+                              [serve] { serve->setEnabled(true); });
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawnMenu menu(QStringLiteral("Scout"));
+        menu.addAction(QStringLiteral("Undo"));
+        QMenu* sub = menu.addMenu(QStringLiteral("Skill"));
+        c.fill(sub);
+        BCSubmenus::keepSettled(&menu);
+        menu.popup(QPoint(40, 40));
+        ASSERT_TRUE(waitFor([&] { return menu.isVisible(); }));
+        EXPECT_EQ(menu.drawsEnabled(sub->menuAction()), c.enabled);
+        if (QMenu* deeper = sub->findChild<QMenu*>()) {
+            DrawnMenu probe;
+            probe.addAction(deeper->menuAction());
+            EXPECT_EQ(probe.drawsEnabled(deeper->menuAction()), c.enabled) << "the deeper submenu as well";
+        }
+        closePopups();
+    }
+
+    // Settled again on the next opening: an item turned on since turns the submenu on.
+    DrawnMenu menu(QStringLiteral("Scout"));
+    QMenu* sub = menu.addMenu(QStringLiteral("Skill"));
+    QAction* serve = sub->addAction(QStringLiteral("Serve"));
+    serve->setEnabled(false);
+    BCSubmenus::keepSettled(&menu);
+    for (const bool on : {false, true, false}) {
+        serve->setEnabled(on);
+        menu.popup(QPoint(40, 40));
+        ASSERT_TRUE(waitFor([&] { return menu.isVisible(); }));
+        EXPECT_EQ(menu.drawsEnabled(sub->menuAction()), on);
+        closePopups();
+    }
+}
 
 // Space and Return open the menu on its first item that can be chosen (a disabled or hidden one
 // and a separator are passed); the pointer opens it on nothing.

@@ -899,6 +899,59 @@ TEST_F(PlannerStoreTest, BothChangingOneFieldWaitsForTheAnswer) {
     }
 }
 
+// What a preview shows of the plan: the server's, without what this computer has not sent. Here
+// the server holds 35 min for A, this computer 40 (someone else changed the same length).
+TEST_F(PlannerStoreTest, TheServersPlanIsKnownWhileEditsWaitToBeSent) {
+    struct Row {
+        const char* name;
+        // How this computer learns the server's 35: a save that asks (the answer put off), a
+        // store made afresh over the draft left so (a preview's), or a Refresh before any save.
+        enum { savedAndDeferred, madeAfresh, refreshed } how;
+    };
+    const Row rows[] = {{"a save asks and the answer is put off", Row::savedAndDeferred},
+                        {"a store made afresh over that draft", Row::madeAfresh},
+                        {"a Refresh reads it before the save", Row::refreshed}};
+    const QList<TrainingBlock> first{block("A", 30), block("B")};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server = first;
+        drafts = std::make_shared<MemoryPlannerDraftStorage>();
+        auto store = loaded();
+        EXPECT_FALSE(store->notSynced());
+        EXPECT_EQ(store->serverBlocks(), first) << "nothing waits: the plan is the server's";
+        store->setDuration(40, "A");
+        EXPECT_TRUE(store->notSynced());
+        EXPECT_EQ(store->serverBlocks(), first) << "the edit is this computer's";
+        server.first().durationMin = 35;
+        if (row.how == Row::refreshed) {
+            store->cancelAutosave();
+            testsupport::await(store->reload());
+        } else {
+            testsupport::await(store->flushPendingSave());
+            ASSERT_EQ(store->mergeQuestions().size(), 1);
+        }
+        if (row.how == Row::madeAfresh) {
+            store->suspend();
+            store = loaded();
+        }
+        EXPECT_EQ(puts(), 0);
+        EXPECT_TRUE(store->notSynced());
+        ASSERT_EQ(store->blocks().first().durationMin, 40);
+        EXPECT_EQ(store->serverBlocks(), server);
+    }
+    // Once the answer is given and saved, the plan and the server's are one again.
+    auto store = made.last();
+    ASSERT_EQ(store->mergeQuestions().size(), 0);
+    store->setDuration(45, "A");
+    testsupport::await(store->flushPendingSave());
+    if (!store->mergeQuestions().isEmpty())
+        store->answerMergeQuestion(PlannerMerge::Keep::here);
+    ASSERT_TRUE(spinUntil([&] { return store->saveState() == SaveState::saved; }));
+    EXPECT_FALSE(store->notSynced());
+    EXPECT_EQ(store->serverBlocks(), server);
+    EXPECT_EQ(server.first().durationMin, 45);
+}
+
 TEST_F(PlannerStoreTest, ARefreshFollowsTheServerAndKeepsUnsavedEdits) {
     using Edit = std::function<void(QList<TrainingBlock>&)>;
     struct Row {

@@ -90,6 +90,7 @@ TEST(SquadHomePacks, BalanceCapSettersChoiceAndOffer) {
     } rows[] = {
         {"short of tokens", squad(40, {card("ACE_SERVE", "INVENTORY"), card("ACE_SERVE", "INVENTORY")}),
          false, QStringLiteral("10 more Squad Tokens to your next pack.")},
+        {"one token short", squad(49, {}), false, QStringLiteral("1 more Squad Token to your next pack.")},
         {"exactly the cost", squad(50, {}), true, std::nullopt},
         {"full hand", squad(80, {card("A", "INVENTORY"), card("B", "INVENTORY"), card("C", "ACTIVE")}), false,
          QStringLiteral("You hold 3 cards. Use one before opening another pack.")},

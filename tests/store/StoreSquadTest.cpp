@@ -116,7 +116,7 @@ TEST_F(Squad, OpeningAPackChecksWhatTheLoadedHomeShows) {
         std::optional<QString> refusal;
     } rows[] = {
         {"balance equals the price", [](SquadHome& h) { h.tokenBalance = 50; }, std::nullopt},
-        {"one token short", [](SquadHome& h) { h.tokenBalance = 49; }, QString("1 more Squad Tokens to your next pack.")},
+        {"one token short", [](SquadHome& h) { h.tokenBalance = 49; }, QString("1 more Squad Token to your next pack.")},
         {"pending offer wins over a full hand and missing tokens",
          [](SquadHome& h) {
              h.tokenBalance = 0;

@@ -1,6 +1,7 @@
 #include "app/ui/BrindlecotApp.h"
 #include "api/ImageFetch.h"
 #include "design/BCRefresh.h"
+#include "design/BCSubmenus.h"
 #include "design/BCSheet.h"
 #include "design/BCUnsavedText.h"
 
@@ -162,8 +163,11 @@ void BrindlecotApp::buildMainWindow() {
     QAction* diagramMenu = m_main->menuBar()->addMenu((new DiagramCommands(m_main.get()))->menu());
     // Alt and a menu's first letter opens it (B, E, V, S, D); F10 and Alt alone reach the bar
     // too (the design kit's window keys and the style).
-    for (QAction* menu : m_main->menuBar()->actions())
+    // A submenu with nothing to choose is greyed out, in every menu of the bar.
+    for (QAction* menu : m_main->menuBar()->actions()) {
         menu->setText(QLatin1Char('&') + menu->text());
+        BCSubmenus::keepSettled(menu->menu());
+    }
 
     if (!m_store) {
         auto* notice = new BCEmptyState(QStringLiteral("Server not configured"),

@@ -8,6 +8,7 @@
 #include "design/BCAvatar.h"
 #include "design/BCButton.h"
 #include "design/BCFrameWatch.h"
+#include "design/BCRefresh.h"
 #include "design/BCWindowEdge.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
@@ -105,6 +106,18 @@ DesktopAccountSettings::DesktopAccountSettings(AppStore& store, QWidget* parent)
     m_form = new QVBoxLayout(holder);
     scroll->setWidget(holder);
     outer->addWidget(scroll);
+    // F5 in the settings window: the account and its place in the team as the server holds
+    // them now (a coach may have given another position or role meanwhile).
+    BCRefresh::provide(this, [store = QPointer<AppStore>(&m_store)] {
+        shellTasks().start([store](CancellationToken) -> QCoro::Task<void> {
+            try {
+                if (store)
+                    co_await store->refreshAccount();
+            } catch (...) {
+                // What is shown stays; the next F5 asks again.
+            }
+        });
+    });
     m_render.flush();
 }
 

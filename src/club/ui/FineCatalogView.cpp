@@ -157,8 +157,15 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     m_days->setAccessibleName(tr("Payment period"));
     m_days->setRange(1, 365);
     m_days->setPrefix(tr("Due after "));
-    m_days->setSuffix(tr(" days"));
     m_days->setValue(int(std::clamp<qint64>(m_item && m_item->paymentPeriodDays ? *m_item->paymentPeriodDays : 14, 1, 365)));
+    // "Due after 1 day", "Due after 2 days": the unit follows the number shown.
+    const auto dayUnit = [this](int days) {
+        const QString suffix = days == 1 ? tr(" day") : tr(" days");
+        if (m_days->suffix() != suffix)
+            m_days->setSuffix(suffix);
+    };
+    dayUnit(m_days->value());
+    connect(m_days, &QSpinBox::valueChanged, this, dayUnit);
     layout->addWidget(m_days);
     m_daysLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
     m_daysLine->setObjectName(QStringLiteral("catalog-days-reason"));

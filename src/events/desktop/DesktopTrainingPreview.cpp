@@ -515,6 +515,9 @@ void DesktopTrainingPreview::rebuildPlan() {
     }
     // The time line starts at the training's start: a moved training draws it again.
     key += QChar(0x1D) + m_event.date.toString(Qt::ISODate);
+    const bool notSynced = m_planner && m_planner->loaded() && !m_planner->error() && m_planner->notSynced();
+    if (notSynced)
+        key += QChar(0x1D) + QStringLiteral("not synced");
     if (key == m_planShown)
         return;
     m_planShown = key;
@@ -539,6 +542,16 @@ void DesktopTrainingPreview::rebuildPlan() {
         loading->setObjectName(QStringLiteral("macTrainingPreview-loading"));
         m_planLayout->addWidget(loading);
         return;
+    }
+    if (notSynced) {
+        // The plan below is the server's: what the planner holds beyond it has not reached it.
+        BCTextLabel* text = nullptr;
+        QWidget* line = previewIconLine(QStringLiteral("arrow.triangle.2.circlepath"), BC::Colors::warning, &text, m_plan);
+        line->setObjectName(QStringLiteral("macTrainingPreview-notSynced"));
+        text->setWordWrap(true);
+        text->setText(QString::fromUtf8("Not yet synced: changes made in the planner on this computer aren’t on the "
+                                        "server yet. This is the plan the server holds."));
+        m_planLayout->addWidget(line);
     }
     const QList<TrainingPlanner::Block> blocks = m_planner->blocks();
     if (blocks.isEmpty()) {

@@ -47,6 +47,13 @@ void TrainingPlanner::setBlocks(QList<Block> blocks) {
     emit changed();
 }
 
+void TrainingPlanner::setNotSynced(bool notSynced) {
+    if (m_notSynced == notSynced)
+        return;
+    m_notSynced = notSynced;
+    emit changed();
+}
+
 bool mayPlanTraining(const AppStore& store, const Event& training) {
     const auto team = store.activeTeam();
     return store.bootstrap().has_value() && team && training.teamId == team->id;
@@ -92,12 +99,14 @@ public:
 private:
     void mirror() {
         QList<Block> blocks;
-        for (const auto& b : m_store->blocks())
+        // What the server holds: edits waiting to be sent (or for an answer) are the planner's.
+        for (const auto& b : m_store->serverBlocks())
             blocks.append(Block{b.id, b.title, b.objective, b.durationMin, b.drillContent.court.mode,
                                 b.drillContent.phases.isEmpty() ? std::nullopt
                                                                 : std::optional(b.drillContent.phases.first()),
                                 b.playerAssignments});
         setBlocks(blocks);
+        setNotSynced(m_store->notSynced());
         setError(m_store->error());
         setCanManage(m_store->canManage());
         setSuspended(m_store->suspended());
@@ -128,7 +137,9 @@ PlannerSeam PlannerSeam::planned(std::function<QWidget*(QWidget* parent)> placeh
     seam.sessionTimeline = [](const std::shared_ptr<TrainingPlanner>& planner, const QDateTime& start,
                               QWidget* parent) -> QWidget* {
         const auto* backed = dynamic_cast<const StoreTrainingPlanner*>(planner.get());
-        return backed ? new DesktopSessionTimeline(backed->store(), start, parent) : nullptr;
+        return backed ? new DesktopSessionTimeline(backed->store(), start, parent,
+                                                             DesktopSessionTimeline::Shows::serverPlan)
+                      : nullptr;
     };
     return seam;
 }

@@ -44,7 +44,10 @@ public:
     std::optional<QString> error() const { return m_error; }
     bool canManage() const { return m_canManage; }
     bool suspended() const { return m_suspended; }
+    // The plan as the server holds it: while edits made here wait to be sent (notSynced), they
+    // are not in it.
     const QList<Block>& blocks() const { return m_blocks; }
+    bool notSynced() const { return m_notSynced; }
 
     // The pending debounced autosave, and cancelling it.
     virtual bool hasPendingAutosave() const { return false; }
@@ -70,6 +73,7 @@ protected:
     void setCanManage(bool canManage);
     void setSuspended(bool suspended);
     void setBlocks(QList<Block> blocks);
+    void setNotSynced(bool notSynced);
 
 private:
     QString m_eventID;
@@ -77,6 +81,7 @@ private:
     std::optional<QString> m_error;
     bool m_canManage = false;
     bool m_suspended = false;
+    bool m_notSynced = false;
     QList<Block> m_blocks;
 };
 

@@ -11,6 +11,7 @@
 #include "design/BCDivider.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
+#include "design/BCRefresh.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -359,6 +360,8 @@ DesktopScoutEvidence::DesktopScoutEvidence(AppStore& store, QString eventID, QLi
     const QString id = m_eventID;
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("evidence"), [self, s, id](CancellationToken) { return runLoad(self, s, id); });
+    // F5 in the window: the evidence as the scouts hold it now.
+    BCRefresh::provide(this, [this] { m_tasks->restart(QStringLiteral("evidence")); });
     redraw();
 }
 

@@ -19,6 +19,7 @@
 #include "store/AppStore.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -175,8 +177,15 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     m_stepper->setKeyboardTracking(false);
     m_stepper->setFixedWidth(22);
     // Only its arrows: a length is typed into the field beside it, which says why it refuses one.
+    // It is no Tab stop of its own (the field's Up and Down step it), and a click on an arrow
+    // leaves the keyboard in the field, so digits typed next go there.
     if (auto* text = m_stepper->findChild<QLineEdit*>())
         text->setReadOnly(true);
+    m_stepper->setFocusPolicy(Qt::ClickFocus);
+    m_stepper->setFocusProxy(m_length);
+    m_length->installEventFilter(this);
+    // Its steps are undone as the arrows' are, by the editor's history (the Edit menu's Undo).
+    m_length->setProperty("bc.steppedField", true);
     connect(m_stepper, &QSpinBox::valueChanged, this, [this](int value) {
         // A step replaces whatever the field held, a refused text too.
         m_lengthRefused = false;
@@ -367,6 +376,31 @@ void DesktopRunSheetRowDetail::typeLength(const QString& text) {
     m_lengthRefused = !minutes;
     m_lengthReason->setReason(minutes ? std::nullopt
                                       : std::optional(QStringLiteral("Enter a whole number of minutes from 0 to 1440.")));
+}
+
+bool DesktopRunSheetRowDetail::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_length && event->type() == QEvent::KeyPress && m_stepper->isEnabled()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        int steps = 0;
+        switch (key->key()) {
+        case Qt::Key_Up: steps = 1; break;
+        case Qt::Key_Down: steps = -1; break;
+        case Qt::Key_PageUp: steps = 10; break;
+        case Qt::Key_PageDown: steps = -10; break;
+        default: break;
+        }
+        if (steps && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // A length being typed is the one stepped from; a refused text is replaced.
+            if (m_lengthTyped)
+                if (const std::optional<qint64> typed = typedLength(*m_lengthTyped)) {
+                    const QSignalBlocker blocker(m_stepper);
+                    m_stepper->setValue(int(std::clamp<qint64>(*typed, 0, 1440)));
+                }
+            m_stepper->stepBy(steps);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesktopRunSheetRowDetail::commitLength() {

@@ -78,6 +78,9 @@ public:
     std::optional<QString> groupsError() const { return m_groupsError; }
     void makeGroups();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
     void typeLength(const QString& text);

@@ -178,8 +178,8 @@ void SessionTimelineBlock::paintEvent(QPaintEvent*) {
 }
 
 DesktopSessionTimeline::DesktopSessionTimeline(std::shared_ptr<TrainingPlannerStore> planner, QDateTime start,
-                                               QWidget* parent)
-    : QWidget(parent), m_planner(std::move(planner)), m_start(std::move(start)) {
+                                               QWidget* parent, Shows shows)
+    : QWidget(parent), m_planner(std::move(planner)), m_shows(shows), m_start(std::move(start)) {
     setObjectName(QStringLiteral("macSessionTimeline"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
@@ -235,8 +235,14 @@ QString DesktopSessionTimeline::accessibleText(const TrainingBlock& block) {
                               : QStringLiteral("no duration"));
 }
 
+QList<TrainingBlock> DesktopSessionTimeline::shownBlocks() const {
+    return m_shows == Shows::serverPlan ? m_planner->serverBlocks() : m_planner->blocks();
+}
+
 QString DesktopSessionTimeline::headerText() const {
-    const qint64 total = m_planner->totalMinutes();
+    qint64 total = 0;
+    for (const TrainingBlock& block : shownBlocks())
+        total += block.durationMin.value_or(0);
     return QString::number(total) + QStringLiteral(" min \u00B7 ends ") + endTimeText(m_start, m_start.addSecs(total * 60));
 }
 
@@ -257,7 +263,7 @@ double DesktopSessionTimeline::blockWidth(const TrainingBlock& block, double wid
 
 QList<SessionTimelineBlock*> DesktopSessionTimeline::blockButtons() const {
     QList<SessionTimelineBlock*> buttons;
-    for (const TrainingBlock& block : m_planner->blocks())
+    for (const TrainingBlock& block : shownBlocks())
         if (auto* button = m_track->findChild<SessionTimelineBlock*>(QStringLiteral("macSessionTimelineBlock-") + block.id))
             buttons << button;
     return buttons;
@@ -286,7 +292,7 @@ void DesktopSessionTimeline::scheduleRefresh() {
 void DesktopSessionTimeline::refresh() {
     m_refreshQueued = false;
     m_length->setText(headerText());
-    const QList<TrainingBlock>& blocks = m_planner->blocks();
+    const QList<TrainingBlock> blocks = shownBlocks();
     QStringList key{m_planner->selectedBlockID().value_or(QString())};
     for (const TrainingBlock& block : blocks)
         key << block.id + QLatin1Char('\t') + blockTitle(block) + QLatin1Char('\t') + detailLine(block);
@@ -307,7 +313,7 @@ void DesktopSessionTimeline::refresh() {
 
 void DesktopSessionTimeline::layoutTrack() {
     auto* track = static_cast<SessionTimelineTrack*>(m_track);
-    const QList<TrainingBlock>& blocks = m_planner->blocks();
+    const QList<TrainingBlock> blocks = shownBlocks();
     track->span = spanMinutes(blocks);
     const double width = track->width();
     QList<SessionTimelineBlock*> buttons;

@@ -34,7 +34,11 @@ private:
 class DesktopSessionTimeline : public QWidget {
     Q_OBJECT
 public:
-    DesktopSessionTimeline(std::shared_ptr<TrainingPlannerStore> planner, QDateTime start, QWidget* parent = nullptr);
+    // Which plan it draws: the plan as edited here (the planner), or the plan as the server holds
+    // it (a preview, while edits wait to be sent).
+    enum class Shows { plan, serverPlan };
+    DesktopSessionTimeline(std::shared_ptr<TrainingPlannerStore> planner, QDateTime start, QWidget* parent = nullptr,
+                           Shows shows = Shows::plan);
 
     // The minutes a block is drawn with: 10 without a length, else at least 5.
     static qint64 displayMinutes(const TrainingBlock& block);
@@ -61,8 +65,10 @@ private:
     void scheduleRefresh();
     void refresh();
     void layoutTrack();
+    QList<TrainingBlock> shownBlocks() const;
 
     const std::shared_ptr<TrainingPlannerStore> m_planner;
+    const Shows m_shows;
     const QDateTime m_start;
     BCTextLabel* m_length = nullptr;
     QWidget* m_track = nullptr;

@@ -1,5 +1,7 @@
 #include "planner/desktop/DiagramCommands.h"
 
+#include "design/BCSubmenus.h"
+
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/store/TrainingPlannerStore.h"
 
@@ -213,17 +215,12 @@ void DiagramCommands::watch(DesktopDiagramState* state) {
 void DiagramCommands::refresh() {
     DesktopDiagramState* state = m_focus();
     watch(state);
-    bool anyLittle = false;
     for (const Entry& entry : std::as_const(m_entries)) {
-        const bool on = state && entry.enabled(*state);
-        entry.action->setEnabled(on);
+        entry.action->setEnabled(state && entry.enabled(*state));
         if (entry.checked)
             entry.action->setChecked(state && entry.checked(*state));
-        if (m_little && m_little->actions().contains(entry.action))
-            anyLittle = anyLittle || on;
     }
-    if (m_little)
-        m_little->setEnabled(anyLittle);
+    BCSubmenus::settle(m_menu);
     m_play->setText(state && state->editor().isPlaying() ? QStringLiteral("Stop") : QStringLiteral("Play"));
 }
 

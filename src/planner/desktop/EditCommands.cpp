@@ -43,6 +43,8 @@ struct FocusedTextField {
             field.inSpinBox = true;
         } else if (widget && qobject_cast<QAbstractSpinBox*>(widget->parentWidget())) {
             field.inSpinBox = true;
+        } else if (widget && widget->property("bc.steppedField").toBool()) {
+            field.inSpinBox = true; // a field with arrows beside it: their steps are the editor's
         }
         if (auto* line = qobject_cast<QLineEdit*>(widget); line && !line->isReadOnly())
             field.line = line;

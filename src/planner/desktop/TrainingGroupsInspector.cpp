@@ -1,4 +1,5 @@
 #include "planner/desktop/TrainingGroupsInspector.h"
+#include "base/Counted.h"
 #include "planner/desktop/TrainingInspectorParts.h"
 
 #include "api/APIError.h"
@@ -416,7 +417,7 @@ void TrainingGroupsInspector::render() {
             connect(box, &QCheckBox::toggled, this, [this, id = player.id](bool on) { setSelected(id, on); });
             row->addWidget(box);
             row->addStretch(1);
-            auto* points = groupsInspectorText(QString::number(player.points) + " Team Points",
+            auto* points = groupsInspectorText(counted(player.points, QStringLiteral("Team Point"), QStringLiteral("Team Points")),
                                                [] { return BC::Typography::caption(); }, BC::Colors::muted, selection);
             points->setAccessibleName(points->text());
             row->addWidget(points);
@@ -512,7 +513,7 @@ void TrainingGroupsInspector::render() {
                 auto* title = new QHBoxLayout;
                 title->addWidget(groupsInspectorText("Group " + id, groupsInspectorStrong, BC::Colors::ink, card));
                 title->addStretch(1);
-                auto* total = groupsInspectorText(QString::number(sum) + " Team Points", [] { return BC::Typography::caption(); },
+                auto* total = groupsInspectorText(counted(sum, QStringLiteral("Team Point"), QStringLiteral("Team Points")), [] { return BC::Typography::caption(); },
                                                   BC::Colors::muted, card, QStringLiteral("plannerTeamsGroupTotal"));
                 total->setAccessibleName(total->text());
                 title->addWidget(total);

@@ -110,6 +110,16 @@ QString TrainingPlannerStore::connectionText() {
 
 // --- Derived ---------------------------------------------------------------------------
 
+TrainingPlannerStore::Blocks TrainingPlannerStore::serverBlocks() const {
+    const PlannerDraft& draft = m_draft.value();
+    if (!draft.dirty)
+        return draft.current.blocks;
+    const std::optional<ServerRead>& read = m_serverRead.value();
+    if (read && read->base == draft.base)
+        return read->blocks;
+    return draft.base ? draft.base->blocks : draft.current.blocks;
+}
+
 bool TrainingPlannerStore::canEdit() const {
     return m_canManage.value() && !m_isRunning.value() && !m_busy.value() && !m_suspended.value();
 }
@@ -267,6 +277,7 @@ QCoro::Task<void> TrainingPlannerStore::runLoad(std::shared_ptr<TrainingPlannerS
         }
     }
     self->m_draft = draft;
+    self->noteServerRead(server.blocks);
     self->m_loaded = true;
     self->m_isRunning = !answer.canManage;
     const auto& blocks = draft.current.blocks;
@@ -326,8 +337,11 @@ QCoro::Task<void> TrainingPlannerStore::runReload(std::shared_ptr<TrainingPlanne
     // waiting for answers carries them: either knows better than this answer.
     const bool overtaken = self->m_inFlight.isRunning() || self->m_draft.value().base != base ||
                            !self->m_mergeQuestions.value().isEmpty() || !self->m_mergeAnswers.isEmpty();
-    if (!overtaken)
-        self->followServer(answer.plan ? answer.plan->blocks : QList<TrainingBlock>());
+    if (!overtaken) {
+        const QList<TrainingBlock> server = answer.plan ? answer.plan->blocks : QList<TrainingBlock>();
+        self->followServer(server);
+        self->noteServerRead(server);
+    }
     releaseLater(std::move(self));
 }
 
@@ -488,7 +502,9 @@ QCoro::Task<void> TrainingPlannerStore::performSave(std::shared_ptr<TrainingPlan
             failure = std::make_exception_ptr(APIError::invalidResponse());
         if (!failure) {
             const QList<TrainingBlock> held = answer.plan ? answer.plan->blocks : QList<TrainingBlock>();
-            if (!self->mergeOnto(held)) {
+            const bool carried = self->mergeOnto(held);
+            self->noteServerRead(held);
+            if (!carried) {
                 self->m_saveState = SaveState::failed;
                 self->m_syncError = mergeWaitText;
                 self->persistDraft();

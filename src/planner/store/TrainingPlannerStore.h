@@ -44,6 +44,12 @@ public:
     const QString& teamID() const { return m_teamID; }
     PlannerDraft draft() const { return m_draft.value(); }
     const Blocks& blocks() const { return m_draft.value().current.blocks; }
+    // What this computer changed waits to be sent, or for an answer where someone else changed
+    // the same thing ("Decide later").
+    bool notSynced() const { return m_draft.value().dirty; }
+    // The plan as the server held it when last read: the plan itself while nothing waits to be
+    // sent; else the server's, without what waits (a preview shows that, marked not yet synced).
+    Blocks serverBlocks() const;
     qint64 revision() const { return m_revision; }
     QUuid epoch() const { return m_epoch; }
     bool suspended() const { return m_suspended.value(); }
@@ -224,6 +230,14 @@ private:
         Blocks result;
     };
     std::optional<TypingRun> m_typing;
+    // The server's plan as read last, and the draft's base it was read against: a read that
+    // could not be carried onto the draft leaves the base as it was.
+    struct ServerRead {
+        std::optional<PlannerContracts::Snapshot> base;
+        Blocks blocks;
+        bool operator==(const ServerRead&) const = default;
+    };
+    void noteServerRead(const Blocks& server) { m_serverRead = ServerRead{m_draft.value().base, server}; }
     QList<PlannerMerge::Answer> m_mergeAnswers; // given, used by the next save
     TrainingPlannerStore(QString eventID, QString teamID, MobileAPI* api,
                          std::shared_ptr<PlannerDraftStorage> storage, std::function<void()> onSessionExpired);
@@ -286,6 +300,8 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, QList<PlannerMerge::Question>, m_mergeQuestions,
                                &TrainingPlannerStore::changed)
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(TrainingPlannerStore, bool, m_busy, false, &TrainingPlannerStore::changed)
+    Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, std::optional<ServerRead>, m_serverRead,
+                               &TrainingPlannerStore::changed)
     Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, std::optional<QString>, m_selectedBlockID,
                                &TrainingPlannerStore::changed)
     Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, std::optional<QString>, m_selectedPhaseID,

@@ -121,7 +121,7 @@ QString ScoringSessionRow::dateText(const QDateTime& date, const QLocale& locale
 }
 
 QString ScoringSessionRow::pointsText(qint64 points) {
-    return u'+' + QString::number(points) + QStringLiteral(" Team Points");
+    return u'+' + counted(points, QStringLiteral("Team Point"), QStringLiteral("Team Points"));
 }
 
 QString ScoringSessionRow::spokenLabel(const PlayerInsights::ScoringSession& session, const QLocale& locale) {

@@ -1,6 +1,7 @@
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
 
 #include "api/APIError.h"
+#include "design/BCRefresh.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/ScreenContent.h"
@@ -69,6 +70,12 @@ RallyAnswersRequiredToggle::RallyAnswersRequiredToggle(AppStore& store, QWidget*
             co_await self->load(self->m_teamID);
         },
         m_teamID);
+    // The window's Refresh reads the setting again (another coach may have switched it); while
+    // a switch is being saved its answer brings the server's value.
+    BCRefresh::provide(this, [self] {
+        if (self && !self->m_saving && !self->m_teamID.isEmpty())
+            self->m_tasks->restart(kRallyAnswersLoad);
+    });
     apply();
 }
 

@@ -1,5 +1,6 @@
 #include "scouting/ui/ScoutingCommands.h"
 #include "base/Counted.h"
+#include "design/BCSubmenus.h"
 
 #include "scouting/rally/RallyViewSupport.h"
 #include "scouting/ui/ScoutingUiKit.h"
@@ -220,6 +221,7 @@ void ScoutingCommands::refresh() {
         a->setVisible(videoRead);
     const bool zone = ws && (ws->step().value == ScoutingStep::startZone || ws->step().value == ScoutingStep::endZone);
     m_digits->setTitle(zone ? QStringLiteral("Zone") : QStringLiteral("Jersey Number"));
+    BCSubmenus::settle(m_menu);
 }
 
 bool ScoutingCommands::isEditingText() {

@@ -93,7 +93,8 @@ QString rewardNote(qint64 balance, qint64 cost, qint64 possible) {
     if (remaining < 1)
         return QStringLiteral("You have enough for a Standard Pack. Opening one is always your choice.");
     if (possible < remaining)
-        return QString::number(remaining) + QStringLiteral(" more Squad Tokens to your next Standard Pack.");
+        return counted(remaining, QStringLiteral("more Squad Token"), QStringLiteral("more Squad Tokens")) +
+               QStringLiteral(" to your next Standard Pack.");
     return QString::number(remaining) +
            QStringLiteral(" to go. Showing up this week could get you there. Opening the pack is still your choice.");
 }
@@ -107,13 +108,13 @@ QString activityLabel(const SquadRoute::Activity& entry, const QLocale& locale) 
     if (entry.eventTitle)
         label += QStringLiteral(", ") + *entry.eventTitle;
     label += QStringLiteral(", ") + (entry.delta < 1 ? QStringLiteral("minus") : QStringLiteral("plus")) + u' ' +
-             QString::number(std::abs(entry.delta)) + QStringLiteral(" Squad Tokens, ") +
+             counted(std::abs(entry.delta), QStringLiteral("Squad Token"), QStringLiteral("Squad Tokens")) + QStringLiteral(", ") +
              completeDateShortTimeText(entry.createdAt, locale);
     return label;
 }
 
 QString pairLabel(const SquadRoute::PairBonus& bonus) {
-    return QStringLiteral("Weekly pair bonus, ") + QString::number(bonus.tokens) + QStringLiteral(" Squad Tokens. ") +
+    return QStringLiteral("Weekly pair bonus, ") + counted(bonus.tokens, QStringLiteral("Squad Token"), QStringLiteral("Squad Tokens")) + QStringLiteral(". ") +
            (bonus.state == SquadRoute::PairBonus::State::earned ? QStringLiteral("Earned this week")
                                                                 : QStringLiteral("When you attend 2 trainings this week"));
 }

@@ -1,4 +1,5 @@
 #include "squad/ui/SquadSections.h"
+#include "base/Counted.h"
 #include "design/BCArrangedLayout.h"
 
 #include "design/BCAccessible.h"
@@ -448,7 +449,7 @@ SquadTokenPill::SquadTokenPill(qint64 balance, QWidget* parent) : QWidget(parent
     number->setWordWrap(false);
     row->addWidget(number);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(QString::number(balance) + QStringLiteral(" Squad Tokens"));
+    setAccessibleName(counted(balance, QStringLiteral("Squad Token"), QStringLiteral("Squad Tokens")));
     BCAccessible::setCombined(this);
 }
 

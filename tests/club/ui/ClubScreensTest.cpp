@@ -409,6 +409,35 @@ TEST_F(ClubScreensTest, APlayerReadsTheCatalogueAndACoachEditsIt) {
     auto* editor = qobject_cast<FineCatalogItemEditor*>(view.presented().data());
     ASSERT_TRUE(editor);
     EXPECT_FALSE(editor->canSave());
+    // The payment period says its unit as the number shown needs it, stepped or typed.
+    {
+        editor->periodToggle()->setChecked(true);
+        QSpinBox* days = editor->daysStepper();
+        auto* shown = days->findChild<QLineEdit*>();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->text(), "Due after 14 days");
+        struct Period {
+            std::function<void()> change;
+            const char* text;
+        };
+        for (const Period& p : {Period{[days] { days->setValue(1); }, "Due after 1 day"},
+                                Period{[days] { days->stepUp(); }, "Due after 2 days"},
+                                Period{[days] { days->stepDown(); }, "Due after 1 day"},
+                                Period{[days] { days->setValue(365); }, "Due after 365 days"},
+                                Period{[days, shown] {
+                                           days->setFocus();
+                                           shown->setSelection(10, 3);
+                                           QTest::keyClicks(days, "1");
+                                       },
+                                       "Due after 1 day"},
+                                Period{[days] { QTest::keyClicks(days, "0"); }, "Due after 10 days"}}) {
+            p.change();
+            EXPECT_EQ(shown->text(), p.text);
+        }
+        EXPECT_EQ(days->value(), 10);
+        days->setValue(14);
+        editor->periodToggle()->setChecked(false);
+    }
     editor->titleField()->setText("Phone in the hall");
     struct Row {
         const char* amount;

@@ -278,7 +278,7 @@ TEST_F(PlannerMenusTest, ALengthTypedInTheRunSheetIsOneUndoStep) {
 
 // The length's arrows step the block's length, a step of the plan's history: with the focus
 // on them the Edit menu's Undo and Redo stay live, as the toolbar's are, and act on the plan.
-TEST_F(PlannerMenusTest, TheEditMenuUndoesWhatTheLengthsArrowsDidWhileTheyHaveTheFocus) {
+TEST_F(PlannerMenusTest, TheEditMenuUndoesWhatTheLengthsArrowsDidWhileTheirFieldHasTheFocus) {
     DesktopRunSheetView* sheet = openFirstBlockDetail();
     ASSERT_TRUE(sheet);
     DesktopTrainingWorkspace& workspace = *view->workspace();
@@ -286,10 +286,12 @@ TEST_F(PlannerMenusTest, TheEditMenuUndoesWhatTheLengthsArrowsDidWhileTheyHaveTh
     ASSERT_TRUE(stepper);
     const auto minutes = [&] { return planner->blocks().first().durationMin.value_or(0); };
     const qint64 before = minutes();
+    // The arrows keep the keyboard in the field beside them; its Up steps as they do.
     stepper->setFocus(Qt::MouseFocusReason);
     settle();
-    ASSERT_TRUE(stepper->hasFocus());
-    QTest::keyClick(stepper, Qt::Key_Up);
+    auto* field = find<QLineEdit>(sheet->detail(), "plannerRunSheetLength");
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Up);
     settle();
     ASSERT_EQ(minutes(), before + 5);
     edit->refresh();
@@ -298,7 +300,7 @@ TEST_F(PlannerMenusTest, TheEditMenuUndoesWhatTheLengthsArrowsDidWhileTheyHaveTh
     edit->undoAction()->trigger();
     settle();
     EXPECT_EQ(minutes(), before);
-    EXPECT_TRUE(stepper->hasFocus());
+    EXPECT_TRUE(field->hasFocus());
     EXPECT_TRUE(edit->redoAction()->isEnabled());
     edit->redoAction()->trigger();
     settle();

@@ -31,6 +31,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -176,6 +177,13 @@ protected:
         sheet->show();
         testsupport::ui::settle();
         return sheet;
+    }
+
+    // The detail of row `id`, opened.
+    static DesktopRunSheetRowDetail* openedDetail(DesktopRunSheetView& sheet, const QString& id) {
+        sheet.open(id);
+        testsupport::ui::settle();
+        return sheet.detail();
     }
 
     static bool press(DesktopRunSheetView& sheet, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -1443,9 +1451,7 @@ TEST_F(RunSheetTest, RowDetailEditsTheBlock) {
     EXPECT_EQ(DetailColumns::columnWidths(10, 24), std::make_pair(0.0, 0.0));
 
     const auto sheet = makeSheet();
-    sheet->open("B");
-    testsupport::ui::settle();
-    DesktopRunSheetRowDetail* detail = sheet->detail();
+    DesktopRunSheetRowDetail* detail = openedDetail(*sheet, "B");
     ASSERT_TRUE(detail);
     auto* title = detail->findChild<QLineEdit*>("plannerRunSheetTitle");
     EXPECT_EQ(title->accessibleName(), "Untitled block");
@@ -1497,6 +1503,73 @@ TEST_F(RunSheetTest, RowDetailEditsTheBlock) {
     EXPECT_TRUE(detail->findChild<QWidget*>("plannerRunSheetGroupSize"));
     detail->findChild<QPushButton*>("plannerEditDiagram")->click();
     EXPECT_EQ(edited, QStringList({"B"}));
+}
+
+// The arrows beside the length field are no Tab stop of their own: Tab goes from the field to
+// the next control, the field's Up and Down (and Page Up and Down) step the length, and after a
+// click on an arrow the digits typed go to the field.
+TEST_F(RunSheetTest, TheLengthsArrowsStepTheFieldAndTakeNoKeyboardOfTheirOwn) {
+    const auto sheet = makeSheet();
+    DesktopRunSheetRowDetail* detail = openedDetail(*sheet, "B");
+    ASSERT_TRUE(detail);
+    auto* title = detail->findChild<QLineEdit*>("plannerRunSheetTitle");
+    auto* length = detail->findChild<QLineEdit*>("plannerRunSheetLength");
+    auto* stepper = detail->findChild<QSpinBox*>("plannerRunSheetDuration");
+    ASSERT_TRUE(title && length && stepper);
+    sheet->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->window()));
+    const auto inStepper = [stepper](QWidget* w) { return w == stepper || stepper->isAncestorOf(w); };
+
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), length);
+    QTest::keyClick(length, Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    EXPECT_FALSE(inStepper(next)) << "Tab from the field passes the arrows";
+    EXPECT_NE(next, length);
+    QTest::keyClick(next, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), length) << "and so does Shift+Tab back";
+
+    // A click on the up arrow steps and leaves the keyboard in the field: a digit typed goes there.
+    title->setFocus();
+    QStyleOptionSpinBox option;
+    option.initFrom(stepper);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.buttonSymbols = stepper->buttonSymbols();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect up = stepper->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, stepper);
+    QTest::mouseClick(stepper, Qt::LeftButton, {}, up.center());
+    testsupport::ui::settle();
+    EXPECT_EQ(planner.store->blocks()[1].durationMin, 5);
+    EXPECT_EQ(QApplication::focusWidget(), length);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "0");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    testsupport::ui::settle();
+    EXPECT_EQ(length->text(), "50");
+    EXPECT_EQ(planner.store->blocks()[1].durationMin, 50);
+    EXPECT_FALSE(inStepper(QApplication::focusWidget()));
+
+    struct Step {
+        const char* typed; // typed over the field first, or nothing
+        Qt::Key key;
+        std::optional<qint64> stored;
+    };
+    for (const Step& c : {Step{nullptr, Qt::Key_Up, 55}, Step{nullptr, Qt::Key_Down, 50}, Step{nullptr, Qt::Key_PageUp, 100},
+                          Step{nullptr, Qt::Key_PageDown, 50}, Step{"18", Qt::Key_Up, 23}, Step{"abc", Qt::Key_Down, 18},
+                          Step{nullptr, Qt::Key_PageDown, std::nullopt}}) {
+        SCOPED_TRACE(std::string(c.typed ? c.typed : "") + " " + QKeySequence(c.key).toString().toStdString());
+        length->setFocus();
+        if (c.typed) {
+            QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(length, c.typed);
+        }
+        QTest::keyClick(length, c.key);
+        testsupport::ui::settle();
+        EXPECT_EQ(planner.store->blocks()[1].durationMin, c.stored);
+        EXPECT_EQ(length->text(), c.stored ? QString::number(*c.stored) : QString());
+        EXPECT_EQ(QApplication::focusWidget(), length);
+    }
 }
 
 // At the largest text in a narrow pane a block's phases flow onto more lines and "Edit court…"

@@ -590,7 +590,7 @@ TEST_F(TrainingInspectorTest, TheGuestEditorOffersUnlistedGuestsAndClosesAfterAn
 TEST_F(TrainingInspectorTest, TheTeamGeneratorSelectsGeneratesAndFollowsTheAttendance) {
     signInAs("COACH");
     players = QJsonArray{QJsonObject{{"id", "u2"}, {"name", "Ana"}, {"points", 5}},
-                         QJsonObject{{"id", "g1"}, {"name", "Gus"}, {"points", 2}},
+                         QJsonObject{{"id", "g1"}, {"name", "Gus"}, {"points", 1}},
                          QJsonObject{{"id", "u3"}, {"name", "Bea"}, {"points", 4}}};
     people[1].status = QString("YES"); // Bea is going too
     QJsonObject request;
@@ -617,6 +617,14 @@ TEST_F(TrainingInspectorTest, TheTeamGeneratorSelectsGeneratesAndFollowsTheAtten
     EXPECT_EQ(request["userIds"].toArray().size(), 3);
     EXPECT_EQ(find<QLabel>(find<QWidget>(&page, "plannerTeamsGroup-1"), "plannerTeamsGroupTotal")->text(), "9 Team Points");
     EXPECT_EQ(find<QLabel>(&page, "plannerTeamsGroup-2-Player-g1")->text(), "Gus");
+    // Counts of one say their noun once: a player's points and a group's total.
+    EXPECT_EQ(find<QLabel>(find<QWidget>(&page, "plannerTeamsGroup-2"), "plannerTeamsGroupTotal")->text(), "1 Team Point");
+    QStringList points;
+    for (QLabel* label : page.findChildren<QLabel*>())
+        if (label->isVisibleTo(&page) && label->text().contains("Team Point"))
+            points << label->text();
+    EXPECT_TRUE(points.contains("1 Team Point")) << points.join(" | ").toStdString();
+    EXPECT_FALSE(points.contains("1 Team Points")) << points.join(" | ").toStdString();
     QStringList lonely;
     for (QLabel* label : find<QWidget>(&page, "plannerTeamsGroup-2")->findChildren<QLabel*>())
         lonely << label->text();

@@ -163,7 +163,9 @@ TEST_F(PlayerTextsTest, FiguresRowsAndComparisonSayWhatTheServerSent) {
     const auto insights = pagesInsights(3);
     EXPECT_EQ(PlayerStatsView::figures(insights.player), (QList<QString>{"12,345", "0", "-2"}));
     EXPECT_EQ(PlayerStatsView::figures(insights.player, QLocale(QLocale::German)).first(), "12.345");
-    EXPECT_EQ(ScoringSessionRow::pointsText(0), "+0 Team Points");
+    for (const auto& [points, text] : std::vector<std::pair<qint64, QString>>{
+             {0, "+0 Team Points"}, {1, "+1 Team Point"}, {2, "+2 Team Points"}})
+        EXPECT_EQ(ScoringSessionRow::pointsText(points), text);
     const auto& session = insights.scoringSessions.at(1);
     // Day, abbreviated month and year in the locale's order, as every other date of the program.
     EXPECT_EQ(ScoringSessionRow::dateText(session.date), "Mar 3, 2026");

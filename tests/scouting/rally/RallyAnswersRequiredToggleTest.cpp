@@ -187,6 +187,32 @@ TEST_F(RallyAnswersRequiredToggleTest, ALoadAnsweringAfterANewerSaveIsDropped) {
     EXPECT_TRUE(toggle()->isChecked());
 }
 
+// Another coach switched it on meanwhile: F5 in the window shows it on. While a switch of
+// this coach is being saved, F5 reads nothing: the save's answer brings the server's value.
+TEST_F(RallyAnswersRequiredToggleTest, F5ReadsTheSettingAgainExceptWhileASwitchIsSaved) {
+    transport->queue("GET", kRallyAnswersPathT1, {rallyAnswersReply(false), rallyAnswersReply(true)});
+    selectTeam("t1");
+    showView();
+    ASSERT_TRUE(waitFor([&] { return toggle()->isEnabled(); }));
+    EXPECT_FALSE(toggle()->isChecked());
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QTest::keyClick(view.get(), Qt::Key_F5);
+    ASSERT_TRUE(waitFor([&] { return toggle()->isChecked(); })) << "F5 left the setting as first loaded";
+    EXPECT_EQ(transport->count("GET", kRallyAnswersPathT1), 2);
+
+    transport->queue("PATCH", kRallyAnswersPathT1, {rallyAnswersReply(false, true)});
+    QTest::mouseClick(toggle(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(view->isSaving());
+    QTest::keyClick(view.get(), Qt::Key_F5);
+    settle();
+    EXPECT_EQ(transport->count("GET", kRallyAnswersPathT1), 2);
+    transport->release();
+    ASSERT_TRUE(waitFor([&] { return !view->isSaving(); }));
+    EXPECT_FALSE(toggle()->isChecked());
+}
+
 TEST(RallyAnswersRequiredPath, IdentifiersArePercentEncodedAndBadOnesRefused) {
     EXPECT_EQ(RallyAnswersRequiredToggle::settingsPath("t1"), "teams/t1/rally-check-settings");
     EXPECT_EQ(RallyAnswersRequiredToggle::settingsPath("a/b"), "teams/a%2Fb/rally-check-settings");

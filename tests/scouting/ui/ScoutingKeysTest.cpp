@@ -467,6 +467,43 @@ TEST_F(ScoutingScreenTest, TheToolsAreTabStopsAndTheirCommandsAreInTheScoutMenu)
     settle();
 }
 
+// The Skill, Quality and Jersey Number submenus are greyed out whenever none of their items can
+// be chosen (no scouting screen, a sheet over it), and open where one can.
+TEST_F(ScoutingScreenTest, TheScoutSubmenusAreOffWhereNoneOfTheirItemsIsOn) {
+    const auto states = [](ScoutingCommands& c) {
+        QList<std::pair<bool, bool>> drawnAndAny; // the submenu's item in the Scout menu, any item of it on
+        for (QMenu* sub : {c.skillMenu(), c.qualityMenu(), c.digitMenu()}) {
+            bool any = false;
+            for (QAction* a : sub->actions())
+                any = any || (a->isEnabled() && a->isVisible());
+            drawnAndAny.append({sub->menuAction()->isEnabled(), any});
+        }
+        return drawnAndAny;
+    };
+    const QList<std::pair<bool, bool>> allOff(3, {false, false});
+    {
+        QMainWindow bare;
+        auto* alone = new ScoutingCommands(&bare);
+        // Opened as the menu bar opens it.
+        emit alone->menu()->aboutToShow();
+        EXPECT_EQ(states(*alone), allOff) << "no scouting screen";
+    }
+    show(started());
+    emit commands->menu()->aboutToShow();
+    const auto scouting = states(*commands);
+    EXPECT_TRUE(scouting[0].first) << "the skills can be keyed";
+    for (const auto& [drawn, any] : scouting)
+        EXPECT_EQ(drawn, any);
+    screen->setSheet(ScoutingScreen::Sheet::correction);
+    settle();
+    emit commands->menu()->aboutToShow();
+    EXPECT_EQ(states(*commands), allOff) << "a sheet over the screen";
+    screen->setSheet(std::nullopt);
+    settle();
+    emit commands->menu()->aboutToShow();
+    EXPECT_EQ(states(*commands), scouting) << "back on the screen";
+}
+
 TEST_F(ScoutingScreenTest, MenuTitlesInEachState) {
     // No scouting screen: every item off, the fallback titles.
     {

@@ -317,6 +317,9 @@ TEST_F(SquadScreenTest, ThePlayersSquadShowsItsTilesAndLeadsOn) {
     const SquadHome home = *store->squad();
     EXPECT_EQ(find<BCTextLabel>(&view, "squad-pack-line")->text(), home.packLine());
     EXPECT_EQ(find(&view, "squad-token-balance")->accessibleName(), QString::number(home.tokenBalance) + " Squad Tokens");
+    for (const auto& [balance, spoken] : std::vector<std::pair<qint64, QString>>{
+             {0, "0 Squad Tokens"}, {1, "1 Squad Token"}, {2, "2 Squad Tokens"}})
+        EXPECT_EQ(SquadTokenPill(balance).accessibleName(), spoken);
     ASSERT_TRUE(view.sideQuests());
     EXPECT_EQ(view.sideQuests()->teamID(), store->activeTeam()->id);
     const auto board = *view.sideQuests()->board();
@@ -419,6 +422,7 @@ TEST_F(SquadTextsTest, TheWeekRouteWordsSessionsRewardsAndBookings) {
     EXPECT_EQ(SquadRouteTexts::rewardNote(30, 50, 20),
               "20 to go. Showing up this week could get you there. Opening the pack is still your choice.");
     EXPECT_EQ(SquadRouteTexts::rewardNote(30, 50, 19), "20 more Squad Tokens to your next Standard Pack.");
+    EXPECT_EQ(SquadRouteTexts::rewardNote(49, 50, 0), "1 more Squad Token to your next Standard Pack.");
     EXPECT_EQ(SquadRouteTexts::amountText(5), "+5");
     EXPECT_EQ(SquadRouteTexts::amountText(0), "0");
     EXPECT_EQ(SquadRouteTexts::amountText(-3), "-3");
@@ -427,6 +431,16 @@ TEST_F(SquadTextsTest, TheWeekRouteWordsSessionsRewardsAndBookings) {
     entry.source = "CARD";
     entry.createdAt = kSquadNow;
     EXPECT_TRUE(SquadRouteTexts::activityLabel(entry).contains(", minus 3 Squad Tokens, "));
+    entry.delta = 1;
+    EXPECT_TRUE(SquadRouteTexts::activityLabel(entry).contains(", plus 1 Squad Token, "))
+        << SquadRouteTexts::activityLabel(entry).toStdString();
+    for (const auto& [tokens, text] : std::vector<std::pair<qint64, QString>>{
+             {1, "Weekly pair bonus, 1 Squad Token. Earned this week"}, {10, "Weekly pair bonus, 10 Squad Tokens. Earned this week"}}) {
+        SquadRoute::PairBonus bonus;
+        bonus.tokens = tokens;
+        bonus.state = SquadRoute::PairBonus::State::earned;
+        EXPECT_EQ(SquadRouteTexts::pairLabel(bonus), text);
+    }
     const QStringList texts = SquadRouteTexts::rules(rules);
     EXPECT_EQ(texts.size(), 4) << "no tier sentence without tiers";
     EXPECT_TRUE(texts.first().contains("Ace Serve adds up to +10 tokens"));

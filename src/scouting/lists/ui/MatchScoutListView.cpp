@@ -99,7 +99,8 @@ MatchScoutListView::MatchScoutListView(AppStore& store, QString eventID, ScoutLi
         if (state == Qt::ApplicationActive)
             spawn(load());
     });
-    BCRefresh::provide(this, [this] { spawn(load()); });
+    // F5: the match's header as well as its scouts, as the screen read them when it appeared.
+    BCRefresh::provide(this, [this] { m_viewTasks->restart(QStringLiteral("appear")); });
 
     m_viewTasks = new BCViewTasks(this);
     m_viewTasks->task(QStringLiteral("appear"), [this](CancellationToken token) { return appear(std::move(token)); });

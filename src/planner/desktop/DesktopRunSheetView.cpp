@@ -1164,7 +1164,6 @@ class RunSheetSurface : public QWidget {
 public:
     RunSheetSurface(DesktopRunSheetView& sheet, QWidget* parent) : QWidget(parent), m_sheet(sheet) {
         setObjectName(QStringLiteral("macRunSheetRows"));
-        setAccessibleName(QStringLiteral("Run sheet"));
         // Each row is a Tab stop of its own: the keyboard's row is the surface's accessible
         // focus child.
         setProperty("bc.ownTabStops", true);

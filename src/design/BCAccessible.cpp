@@ -55,14 +55,6 @@ QString fieldText(const QWidget* w) {
     return {};
 }
 
-QString labelText(const QLabel* label) {
-    QString text = label->text();
-    text.remove(QLatin1Char('&'));
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text.trimmed();
-}
-
 // Reads the traits each time it is asked, so later property changes need no cache reset.
 class BCAccessibleWidget : public QAccessibleWidget {
 public:
@@ -312,6 +304,14 @@ bool performAction(QWidget* widget, const QString& name) {
         return false;
     actions->doAction(name);
     return true;
+}
+
+QString labelText(const QLabel* label) {
+    QString text = label->text();
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
 }
 
 QString labelOf(const QWidget* widget) {

@@ -1,5 +1,7 @@
 #include "design/BCFormLayout.h"
 
+#include "design/BCAccessible.h"
+
 #include <QLabel>
 
 void BCFormLayout::nameFields() {
@@ -21,11 +23,7 @@ void BCFormLayout::nameFields() {
                 continue;
             field = only;
         }
-        QString text = label->text();
-        text.remove(QLatin1Char('&'));
-        if (text.endsWith(QLatin1Char(':')))
-            text.chop(1);
-        text = text.trimmed();
+        const QString text = BCAccessible::labelText(label);
         // A name the screen gave stays; one this layout gave follows its label.
         const QString given = field->property("bc.a11y.formName").toString();
         if (text.isEmpty() || (!field->accessibleName().isEmpty() && field->accessibleName() != given))

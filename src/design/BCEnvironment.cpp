@@ -3,6 +3,7 @@
 
 #include "design/BCAccessible.h"
 #include "design/BCFonts.h"
+#include "design/BCModalRaise.h"
 #include "design/BCReadingOrder.h"
 #include "design/BCStockStyle.h"
 #include "design/BCWindowKeys.h"
@@ -91,6 +92,7 @@ void BCEnvironment::install(QApplication& app) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(new BCStockStyle(fusion));
     BCReadingOrder::install();
+    BCModalRaise::install();
     // The platform's font, before ours takes its place: the desktop's text size.
     followDesktopFont(QGuiApplication::font());
     applyFont();

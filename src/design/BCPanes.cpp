@@ -13,6 +13,7 @@ class BCPaneMemory : public QObject {
 public:
     explicit BCPaneMemory(QWidget* pane) : QObject(pane) { setObjectName(QStringLiteral("bc.paneMemory")); }
     QPointer<QWidget> last;
+    std::function<QWidget*(QWidget* last)> choose;
 };
 
 BCPaneMemory* paneMemory(QWidget* pane) {
@@ -55,6 +56,11 @@ void BCPanes::mark(QWidget* pane) {
     watchFocus();
 }
 
+void BCPanes::setEntry(QWidget* pane, std::function<QWidget*(QWidget* last)> entry) {
+    mark(pane);
+    paneMemory(pane)->choose = std::move(entry);
+}
+
 bool BCPanes::isPane(const QWidget* widget) {
     return widget && widget->property(kPaneProperty).toBool();
 }
@@ -81,9 +87,15 @@ QWidget* BCPanes::paneOf(QWidget* scope, const QWidget* widget) {
 QWidget* BCPanes::entry(QWidget* pane) {
     if (!pane)
         return nullptr;
-    if (BCPaneMemory* memory = paneMemory(pane))
-        if (QWidget* last = memory->last; last && innermostPane(last) == pane && takesTab(last))
+    if (BCPaneMemory* memory = paneMemory(pane)) {
+        QWidget* last = memory->last;
+        if (last && !(innermostPane(last) == pane && takesTab(last)))
+            last = nullptr;
+        if (memory->choose)
+            last = memory->choose(last);
+        if (last && innermostPane(last) == pane && takesTab(last))
             return last;
+    }
     // The first control of the pane in Tab order that is not another pane's.
     QWidget* start = pane;
     for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())

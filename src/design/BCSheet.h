@@ -51,6 +51,11 @@ public:
     // when the sheet shows; a sheet whose content appears later calls it again.
     void focusFirstField();
 
+    // The keyboard goes to `field` as soon as it is enabled (at once when it is): the field a
+    // server's refusal names, once the form greyed while sending is enabled again. A field of
+    // the sheet that loses the keyboard to its form being greyed gets it back so by itself.
+    void returnKeyboardTo(QWidget* field);
+
     // While busy (a save running) every dismissal is ignored. Changes are not a reason: they
     // ask instead (see hasUnsavedInput()).
     void setDismissRefused(bool refused) { m_refuseDismiss = refused; }
@@ -107,6 +112,8 @@ private:
     };
     QList<TypedFrom> m_typedFrom;
     QMetaObject::Connection m_focusWatch;
+    QPointer<QWidget> m_keyboardBack;
+    void giveKeyboardBack();
     void noteTextField(QWidget* field);
     // Widens the sheet to what its content asks at the text size, within its screen and the
     // window it sits on.

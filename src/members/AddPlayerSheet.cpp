@@ -132,6 +132,8 @@ AddPlayerSheet::AddPlayerSheet(AppStore& store, QWidget* parent, const QString& 
     }
     connect(m_jersey, &BCTextField::textChanged, this, [this](const QString& text) {
         m_draft.jersey = text;
+        if (m_jerseyError && text != m_jerseyRefused)
+            m_jerseyError.reset();
         refresh();
     });
     layout->addWidget(m_jersey);
@@ -235,6 +237,7 @@ void AddPlayerSheet::refresh() {
     // A number typed wrong, or one another player wears, is a reason to retype it, not a failure.
     const std::optional<QString> jersey = m_draft.jerseyRefusal(m_roster);
     m_jersey->setRefusal(jersey);
+    m_jersey->setError(m_jerseyError);
     const std::optional<QString> email =
         m_draft.emailIsInvalid() ? std::optional<QString>(QStringLiteral("Enter a valid email address.")) : std::nullopt;
     const std::optional<QString> coach =
@@ -277,6 +280,7 @@ void AddPlayerSheet::save() {
         return;
     m_saving = true;
     m_error.reset();
+    m_jerseyError.reset();
     refresh();
     eventsui::detachedTasks().keep(runSave(QPointer(this), &m_store, m_draft));
 }
@@ -305,6 +309,21 @@ QCoro::Task<void> AddPlayerSheet::runSave(QPointer<AddPlayerSheet> self, AppStor
         self->BCSheet::accept();
         co_return;
     }
-    self->m_error = APIError::userMessage(failure);
+    const QString message = APIError::userMessage(failure);
+    bool jerseyTaken = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        jerseyTaken = error.code() == QLatin1String("JerseyNumberTaken");
+    } catch (...) {
+    }
+    if (jerseyTaken) {
+        self->m_jerseyError = message;
+        self->m_jerseyRefused = draft.jersey;
+    } else {
+        self->m_error = message;
+    }
     self->refresh();
+    if (jerseyTaken)
+        self->returnKeyboardTo(self->m_jersey);
 }

@@ -64,6 +64,10 @@ private:
     QList<PredefinedGuest> m_guests;
     bool m_saving = false;
     std::optional<QString> m_error;
+    // A refusal of the server that names the jersey number (taken meanwhile): shown at the
+    // field while it holds the number refused.
+    std::optional<QString> m_jerseyError;
+    QString m_jerseyRefused;
     QWidget* m_form;
     eventsui::RecoveryBlock* m_errorBlock;
     QWidget* m_guestSection;

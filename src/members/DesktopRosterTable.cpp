@@ -1,6 +1,7 @@
 #include "members/DesktopRosterTable.h"
 
 #include "design/BCDesktopTable.h"
+#include "design/BCPaintedTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
 #include "members/DesktopRosterTableCells.h"
@@ -33,35 +34,6 @@ constexpr int rosterKeptColumns = 2;
 constexpr int rosterRowPadding = 14;
 constexpr int rosterLeastRow = 34;
 
-// The header above the rows: a child of the surface that draws nothing of its own.
-class RosterTableHeader : public QWidget {
-public:
-    RosterTableHeader(DesktopRosterTable* table, std::function<void(QPainter&)> paint, std::function<bool(QEvent*)> handle)
-        : QWidget(table), m_paint(std::move(paint)), m_handle(std::move(handle)) {
-        setBackgroundRole(QPalette::Button);
-        setAutoFillBackground(true);
-    }
-    // The surface going: its parts outlive its destructor (QWidget deletes them after it), and a
-    // window's deactivation or a paint can still reach the header then.
-    void release() {
-        m_paint = nullptr;
-        m_handle = nullptr;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!m_paint)
-            return;
-        QPainter painter(this);
-        m_paint(painter);
-    }
-    bool event(QEvent* event) override { return (m_handle && m_handle(event)) || QWidget::event(event); }
-
-private:
-    std::function<void(QPainter&)> m_paint;
-    std::function<bool(QEvent*)> m_handle;
-};
-
 class RosterScrollBar : public QScrollBar {
 public:
     explicit RosterScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
@@ -82,7 +54,7 @@ DesktopRosterTable::DesktopRosterTable(QWidget* parent) : QAbstractScrollArea(pa
     setHorizontalScrollBar(new RosterScrollBar(Qt::Horizontal));
     viewport()->setBackgroundRole(QPalette::Base);
     m_cells = DesktopRosterCells::make(this);
-    m_header = new RosterTableHeader(
+    m_header = new BCPaintedTable::Header(
         this, [this](QPainter& painter) { paintHeader(painter); }, [this](QEvent* event) { return headerEvent(event); });
     viewport()->setMouseTracking(true);
     m_header->setMouseTracking(true); // the drag cursor over a title's edge
@@ -98,7 +70,7 @@ DesktopRosterTable::DesktopRosterTable(QWidget* parent) : QAbstractScrollArea(pa
 
 DesktopRosterTable::~DesktopRosterTable() {
     // Nothing calls into the table from here on: its parts go after this destructor.
-    static_cast<RosterTableHeader*>(m_header)->release();
+    static_cast<BCPaintedTable::Header*>(m_header)->release();
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     disconnect(&BCEnvironment::instance(), nullptr, this, nullptr);
@@ -568,117 +540,35 @@ void DesktopRosterTable::scrollContentsBy(int dx, int) {
 }
 
 QStyleOptionViewItem DesktopRosterTable::cellOption() const {
-    QStyleOptionViewItem option;
-    option.initFrom(this);
-    // As the item views draw: the focus is the current cell's alone, and the cells look
-    // active only while the surface has the keyboard.
-    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
-    if (!hasFocus())
-        option.state &= ~QStyle::State_Active;
-    option.font = font();
-    option.fontMetrics = fontMetrics();
-    option.locale = locale();
-    option.locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    option.widget = this;
-    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    option.decorationSize = QSize(icon, icon);
-    option.decorationPosition = QStyleOptionViewItem::Left;
-    option.decorationAlignment = Qt::AlignCenter;
-    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    option.textElideMode = Qt::ElideRight;
+    QStyleOptionViewItem option = BCPaintedTable::cellOption(this);
     // A table's cells show their decoration selected with the rest.
     option.showDecorationSelected = true;
-    option.features = QStyleOptionViewItem::None;
     return option;
 }
 
 void DesktopRosterTable::paintHeader(QPainter& painter) {
     if (!m_model)
         return;
-    const int columns = m_model->columnCount();
-    const int height = m_header->height();
-    QRegion empty(m_header->rect());
-    for (int column = 0; column < columns; ++column)
-        empty -= QRect(xOf(columnLeft(column), columnWidth(column)) + (isRightToLeft() ? 1 : 0), 0, columnWidth(column),
-                       height);
-    for (const QRect& rest : empty) {
-        QStyleOption option;
-        option.initFrom(m_header);
-        option.rect = rest;
-        option.state |= QStyle::State_Horizontal;
-        style()->drawControl(QStyle::CE_HeaderEmptyArea, &option, &painter, m_header);
-    }
-    for (int column = 0; column < columns; ++column)
-        // Right to left, the item views' header draws each section a pixel right of the cells
-        // under it: so does this one.
-        paintSection(painter, column,
-                     QRect(xOf(columnLeft(column), columnWidth(column)) + (isRightToLeft() ? 1 : 0), 0,
-                           columnWidth(column), height));
+    // Right to left, the item views' header draws each section a pixel right of the cells under
+    // it (its title, indicator and separator): so does this one.
+    BCPaintedTable::paintHeader(
+        painter, this, m_header, m_model->columnCount(),
+        [this](int column) {
+            return QRect(xOf(columnLeft(column), columnWidth(column)) + (isRightToLeft() ? 1 : 0), 0,
+                         columnWidth(column), m_header->height());
+        },
+        [this, &painter](int column, const QRect& rect) { paintSection(painter, column, rect); });
     paintKept(painter, true);
 }
 
 void DesktopRosterTable::paintSection(QPainter& painter, int column, const QRect& rect) {
-    const int columns = m_model->columnCount();
-    QStyleOptionHeaderV2 option;
-    option.initFrom(m_header);
+    QStyleOptionHeaderV2 option =
+        BCPaintedTable::sectionOption(this, m_header, *m_model, column, rect, {m_pressedSection, m_sortColumn, m_sortOrder});
     option.palette = BCDesktopTable::keptPalette(option.palette);
-    option.state = QStyle::State_Raised | QStyle::State_Horizontal;
-    if (column == m_pressedSection)
-        option.state |= QStyle::State_Sunken;
-    if (isEnabled())
-        option.state |= QStyle::State_Enabled;
-    if (window()->isActiveWindow())
-        option.state |= QStyle::State_Active;
-    option.orientation = Qt::Horizontal;
-    option.textElideMode = Qt::ElideRight;
-    option.section = column;
-    option.rect = rect;
-    const QVariant alignment = m_model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
-    option.textAlignment = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignLeading | Qt::AlignVCenter;
-    option.iconAlignment = Qt::AlignVCenter;
-    option.text = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    if (column == m_sortColumn)
-        option.sortIndicator = m_sortOrder == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
-    int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header);
-    const auto arrow = Qt::Alignment(style()->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, m_header));
-    if (column == m_sortColumn && (arrow & Qt::AlignVCenter))
-        margin += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, m_header);
-    const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, m_header);
-    option.text = elidedTitle(option.text, option.fontMetrics, label.width() - margin);
-    const auto beginning = isRightToLeft() ? QStyleOptionHeader::End : QStyleOptionHeader::Beginning;
-    const auto end = isRightToLeft() ? QStyleOptionHeader::Beginning : QStyleOptionHeader::End;
-    option.position = columns == 1             ? QStyleOptionHeader::OnlyOneSection
-                      : column == 0             ? beginning
-                      : column == columns - 1   ? end
-                                                : QStyleOptionHeader::Middle;
-    option.selectedPosition = QStyleOptionHeader::NotAdjacent;
     painter.save();
     painter.setClipRect(option.rect, Qt::IntersectClip);
     style()->drawControl(QStyle::CE_Header, &option, &painter, m_header);
     painter.restore();
-}
-
-QString DesktopRosterTable::elidedTitle(const QString& text, const QFontMetrics& metrics, int width) const {
-    // A title's text at its section's width, elided as the item views' header elides it: the
-    // same few at every paint, shaped once.
-    struct Key {
-        QString text;
-        QFont font;
-        int width;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& key) const { return qHashMulti(0, key.text, key.font, key.width); }
-    };
-    static std::unordered_map<Key, QString, KeyHash> elided;
-    Key key{text, m_header->font(), width};
-    if (const auto found = elided.find(key); found != elided.end())
-        return found->second;
-    QString shown = metrics.elidedText(text, Qt::ElideRight, width);
-    if (elided.size() >= 1024)
-        elided.clear();
-    elided.emplace(std::move(key), shown);
-    return shown;
 }
 
 void DesktopRosterTable::paintRows(QPainter& painter, const QRect& exposed) {
@@ -885,26 +775,8 @@ void DesktopRosterTable::keyPressEvent(QKeyEvent* event) {
     const int at = m_selectedRow;
     // A page is the rows in view but one, as the kit's tables go.
     const int page = std::max(1, viewport()->height() / std::max(1, rowHeight()) - 1);
-    int target = -1;
+    const int target = BCPaintedTable::chosenRow(event->key(), at, rows, page);
     switch (event->key()) {
-    case Qt::Key_Up:
-        target = at < 0 ? 0 : std::max(0, at - 1);
-        break;
-    case Qt::Key_Down:
-        target = at < 0 ? 0 : std::min(rows - 1, at + 1);
-        break;
-    case Qt::Key_Home:
-        target = 0;
-        break;
-    case Qt::Key_End:
-        target = rows - 1;
-        break;
-    case Qt::Key_PageUp:
-        target = at < 0 ? 0 : std::max(0, at - page);
-        break;
-    case Qt::Key_PageDown:
-        target = at < 0 ? std::min(page, rows - 1) : std::min(rows - 1, at + page);
-        break;
     case Qt::Key_Left:
     case Qt::Key_Right:
         // The current cell goes a column back or on, in the direction shown; the row stays.

@@ -153,7 +153,6 @@ private:
     // The kept columns' header sections and cells, at the viewport's start edge over what scrolled.
     void paintKept(QPainter& painter, bool header);
     void paintSection(QPainter& painter, int column, const QRect& rect);
-    QString elidedTitle(const QString& text, const QFontMetrics& metrics, int width) const;
     QStyleOptionViewItem cellOption() const;
     void choose(int row, int column = -1);
     void setCurrent(int row, int column);

@@ -6,6 +6,7 @@
 #include "app/ui/AppStack.h"
 #include "app/ui/DesktopSection.h"
 #include "app/ui/DesktopSidebar.h"
+#include "design/BCReadingOrder.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -63,6 +64,66 @@ TEST_F(ShellTest, TheSidebarTakesHomeEndF6AndEscape) {
     row(sections.at(1))->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Escape);
     EXPECT_TRUE(main->detailStack()->path().isEmpty());
+}
+
+
+// Every way the keyboard comes into the sidebar from the screen lands on the current section,
+// also after the team switcher had it (a click opening the team menu): never on the switcher
+// above the sections, nor on the account row below them.
+TEST_F(ShellTest, TheKeyboardComesIntoTheSidebarOnTheCurrentSection) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(main);
+    app->mainWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
+    DesktopSidebar* sidebar = main->sidebar();
+    ASSERT_TRUE(waitFor([&] { return sidebar->selection().has_value(); }));
+    QToolButton* current = main->findChild<QToolButton*>("macSidebar-" + DesktopSections::rawValue(*sidebar->selection()));
+    ASSERT_TRUE(current);
+    // The window's stops outside the sidebar: the screen's, its side pane's last.
+    const auto screenStops = [&] {
+        QList<QWidget*> stops;
+        for (QWidget* stop : BCReadingOrder::stops(app->mainWindow()))
+            if (!sidebar->isAncestorOf(stop))
+                stops.append(stop);
+        return stops;
+    };
+    ASSERT_TRUE(waitFor([&] { return !screenStops().isEmpty(); }));
+    const struct {
+        const char* way;
+        bool fromLast; // from the window's last control, else the first after the sidebar
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } ways[] = {
+        {"Tab from the window's last control", true, Qt::Key_Tab, Qt::NoModifier},
+        {"Shift+Tab from the screen's first control", false, Qt::Key_Backtab, Qt::ShiftModifier},
+        {"F6 from the last pane", true, Qt::Key_F6, Qt::NoModifier},
+        {"Shift+F6 from the screen", false, Qt::Key_F6, Qt::ShiftModifier},
+    };
+    for (const bool switcherHadIt : {false, true}) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(way.way) + (switcherHadIt ? ", after the team switcher had the keyboard" : ""));
+            if (switcherHadIt)
+                sidebar->teamSwitcher()->setFocus(Qt::MouseFocusReason);
+            const QList<QWidget*> stops = screenStops();
+            // The last (or the first) of them that takes the keyboard.
+            QWidget* from = nullptr;
+            for (qsizetype i = 0; i < stops.size() && !from; ++i) {
+                QWidget* stop = stops.at(way.fromLast ? stops.size() - 1 - i : i);
+                stop->setFocus(Qt::OtherFocusReason);
+                if (QApplication::focusWidget() == stop)
+                    from = stop;
+            }
+            ASSERT_TRUE(from);
+            QTest::keyClick(from, way.key, way.modifiers);
+            QWidget* now = QApplication::focusWidget();
+            EXPECT_EQ(now, current) << "the keyboard is on "
+                                    << (now ? now->objectName().toStdString() + " (" + now->metaObject()->className() + ")"
+                                            : std::string("nothing"));
+        }
+    }
 }
 
 } // namespace

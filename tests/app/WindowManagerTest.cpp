@@ -10,6 +10,9 @@
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFrameWatch.h"
+#include "design/BCAlert.h"
+#include "design/BCClashQuestion.h"
+#include "design/BCFileChooser.h"
 #include "design/BCSheet.h"
 #include "design/BrindleTokens.h"
 
@@ -24,6 +27,13 @@
 #include <memory>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 
 using shelltest::ShellTest;
 using testsupport::ui::find;
@@ -64,6 +74,123 @@ void askTheManagerToMaximise(QWidget* window, bool maximise) {
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
 }
+
+xcb_connection_t* xConnection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t xRoot(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// A person's click at `at` (global), through the X server's test extension: the window manager
+// sees it as it sees a hand's, and so does the application.
+void clickAsAPerson(QPoint at) {
+    xcb_connection_t* connection = xConnection();
+    ASSERT_TRUE(connection);
+    static xcb_extension_t xtest = {"XTEST", 0};
+    const auto fake = [&](uint8_t type, uint8_t detail) {
+        uint8_t request[36] = {};
+        request[1] = 2; // FakeInput
+        request[4] = type;
+        request[5] = detail;
+        const uint32_t root = xRoot(connection);
+        memcpy(request + 12, &root, 4);
+        const int16_t x = int16_t(at.x()), y = int16_t(at.y());
+        memcpy(request + 24, &x, 2);
+        memcpy(request + 26, &y, 2);
+        iovec parts[3];
+        parts[2].iov_base = request;
+        parts[2].iov_len = sizeof request;
+        xcb_protocol_request_t what = {1, &xtest, 2, 1};
+        xcb_send_request(connection, 0, parts + 2, &what);
+    };
+    fake(6, 0); // motion
+    fake(4, 1); // press of the first button
+    fake(5, 1); // its release
+    xcb_flush(connection);
+}
+
+// The root's child (the manager's frame, or the window itself without a manager) holding `window`.
+xcb_window_t topOf(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_window_t root = xRoot(connection);
+    for (xcb_window_t at = window; at && at != root;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr);
+        if (!tree)
+            return 0;
+        const xcb_window_t parent = tree->parent;
+        free(tree);
+        if (parent == root)
+            return at;
+        at = parent;
+    }
+    return 0;
+}
+
+// Whether the X server shows `upper` above `lower` and gives `upper` the keyboard.
+bool activeAndAbove(QWidget* upper, QWidget* lower) {
+    xcb_connection_t* connection = xConnection();
+    if (!connection || !upper->windowHandle() || !lower->windowHandle())
+        return false;
+    const xcb_window_t up = topOf(connection, xcb_window_t(upper->windowHandle()->winId()));
+    const xcb_window_t low = topOf(connection, xcb_window_t(lower->windowHandle()->winId()));
+    xcb_get_input_focus_reply_t* focus =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool focused = focus && topOf(connection, focus->focus) == up;
+    free(focus);
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, xRoot(connection)), nullptr);
+    if (!tree)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    int upAt = -1, lowAt = -1; // bottom to top
+    for (int i = 0; i < count; ++i) {
+        if (children[i] == up)
+            upAt = i;
+        if (children[i] == low)
+            lowAt = i;
+    }
+    free(tree);
+    return focused && upAt > lowAt && lowAt >= 0 && QGuiApplication::focusWindow() == upper->windowHandle();
+}
+
+// Sees the first button press the X server delivers to `window` (as the input extension's
+// event, which the application asks for in place of the core one).
+class PressSeen : public QAbstractNativeEventFilter {
+public:
+    explicit PressSeen(QWidget* window) : m_window(xcb_window_t(window->windowHandle()->winId())) {
+        xcb_connection_t* connection = xConnection();
+        const char name[] = "XInputExtension";
+        xcb_query_extension_reply_t* input = xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr);
+        m_input = input && input->present ? input->major_opcode : 0;
+        free(input);
+        qApp->installNativeEventFilter(this);
+    }
+    ~PressSeen() override { qApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+        const auto* event = static_cast<const uint8_t*>(message);
+        const auto field = [event](int at) {
+            uint32_t value = 0;
+            memcpy(&value, event + at, 4);
+            return value;
+        };
+        const uint8_t type = event[0] & ~0x80;
+        if (type == XCB_BUTTON_PRESS && reinterpret_cast<const xcb_button_press_event_t*>(event)->event == m_window)
+            seen = true;
+        // An input extension event: its kind at 8 (a press is 4), the window it went to at 24.
+        if (type == XCB_GE_GENERIC && m_input && event[1] == m_input && (field(8) & 0xffff) == 4 && field(24) == m_window)
+            seen = true;
+        return false;
+    }
+    bool seen = false;
+
+private:
+    xcb_window_t m_window;
+    uint8_t m_input = 0;
+};
 
 bool managed() {
     return qEnvironmentVariableIsSet("BRINDLECOT_TEST_WINDOW_MANAGER");
@@ -284,6 +411,95 @@ TEST_F(WindowManagerTest, WithoutAManagerTheWindowOpensInTheMiddleOfTheScreen) {
     const QPoint offCentre = window->frameGeometry().center() - screen.center();
     EXPECT_LE(std::abs(offCentre.x()), 1) << describe(window->frameGeometry()) << " on " << describe(screen);
     EXPECT_LE(std::abs(offCentre.y()), 1) << describe(window->frameGeometry()) << " on " << describe(screen);
+}
+
+
+// A click on the main window while something modal stands over it raises and activates what
+// blocks it (under a manager, which makes the clicked window active and raises it, and without
+// one), so the person never meets a window that ignores them with its question hidden behind it.
+TEST_F(WindowManagerTest, AClickOnABlockedWindowRaisesAndActivatesWhatBlocksIt) {
+    QMainWindow* window = app->mainWindow();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    expectOnScreen(window, "the main window");
+    struct Case {
+        const char* what;
+        std::function<QWidget*(QWidget*)> open; // opens it over the window; returns what blocks
+    };
+    const Case cases[] = {
+        {"a sheet",
+         [](QWidget* on) -> QWidget* {
+             auto* sheet = new BCSheet(QStringLiteral("Edit response"), on);
+             sheet->setContent(new QLineEdit);
+             sheet->resize(360, 200);
+             sheet->open();
+             return sheet;
+         }},
+        {"an alert's question",
+         [](QWidget* on) -> QWidget* {
+             QMessageBox* box = BCAlert::make(on, QStringLiteral("Remove?"), QStringLiteral("It goes."),
+                                              {{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
+                                               {QStringLiteral("Remove"), BCAlert::Role::destructive, {}}});
+             box->open();
+             return box;
+         }},
+        {"the question over a sheet's changes",
+         [](QWidget* on) -> QWidget* {
+             auto* sheet = new BCSheet(QStringLiteral("Edit response"), on);
+             auto* field = new QLineEdit;
+             sheet->setContent(field);
+             sheet->resize(360, 200);
+             sheet->open();
+             if (!QTest::qWaitForWindowExposed(sheet))
+                 return nullptr;
+             field->setFocus();
+             QTest::keyClicks(field, QStringLiteral("Ill"));
+             sheet->reject();
+             return sheet->discardQuestion();
+         }},
+        {"the clash question",
+         [](QWidget* on) -> QWidget* {
+             auto* question = BCClashQuestion::ask(
+                 on, QStringLiteral("event"), {fieldmerge::Clash{0, QStringLiteral("label"), QStringLiteral("A"), QStringLiteral("B")}},
+                 [](const fieldmerge::Clash&, fieldmerge::Keep) {}, [](bool) {});
+             return question->box();
+         }},
+        {"a file chooser",
+         [](QWidget* on) -> QWidget* {
+             return BCFileChooser::open(on, {.objectName = QStringLiteral("chooser"), .title = QStringLiteral("Add video")},
+                                        [](const QList<QUrl>&) {});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* blocker = c.open(window);
+        ASSERT_TRUE(blocker);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(blocker));
+        if (managed()) {
+            ASSERT_TRUE(waitFor([&] { return WindowPlacement::frame(blocker).height() > 0; }, std::chrono::seconds(20)));
+        }
+        ASSERT_TRUE(waitFor([&] { return activeAndAbove(blocker, window); }, std::chrono::seconds(10)))
+            << "it did not open active over the window";
+        // A point of the window beside what blocks it.
+        const QRect over = blocker->frameGeometry();
+        const QRect under = window->geometry();
+        QPoint at = under.topLeft() + QPoint(12, under.height() / 2);
+        if (over.contains(at))
+            at = under.bottomRight() - QPoint(12, 12);
+        ASSERT_FALSE(over.contains(at)) << "no room beside it on this screen";
+        PressSeen press(window);
+        clickAsAPerson(at);
+        ASSERT_TRUE(waitFor([&] { return press.seen; }, std::chrono::seconds(10))) << "the click did not arrive";
+        EXPECT_TRUE(waitFor([&] { return activeAndAbove(blocker, window); }, std::chrono::seconds(10)))
+            << "after a click on the window, what blocks it is not active over it";
+        // Closed with everything under it.
+        for (QWidget* open : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(open); dialog && dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        for (QWidget* open : QApplication::topLevelWidgets())
+            if (auto* sheet = qobject_cast<BCSheet*>(open); sheet && sheet->isVisible())
+                sheet->closeWithoutAsking();
+        settle();
+    }
 }
 
 } // namespace

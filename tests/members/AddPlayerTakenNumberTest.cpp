@@ -77,3 +77,50 @@ TEST_F(AddPlayerTakenNumberSheet, AddGreysWithTheReasonBesideTheNumber) {
     EXPECT_TRUE(sheet.confirmButton()->isEnabled());
     EXPECT_EQ(jersey->message()->shownText(), QString());
 }
+
+// The number was free on the roster the sheet knew, and taken meanwhile: the server's refusal
+// marks the jersey field, which takes the keyboard once the form greyed while sending is
+// enabled again; a refusal naming no field gives the keyboard back to the field that had it.
+TEST_F(AddPlayerTakenNumberSheet, ARefusalGivesTheKeyboardToTheFieldItNames) {
+    const struct {
+        const char* what;
+        QJsonObject answer;
+        const char* field;      // gets the keyboard back
+        const char* fieldError; // the mark on the jersey field, or none
+    } cases[] = {
+        {"the number taken meanwhile", QJsonObject{{"error", "JerseyNumberTaken"}}, "player-jersey",
+         "Another player already wears that number."},
+        {"a refusal that names no field", QJsonObject{{"error", "Something"}}, "player-name", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store->setTeamMembers({takenNumberMember("u7", "Ben", 9)});
+        transport->on("POST", storetest::kApi + "teams/t1/members",
+                      [answer = c.answer](const HTTPRequest&) { return FakeReply::json(409, answer); });
+        AddPlayerSheet sheet(*store);
+        sheet.open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        auto* name = sheet.findChild<BCTextField*>("player-name");
+        auto* jersey = sheet.findChild<BCTextField*>("player-jersey");
+        ASSERT_TRUE(name && jersey);
+        QTest::keyClicks(qobject_cast<QLineEdit*>(name->input()), "Ada");
+        QTest::keyClicks(qobject_cast<QLineEdit*>(jersey->input()), "7");
+        name->input()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(sheet.confirmButton()->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget* expected = sheet.findChild<BCTextField*>(QString::fromLatin1(c.field))->input();
+        EXPECT_TRUE(testsupport::ui::waitFor([&] { return QApplication::focusWidget() == expected; }))
+            << "the keyboard is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        EXPECT_EQ(jersey->isInvalid(), *c.fieldError != 0);
+        if (*c.fieldError) {
+            EXPECT_EQ(jersey->message()->shownText(), QString::fromUtf8(c.fieldError));
+        }
+        // Another number takes the mark away.
+        QTest::keyClick(jersey->input(), Qt::Key_Backspace);
+        QTest::keyClicks(jersey->input(), "8");
+        EXPECT_FALSE(jersey->isInvalid());
+        sheet.closeWithoutAsking();
+        settle();
+    }
+}

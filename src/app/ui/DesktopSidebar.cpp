@@ -9,12 +9,14 @@
 #include "design/BCBrand.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFocusRingSource.h"
+#include "design/BCPanes.h"
 #include "design/BCPaint.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
 
+#include <QApplication>
 #include <QActionGroup>
 #include <QPointer>
 #include <QHBoxLayout>
@@ -79,6 +81,14 @@ protected:
     bool event(QEvent* event) override {
         BCShadowPainter::follow(this, event);
         return QToolButton::event(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QToolButton::focusInEvent(event);
+        for (QWidget* at = parentWidget(); at; at = at->parentWidget())
+            if (auto* sidebar = qobject_cast<DesktopSidebar*>(at)) {
+                sidebar->keyboardCameTo(this, event->reason());
+                break;
+            }
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_trailing && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::FontChange))
@@ -151,6 +161,38 @@ bool sameRows(const QList<DesktopSidebar::Model::Group>& a, const QList<DesktopS
     });
 }
 
+// Whether a Tab or Shift+Tab press is being handled now: the keyboard then moves by a person's
+// key, not by a control given the focus by the program.
+class TabPressWatch final : public QObject {
+public:
+    static bool pressing() { return instance().m_pressing; }
+
+private:
+    static TabPressWatch& instance() {
+        static TabPressWatch* watch = [] {
+            auto* made = new TabPressWatch;
+            made->setParent(qApp);
+            qApp->installEventFilter(made);
+            return made;
+        }();
+        return *watch;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !m_pressing) {
+                m_pressing = true;
+                QMetaObject::invokeMethod(this, [this] { m_pressing = false; }, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+    bool m_pressing = false;
+
+public:
+    static void install() { instance(); }
+};
+
 } // namespace
 
 qint64 DesktopSidebar::badge(const AppStore& store, DesktopSection section) {
@@ -205,6 +247,17 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_tasks(new BCViewTasks(this)),
       m_render(this, [this] { return compute(m_store); }, [this](const Model& m) { apply(m); }) {
     setObjectName(QStringLiteral("macSidebar"));
+    // F6 (and Tab from outside) comes in on the section row the keyboard left, else on the
+    // current section: never on the team switcher above the sections or the account below.
+    BCPanes::setEntry(this, [this](QWidget* last) -> QWidget* {
+        if (last && m_rowButtons.key(qobject_cast<QToolButton*>(last), -1) >= 0)
+            return last;
+        return m_selection ? m_rowButtons.value(int(*m_selection)) : nullptr;
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        m_keyboardInside = now && isAncestorOf(now);
+    });
+    TabPressWatch::install();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -484,6 +537,17 @@ void DesktopSidebar::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+
+void DesktopSidebar::keyboardCameTo(QWidget* row, Qt::FocusReason reason) {
+    // Only Tab and Shift+Tab from outside; a click, Tab between the rows or a row the program
+    // gives the keyboard stays where it is.
+    if (m_keyboardInside || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) ||
+        !TabPressWatch::pressing())
+        return;
+    if (QWidget* entry = BCPanes::entry(this); entry && entry != row)
+        entry->setFocus(reason);
 }
 
 void DesktopSidebar::refreshChecks() {

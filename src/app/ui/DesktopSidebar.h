@@ -58,6 +58,9 @@ public:
     QToolButton* teamSwitcher() const { return m_switcher; }
     QMenu* teamMenu() const { return m_menu; }
     QToolButton* accountRow() const { return m_account; }
+    // A row took the keyboard (its rows tell it): coming in from outside by Tab or Shift+Tab,
+    // it goes on to the pane's entry (the row the sidebar had, else the current section).
+    void keyboardCameTo(QWidget* row, Qt::FocusReason reason);
 
 signals:
     // The user chose a row (or cleared the selection).
@@ -78,6 +81,7 @@ private:
 
     AppStore& m_store;
     std::optional<DesktopSection> m_selection;
+    bool m_keyboardInside = false;
     QToolButton* m_switcher;
     QMenu* m_menu;
     BCTextLabel* m_teamName;

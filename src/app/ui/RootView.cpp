@@ -12,6 +12,7 @@
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
+#include "design/BCReadingOrder.h"
 #include "design/BCSheet.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -328,8 +329,43 @@ void RootView::refreshScreen() {
     showScreen(next, screen);
 }
 
+namespace {
+// Each time a phase's screen shows with the keyboard nowhere in its window (the program just
+// started, the screen before it gone), its first control takes the keyboard, so that the
+// first key is the person's and not lost.
+class FirstControlOnShow final : public QObject {
+public:
+    explicit FirstControlOnShow(QWidget* screen) : QObject(screen), m_screen(screen) { screen->installEventFilter(this); }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_screen && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(this, &FirstControlOnShow::focusFirst, Qt::QueuedConnection);
+        return false;
+    }
+    void focusFirst() {
+        if (!m_screen->isVisible())
+            return;
+        QWidget* window = m_screen->window();
+        if (QWidget* focused = window->focusWidget(); focused && focused->isVisible() && focused->isEnabled())
+            return;
+        for (QWidget* stop : BCReadingOrder::stops(window))
+            if (m_screen->isAncestorOf(stop) && stop->isEnabled()) {
+                stop->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    }
+    QWidget* m_screen;
+};
+} // namespace
+
 void RootView::showScreen(Screen next, QWidget* screen) {
     m_screen = next;
+    // The signed-in window gives it to its section's first control itself, not the sidebar's.
+    if (next != Screen::main && !screen->property("bc.firstControlOnShow").toBool()) {
+        screen->setProperty("bc.firstControlOnShow", true);
+        new FirstControlOnShow(screen);
+    }
     if (m_current) {
         m_stack->removeWidget(m_current);
         m_current->hide();

@@ -137,7 +137,6 @@ private:
     // The section `option` gives as the style draws it, kept for the program; none where the
     // painter would not draw it on whole pixels.
     const QPixmap* keptSection(const QPainter& painter, const QStyleOptionHeaderV2& option) const;
-    QString elidedTitle(const QString& text, const QFontMetrics& metrics, int width) const;
     QStyleOptionViewItem cellOption() const;
     // Selects `row`, brings it into view and says so where it is another; the current cell
     // goes to `column` there (-1: where it is).

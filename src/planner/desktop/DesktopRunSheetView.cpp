@@ -1408,6 +1408,11 @@ protected:
                 return;
             }
         }
+        // The sheet's own keys (its hint names them) act on the row the keyboard is on.
+        if (row && m_sheet.handleRowKey(row->id(), event)) {
+            event->accept();
+            return;
+        }
         QWidget::keyPressEvent(event);
     }
     bool event(QEvent* event) override {
@@ -2072,11 +2077,14 @@ QList<DesktopRunSheetView::DrawnCell> DesktopRunSheetView::drawnCells(const QStr
 
 // --- Actions --------------------------------------------------------------------------------------
 
-void DesktopRunSheetView::open(const QString& id) {
+void DesktopRunSheetView::open(const QString& id) { toggleOpen(id, true); }
+
+void DesktopRunSheetView::toggleOpen(const QString& id, bool focusSheet) {
     m_planner->selectBlock(id);
     m_seenSelection = m_planner->selectedBlockID();
     m_expandedID = m_expandedID == id ? std::nullopt : std::optional<QString>(id);
-    setFocus(Qt::OtherFocusReason);
+    if (focusSheet)
+        setFocus(Qt::OtherFocusReason);
     refresh();
 }
 
@@ -2197,16 +2205,38 @@ void DesktopRunSheetView::submitNewTitle() {
 bool DesktopRunSheetView::handleKey(QKeyEvent* event) {
     if (focus() != Focus::sheet)
         return false;
+    return actOnKey(event, m_planner->selectedBlockID());
+}
+
+bool DesktopRunSheetView::handleRowKey(const QString& id, QKeyEvent* event) {
+    if (!m_surface->hasFocus())
+        return false;
+    std::optional<QString> chosen;
+    if (!actOnKey(event, id, &chosen))
+        return false;
+    // The keyboard goes to the row a key chose (or the one a delete left chosen); a moved or
+    // opened row keeps it.
+    if (chosen && *chosen != id && m_rows.contains(*chosen))
+        focusRow(*chosen, Qt::OtherFocusReason);
+    return true;
+}
+
+bool DesktopRunSheetView::actOnKey(QKeyEvent* event, const std::optional<QString>& on, std::optional<QString>* chosen) {
     const QList<TrainingBlock>& blocks = m_planner->blocks();
     std::optional<qsizetype> position;
     for (qsizetype i = 0; i < blocks.size(); ++i)
-        if (blocks[i].id == m_planner->selectedBlockID())
+        if (blocks[i].id == on)
             position = i;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    const auto selectAt = [this, &blocks](qsizetype index) {
+    const auto select = [this, chosen](const QString& id) {
+        m_planner->selectBlock(id);
+        if (chosen)
+            *chosen = id;
+    };
+    const auto selectAt = [&select, &blocks](qsizetype index) {
         if (index >= 0 && index < blocks.size())
-            m_planner->selectBlock(blocks[index].id);
+            select(blocks[index].id);
     };
     if (event->isAutoRepeat())
         return key == Qt::Key_Up || key == Qt::Key_Down;
@@ -2233,7 +2263,7 @@ bool DesktopRunSheetView::handleKey(QKeyEvent* event) {
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
         if (position)
-            open(blocks[*position].id);
+            toggleOpen(blocks[*position].id, !m_surface->hasFocus());
         return true;
     }
     if (key == Qt::Key_Escape) {
@@ -2255,7 +2285,7 @@ bool DesktopRunSheetView::handleKey(QKeyEvent* event) {
         const QString id = blocks[p].id;
         m_planner->deleteBlock(id);
         if (neighbour)
-            m_planner->selectBlock(*neighbour);
+            select(*neighbour);
         return true;
     }
     if (!m_planner->canManage() || !m_planner->canEdit() || (modifiers & (Qt::AltModifier | Qt::ShiftModifier)))

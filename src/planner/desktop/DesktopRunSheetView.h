@@ -106,8 +106,12 @@ public:
     // A row's menu, built afresh with named actions.
     QMenu* contextMenuFor(const QString& id);
     void submitNewTitle();
-    // True when the key was handled.
+    // True when the key was handled: the sheet's keys while the sheet has the keyboard, on the
+    // selected row.
     bool handleKey(QKeyEvent* event);
+    // The same keys while the keyboard is on the row of `id`, on that row; the keyboard follows
+    // the row they choose.
+    bool handleRowKey(const QString& id, QKeyEvent* event);
 
     // Dragging rows: the drag starts on a row, follows the pointer over the rows and ends
     // in a drop on a row, outside every row, or is cancelled.
@@ -133,6 +137,9 @@ private:
     friend class RunSheetRowAccessible;
     void scheduleRefresh();
     void refresh();
+    // The sheet's keys on the row of `on`; `chosen` says the row a key chose.
+    bool actOnKey(QKeyEvent* event, const std::optional<QString>& on, std::optional<QString>* chosen = nullptr);
+    void toggleOpen(const QString& id, bool focusSheet);
     // The operation error's banner, shown while there is an error.
     void showOperationError(const std::optional<QString>& error);
     void refreshHeader(const TrainingSchedule& schedule);

@@ -371,10 +371,16 @@ bool ScoutingCommands::eventFilter(QObject* watched, QEvent* event) {
         auto* target = qobject_cast<QWidget*>(watched);
         QWidget* screen = nullptr;
         const auto controls = ScoutingControlsRegistry::focused(&screen);
-        // Escape on one of the screen's tools is the screen's (back to the scouting keys).
+        // Escape on one of the screen's tools is the screen's (back to the scouting keys). With
+        // a touch being edited (or a rally's insert open) the same Escape also ends that edit:
+        // the window's cancel key then runs as it does from the screen.
         if (target && controls && controls->workspace && !QApplication::activePopupWidget() &&
-            returnsToScreen(*key, target, screen))
-            event->accept();
+            returnsToScreen(*key, target, screen)) {
+            if (controls->workspace->editedTouch() || controls->workspace->rallyInsertTouch())
+                screen->setFocus(Qt::OtherFocusReason);
+            else
+                event->accept();
+        }
         if (target && controls && controls->workspace && ownsKey(target, screen, key->key()) &&
             !QApplication::activePopupWidget() && !isEditingText()) {
             const bool withCheck = controls->workspace->draft().record.readFromVideo.value_or(false);

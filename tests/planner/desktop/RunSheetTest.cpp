@@ -192,6 +192,14 @@ protected:
         return sheet.handleKey(&event);
     }
 
+    // A key pressed and let go where the keyboard is, as the application delivers it.
+    static void typeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, modifiers);
+            QApplication::sendEvent(QApplication::focusWidget(), &event);
+        }
+    }
+
     static inline const DrillCategory serve{"serve", "SKILL", "skill.serve", "Serve", std::nullopt, 1};
     QTemporaryDir support;
     AppStore app{support.path()};
@@ -1256,6 +1264,66 @@ TEST_F(RunSheetTest, KeysChooseMoveDeleteAndOpenTheLibrary) {
     // No editing, no letters and no Delete.
     planner.store->setRunning(true);
     EXPECT_FALSE(press(*sheet, Qt::Key_N, Qt::NoModifier, "n"));
+}
+
+// With the keyboard on a row (as Tab brings it there), the sheet's keys its hint names act on
+// that row at the first press, and the keyboard goes to the row they choose; a click on a row
+// and then Return act on the clicked row.
+TEST_F(RunSheetTest, KeysActOnTheRowTheKeyboardIsOn) {
+    struct Case {
+        const char* name;
+        QString from;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList order;
+        QString selected;
+        std::optional<QString> expanded;
+        QString keyboard; // the row the keyboard is on after
+    };
+    const QStringList abc{"A", "B", "C"};
+    const QList<TrainingBlock> plan = planner.store->blocks();
+    for (const Case& c : {
+             Case{"down", "A", Qt::Key_Down, Qt::NoModifier, abc, "B", std::nullopt, "B"},
+             Case{"up", "B", Qt::Key_Up, Qt::NoModifier, abc, "A", std::nullopt, "A"},
+             Case{"up at the first row", "A", Qt::Key_Up, Qt::NoModifier, abc, "A", std::nullopt, "A"},
+             Case{"end", "A", Qt::Key_End, Qt::NoModifier, abc, "C", std::nullopt, "C"},
+             Case{"return", "B", Qt::Key_Return, Qt::NoModifier, abc, "B", QString("B"), "B"},
+             Case{"enter", "C", Qt::Key_Enter, Qt::KeypadModifier, abc, "C", QString("C"), "C"},
+             Case{"move down", "A", Qt::Key_Down, Qt::AltModifier, {"B", "A", "C"}, "A", std::nullopt, "A"},
+             Case{"delete", "B", Qt::Key_Delete, Qt::NoModifier, {"A", "C"}, "C", std::nullopt, "C"},
+         }) {
+        SCOPED_TRACE(c.name);
+        planner.store->commit(plan);
+        const auto sheet = makeSheet();
+        sheet->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->window()));
+        planner.store->selectBlock(QString("A"));
+        sheet->focusRow(c.from, Qt::TabFocusReason);
+        ASSERT_EQ(sheet->focusedRow(), c.from);
+        typeKey(c.key, c.modifiers);
+        testsupport::ui::settle();
+        EXPECT_EQ(blockIDs(*planner.store), c.order);
+        EXPECT_EQ(planner.store->selectedBlockID(), c.selected);
+        EXPECT_EQ(sheet->expandedID(), c.expanded);
+        EXPECT_EQ(QApplication::focusWidget(), sheet->rows());
+        EXPECT_EQ(sheet->focusedRow(), c.keyboard);
+    }
+
+    // A click on a row opens it; Return then closes that row, and the next opens it again.
+    planner.store->commit(plan);
+    const auto sheet = makeSheet();
+    sheet->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet->window()));
+    sheet->focusRow("C", Qt::TabFocusReason);
+    QTest::mouseClick(sheet->rows(), Qt::LeftButton, {}, inRow(*sheet, "A", QPoint(300, 20)));
+    testsupport::ui::settle();
+    ASSERT_EQ(sheet->expandedID(), "A");
+    typeKey(Qt::Key_Return);
+    testsupport::ui::settle();
+    EXPECT_EQ(sheet->expandedID(), std::nullopt);
+    typeKey(Qt::Key_Return);
+    testsupport::ui::settle();
+    EXPECT_EQ(sheet->expandedID(), "A");
 }
 
 TEST_F(RunSheetTest, TheAddFieldAddsATitleOrOpensTheLibrary) {

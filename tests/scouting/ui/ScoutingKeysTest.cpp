@@ -467,6 +467,30 @@ TEST_F(ScoutingScreenTest, TheToolsAreTabStopsAndTheirCommandsAreInTheScoutMenu)
     settle();
 }
 
+// One Escape ends the edit of a touch from wherever the keyboard is on the screen: the screen
+// itself, or any of its tools (which the same Escape leaves for the scouting keys).
+TEST_F(ScoutingScreenTest, OneEscapeEndsATouchsEditFromTheScreenOrAnyTool) {
+    show(started());
+    key('#');
+    key(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(log(), "set Sh1#");
+    for (const char* from : {"", "scoutTheater", "scoutUndo", "scoutMore", "scoutClose"}) {
+        SCOPED_TRACE(*from ? from : "the screen");
+        workspace->editTouch(workspace->session().state().touches.first().id);
+        settle();
+        ASSERT_TRUE(workspace->editedTouch());
+        QWidget* at = *from ? static_cast<QWidget*>(find<QWidget>(screen, from)) : static_cast<QWidget*>(screen);
+        at->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), at);
+        QTest::keyClick(at, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(workspace->editedTouch()) << "the edit is still open";
+        EXPECT_EQ(QApplication::focusWidget(), screen);
+        EXPECT_EQ(log(), "set Sh1#");
+    }
+}
+
 // The Skill, Quality and Jersey Number submenus are greyed out whenever none of their items can
 // be chosen (no scouting screen, a sheet over it), and open where one can.
 TEST_F(ScoutingScreenTest, TheScoutSubmenusAreOffWhereNoneOfTheirItemsIsOn) {

@@ -6,8 +6,14 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 #include <mutex>
 
@@ -34,6 +40,21 @@ bool hasOwnTraits(const QWidget* w) {
     return false;
 }
 
+// The text a field shows, which is its value where no trait gives one.
+QString fieldText(const QWidget* w) {
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return spin->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->currentText();
+    if (auto* line = qobject_cast<const QLineEdit*>(w))
+        return line->echoMode() == QLineEdit::Normal ? line->text() : QString();
+    if (auto* edit = qobject_cast<const QPlainTextEdit*>(w))
+        return edit->toPlainText();
+    if (auto* edit = qobject_cast<const QTextEdit*>(w))
+        return edit->toPlainText();
+    return {};
+}
+
 // Reads the traits each time it is asked, so later property changes need no cache reset.
 class BCAccessibleWidget : public QAccessibleWidget {
 public:
@@ -54,6 +75,13 @@ public:
             return QAccessible::Button;
         if (auto* label = qobject_cast<QLabel*>(widget()); label)
             return QAccessible::StaticText;
+        if (qobject_cast<QComboBox*>(widget()))
+            return QAccessible::ComboBox;
+        if (qobject_cast<QAbstractSpinBox*>(widget()))
+            return QAccessible::SpinBox;
+        if (qobject_cast<QLineEdit*>(widget()) || qobject_cast<QPlainTextEdit*>(widget()) ||
+            qobject_cast<QTextEdit*>(widget()))
+            return QAccessible::EditableText;
         return QAccessibleWidget::role();
     }
 
@@ -69,8 +97,10 @@ public:
     }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value)
-            return BCKit::value(widget());
+        if (t == QAccessible::Value) {
+            const QString value = BCKit::value(widget());
+            return value.isEmpty() ? fieldText(widget()) : value;
+        }
         if (t == QAccessible::Name) {
             if (!widget()->accessibleName().isEmpty())
                 return widget()->accessibleName();
@@ -78,6 +108,8 @@ public:
                 return label->text();
             if (auto* button = qobject_cast<QAbstractButton*>(widget()))
                 return button->text();
+            if (const QString label = BCAccessible::labelOf(widget()); !label.isEmpty())
+                return label;
         }
         return QAccessibleWidget::text(t);
     }
@@ -160,7 +192,9 @@ QAccessibleInterface* actionsFactory(const QString& key, QObject* object) {
         return nullptr;
     const bool plainContainer =
         w->metaObject() == &QWidget::staticMetaObject || w->metaObject() == &QFrame::staticMetaObject;
-    if (!w->property("bc.a11y.actions").toBool() && !(plainContainer && hasOwnTraits(w)))
+    // Qt's own combo box is named by its current text on this platform, whatever its label.
+    const bool combo = qobject_cast<QComboBox*>(w) != nullptr;
+    if (!combo && !w->property("bc.a11y.actions").toBool() && !(plainContainer && hasOwnTraits(w)))
         return nullptr;
     return new BCAccessibleWidget(w);
 }
@@ -270,6 +304,39 @@ bool performAction(QWidget* widget, const QString& name) {
         return false;
     actions->doAction(name);
     return true;
+}
+
+QString labelText(const QLabel* label) {
+    QString text = label->text();
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+QString labelOf(const QWidget* widget) {
+    if (!widget || !widget->window())
+        return {};
+    // A label whose buddy it is (or whose buddy passes the keyboard on to it).
+    for (const QLabel* label : widget->window()->findChildren<QLabel*>()) {
+        const QWidget* buddy = label->buddy();
+        if (buddy && (buddy == widget || buddy->focusProxy() == widget))
+            if (const QString text = labelText(label); !text.isEmpty())
+                return text;
+    }
+    // The label of the form row it stands in, itself or the box that holds it.
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        auto* form = parent ? qobject_cast<QFormLayout*>(parent->layout()) : nullptr;
+        if (!form)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(w))))
+            return labelText(label);
+        // A box in a form's row names only the field it holds alone.
+        if (w != widget)
+            break;
+    }
+    return {};
 }
 
 QString label(QWidget* widget) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAccessibleInterface;
+class QLabel;
 class QWidget;
 
 namespace BCAccessible {
@@ -30,6 +31,12 @@ struct Action {
 };
 // Replaces the widget's named actions; an empty list removes them.
 void setActions(QWidget* widget, QList<Action> actions);
+
+// The label a widget stands by: a label whose buddy it is, or the label of the form row it (or
+// the box holding it) stands in; empty where none. Names a field without an accessible name.
+QString labelOf(const QWidget* widget);
+// A label's text as a name: without its mnemonic mark and a closing colon.
+QString labelText(const QLabel* label);
 
 // What assistive technologies read, through the installed interfaces.
 QString label(QWidget* widget);

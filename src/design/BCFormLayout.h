@@ -14,6 +14,9 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
+    // Names each row's field by its label (a field the screen named keeps its name), so that a
+    // form names its fields for assistive technologies without each being taught.
+    void nameFields();
     // True when an item that has a height for its width was given less than it asks at its width.
     bool rowsShort() const;
 };

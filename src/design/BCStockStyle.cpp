@@ -3,6 +3,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCInnerFocusRing.h"
+#include "design/BCComponentKit.h"
 #include "design/BCPaint.h"
 #include "design/ScreenContent.h"
 
@@ -20,6 +21,7 @@
 #include <QHash>
 #include <QFontInfo>
 #include <QIconEngine>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -376,6 +378,21 @@ public:
         area->setProperty("bc.paneStop", stop);
         area->setProperty("bc.focusRing", stop);
         area->setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
+        if (stop && area->accessibleName().isEmpty())
+            area->setAccessibleName(paneName(area));
+    }
+
+    // What a pane that is a stop is read as: the heading its page opens with, else the title
+    // of the screen it stands in, else its window's.
+    static QString paneName(const QScrollArea* area) {
+        if (const QWidget* page = area->widget())
+            for (const QLabel* label : page->findChildren<QLabel*>())
+                if (BCKit::isHeading(label) && !label->text().isEmpty())
+                    return label->text();
+        for (const QWidget* w = area; w; w = w->parentWidget())
+            if (const QString title = w->property("navigationTitle").toString(); !title.isEmpty())
+                return title;
+        return area->window()->windowTitle();
     }
 
 protected:

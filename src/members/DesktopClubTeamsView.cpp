@@ -276,6 +276,7 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     pageLayout->addWidget(tableLayout);
     m_table = new QTableWidget(0, 3);
     m_table->setObjectName(QStringLiteral("macClubTeams-table"));
+    m_table->setAccessibleName(QStringLiteral("Teams"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Team"), QStringLiteral("Coach"), QStringLiteral("Members")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

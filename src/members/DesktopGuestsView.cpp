@@ -320,6 +320,7 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
     loadedLayout->addWidget(m_actionErrorLine);
     m_table = new QTableWidget(0, 5);
     m_table->setObjectName(QStringLiteral("mac-guests-table"));
+    m_table->setAccessibleName(QStringLiteral("Guests"));
     m_table->setHorizontalHeaderLabels(
         {QStringLiteral("Name"), QStringLiteral("Position"), QStringLiteral("Came"), QStringLiteral("App"), QString()});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -550,6 +550,7 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("macRoster-search"));
     m_searchField->setPlaceholderText(QStringLiteral("Find a member"));
+    m_searchField->setAccessibleName(QStringLiteral("Search the roster"));
     m_searchField->setMinimumWidth(200);
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
         // The clear button shows only over a text: it is made with the first one, not for
@@ -584,6 +585,7 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_model = new DesktopRosterModel(this);
     m_table = new DesktopRosterTable;
     m_table->setObjectName(QStringLiteral("macRoster-table"));
+    m_table->setAccessibleName(QStringLiteral("Roster"));
     m_table->setModel(m_model);
     // The order starts by name, ascending.
     m_table->setSortIndicator(m_model->sectionOf(DesktopRosterModel::name), Qt::AscendingOrder);

@@ -211,6 +211,7 @@ TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
     bar->setContentsMargins(16, 0, 16, 8);
     m_search = new BCTextField(QString(), QString(), QStringLiteral("Find a team member"));
     m_search->setObjectName(QStringLiteral("roster-search"));
+    m_search->input()->setAccessibleName(QStringLiteral("Search the roster"));
     connect(m_search, &BCTextField::textChanged, this, [this](const QString& text) { m_query = text; });
     bar->addWidget(m_search, 1);
     m_add = new BCButton(QStringLiteral("Add player"), QStringLiteral("plus"), BCButton::Variant::primary,
@@ -253,6 +254,7 @@ TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
     auto* listModel = new TeamRosterListModel(this);
     m_listView = new QListView;
     m_listView->setObjectName(QStringLiteral("roster-list"));
+    m_listView->setAccessibleName(QStringLiteral("Roster"));
     m_listView->setModel(listModel);
     m_listView->setItemDelegate(new TeamRosterRowDelegate(m_listView));
     m_listView->setUniformItemSizes(true);

@@ -119,6 +119,8 @@ QString checkName(Check check) {
         return QStringLiteral("sheetEdge");
     case Check::segmented:
         return QStringLiteral("segmented");
+    case Check::named:
+        return QStringLiteral("named");
     }
     return {};
 }
@@ -364,6 +366,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     // its stops while the window shows the same ones (tabStopsNow).
     checkFocusWalk(window);
     checkReach(window);
+    checkNames(window);
     checkWheel(window);
     checkFit(window);
     checkSheetFields(window);

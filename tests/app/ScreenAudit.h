@@ -58,7 +58,10 @@
 // - segmented: no row of two or more checkable push or tool buttons that the stock style draws
 //   is one choice (an exclusive button group, auto-exclusive siblings, or buttons whose clicks
 //   keep one of them checked): a segmented picker is the kit's BCSegmentedControl
-//   (ScreenAuditSegments.cpp).
+//   (ScreenAuditSegments.cpp);
+// - named: every Tab stop has an accessible name that is not the value or prompt it shows, a
+//   field exposes the text it shows, and a control that draws its cells reports focused the cell
+//   it rings (ScreenAuditNames.cpp).
 #include "design/BrindleTokens.h"
 
 #include <QElapsedTimer>
@@ -81,7 +84,7 @@ namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
                    cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu, drills, menuItem, sheetEdge,
-                   segmented };
+                   segmented, named };
 QString checkName(Check check);
 // The calling thread's CPU time in milliseconds, which other programs on the machine cannot add to.
 double threadCpuMs();
@@ -314,6 +317,10 @@ private:
     // A segmented picker made of stock buttons (ScreenAuditSegments.cpp). It may click an option
     // of a row to see whether the row is one choice, and puts the choice back after.
     void checkSegmentedChoices(QWidget* window);
+    // A Tab stop without a name, a field that hides its text, a drawn cell reported focused
+    // other than the one ringed (ScreenAuditNames.cpp).
+    void checkNames(QWidget* window);
+    void checkDrawnFocus(QWidget* stop);
 
     // What a walk of a window's Tab stops goes by: a shown stop, in reading order (or in the
     // window's own chain where it keeps its own order), with what makes it a stop and what it

@@ -66,6 +66,20 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
+        // The calendar's and the roster's tables report as focused a row or cell other than the
+        // one they mark (their accessible focus follows the selected row, not the keyboard's
+        // cell); they move onto the kit's one painted table, which reports its keyboard cell.
+        known.append({Check::named, {}, {}, QStringLiteral("macCalendar-table"),
+                      "the calendar's table reports its selected row, not the cell it marks"});
+        known.append({Check::named, {}, {}, QStringLiteral("macRoster-table"),
+                      "the roster's table reports its selected row, not the cell it marks"});
+        known.append({Check::named, {}, QStringLiteral("destination report"), QStringLiteral("boxScoreTable/boxScore"),
+                      "the report's drawn number table carries no name of its table yet"});
+        known.append({Check::named, {}, QStringLiteral("section clubBenchmarks"), QStringLiteral("club-benchmarks-matrix"),
+                      "an arrow repaints the kept names column, drawn over the matrix, outside the cells reported"});
+        known.append({Check::named, {}, QStringLiteral("destination event"), QStringLiteral("macRunSheetRows [RunSheetSurface]"),
+                      "named, the run sheet's rows surface is walked by Tab otherwise (its rows kept, the stops after "
+                      "it never reached); why is not found yet"});
         // Parts that load once, which F5 does not load again (the refresh check's loads).
         const QString wholeScreen = QStringLiteral("macRootView-detail [QWidget]");
         for (const char* screen : {"destination event (next training)", "destination sideQuests",

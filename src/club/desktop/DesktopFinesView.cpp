@@ -280,6 +280,7 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_tableArea = new QStackedWidget;
     m_table = new QTableWidget(0, 6);
     m_table->setObjectName(QStringLiteral("macFines-table"));
+    m_table->setAccessibleName(QStringLiteral("Fines"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Issued"), QStringLiteral("Who"), QStringLiteral("Fine"),
                                         QStringLiteral("Note"), QStringLiteral("Amount"), QStringLiteral("Status")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

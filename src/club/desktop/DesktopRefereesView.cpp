@@ -461,6 +461,7 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     toolbarRow->addWidget(tools);
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("referees-search"));
+    m_searchField->setAccessibleName(tr("Search the referees"));
     m_searchField->setPlaceholderText(tr("Search people"));
     m_searchField->setMaximumWidth(240);
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
@@ -521,6 +522,7 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     area->setContentsMargins(12, 12, 12, 12);
     m_table = new QTableWidget(0, 6, this);
     m_table->setObjectName(QStringLiteral("referees-licences"));
+    m_table->setAccessibleName(tr("Licences"));
     m_table->setHorizontalHeaderLabels({tr("Name"), tr("Licence"), tr("Number"), tr("Valid until"), tr("State"), tr("Duties")});
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -154,6 +154,7 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     layout->addWidget(m_periodToggle);
     m_days = new BCSpinBox(m_form);
     m_days->setObjectName(QStringLiteral("catalog-days"));
+    m_days->setAccessibleName(tr("Payment period"));
     m_days->setRange(1, 365);
     m_days->setPrefix(tr("Due after "));
     m_days->setValue(int(std::clamp<qint64>(m_item && m_item->paymentPeriodDays ? *m_item->paymentPeriodDays : 14, 1, 365)));

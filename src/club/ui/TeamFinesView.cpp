@@ -213,6 +213,7 @@ void TeamFinesView::refresh() {
                                             QStringLiteral("list.bullet.rectangle"), false, std::nullopt));
     auto* link = new TeamFinesLink(linkSurface, [this] { emit destinationRequested(QStringLiteral("fineCatalog"), QString()); });
     link->setObjectName(QStringLiteral("fine-catalog-link"));
+    link->setAccessibleName(tr("Fine catalog"));
     // A card that opens the catalog: the style rings it while it has the focus.
     link->setProperty("bc.focusRing", true);
     m_bodyLayout->addWidget(link);

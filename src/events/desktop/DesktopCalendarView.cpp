@@ -471,6 +471,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     // view; the date stays where the rest scrolls sideways.
     m_table = new DesktopCalendarTable(m_tablePage);
     m_table->setObjectName(QStringLiteral("macCalendar-table"));
+    m_table->setAccessibleName(QStringLiteral("Calendar"));
     m_table->setModel(m_model);
     m_table->setSortIndicator(m_sort.key == desktopevents::CalendarSortKey::date ? int(DesktopCalendarTableModel::date)
                                                                                  : int(DesktopCalendarTableModel::event),

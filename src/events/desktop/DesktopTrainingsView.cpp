@@ -107,6 +107,7 @@ DesktopTrainingsView::DesktopTrainingsView(AppStore& store, PlannerSeam seam, QW
     body->setSpacing(0);
     m_list = new QListWidget(m_listPage);
     m_list->setObjectName(QStringLiteral("macTrainings-list"));
+    m_list->setAccessibleName(QStringLiteral("Trainings"));
     m_list->setFixedWidth(300);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

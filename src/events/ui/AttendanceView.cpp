@@ -65,7 +65,7 @@ AttendanceView::AttendanceView(AppStore& store, QString eventID, QWidget* parent
     bar->setContentsMargins(20, 8, 20, 0);
     m_searchField = new QLineEdit(this);
     m_searchField->setPlaceholderText(QStringLiteral("Find a person"));
-    m_searchField->setAccessibleName(QStringLiteral("Find a person"));
+    m_searchField->setAccessibleName(QStringLiteral("Search attendance"));
     m_searchField->setClearButtonEnabled(true);
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
     bar->addWidget(m_searchField, 1);

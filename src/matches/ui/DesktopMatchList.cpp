@@ -82,6 +82,8 @@ QWidget* desktopMatchRowWidget(const DesktopMatchList::Row& row) {
 
 } // namespace
 
+void DesktopMatchList::setListName(const QString& name) { m_list->setAccessibleName(name); }
+
 DesktopMatchList::DesktopMatchList(const QString& rowPrefix, int width, QWidget* parent, double maximumGrowth)
     : QWidget(parent), m_prefix(rowPrefix), m_width(width), m_maximumGrowth(maximumGrowth) {
     if (parent)

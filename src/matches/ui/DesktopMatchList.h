@@ -57,6 +57,8 @@ public:
     // grows past `width` only while it takes no more than two fifths of its parent's width, so
     // the page beside it keeps its room in a narrow window.
     DesktopMatchList(const QString& rowPrefix, int width, QWidget* parent = nullptr, double maximumGrowth = 1.6);
+    // What assistive technologies read the list (the Tab stop) as.
+    void setListName(const QString& name);
 
     // The width at the normal text size, for a screen that narrows the list at larger ones,
     // and how far past it the list may grow.

@@ -47,6 +47,7 @@ DesktopMatchPlansView::DesktopMatchPlansView(AppStore& store, QWidget* parent)
     m_row->setSpacing(0);
     m_list = new DesktopMatchList(QStringLiteral("matchPlanRow-"), 220, this);
     m_list->setObjectName(QStringLiteral("matchPlansList"));
+    m_list->setListName(QStringLiteral("Match plans"));
     m_row->addWidget(m_list);
     m_divider = new QFrame(this);
     m_divider->setFrameShape(QFrame::VLine);

@@ -26,6 +26,7 @@ DesktopMyMatchesView::DesktopMyMatchesView(AppStore& store, MatchPage page, QWid
     row->setSpacing(0);
     m_list = new DesktopMatchList(QStringLiteral("myMatch-"), 260, this);
     m_list->setObjectName(QStringLiteral("myMatchesList"));
+    m_list->setListName(QStringLiteral("My matches"));
     row->addWidget(m_list);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);

@@ -51,6 +51,7 @@ DesktopScoutingView::DesktopScoutingView(AppStore& store, ScoutList scoutList, Q
     m_row->setSpacing(0);
     m_list = new DesktopMatchList(QStringLiteral("macScoutingMatch-"), 300, this, 1.0);
     m_list->setObjectName(QStringLiteral("macScoutingMatches"));
+    m_list->setListName(QStringLiteral("Matches"));
     fitList();
     BCKit::onTypeSizeChanged(m_list, [this] { fitList(); });
     m_row->addWidget(m_list);

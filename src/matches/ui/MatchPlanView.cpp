@@ -366,6 +366,7 @@ QWidget* MatchPlanView::editableSection(const MatchPlan::Section& section, bool 
     if (filled) {
         auto* text = noteText(section.text, surface);
         text->setObjectName("matchPlanSectionText");
+        text->setAccessibleName(title);
         column->addWidget(text);
     } else {
         auto* empty = new BCTextLabel(QString::fromUtf8("Empty. Players won’t see this section."),

@@ -36,6 +36,7 @@ public:
         column->addWidget(label);
         auto* body = new RichNoteText(text, this);
         body->setObjectName("matchPlanCardBlockText");
+        body->setAccessibleName(QStringLiteral("Block"));
         BCKit::followTextSize(body, [] {
             QFont font = BC::Typography::body();
             font.setWeight(QFont::Medium);
@@ -117,6 +118,7 @@ OpponentPlayerCardView::OpponentPlayerCardView(const MatchPlan::Card& card, QWid
     if (!notes.isEmpty()) {
         m_notes = new RichNoteText(notes, this);
         m_notes->setObjectName("matchPlanCardNotes");
+        m_notes->setAccessibleName(QStringLiteral("Notes"));
         BCKit::followTextSize(m_notes, [] { return BC::Typography::body(); });
         column->addWidget(m_notes);
     }

@@ -177,6 +177,7 @@ DesktopDrillGrid::DesktopDrillGrid(QScrollArea* area) : QWidget(area), m_area(ar
     static std::once_flag once;
     std::call_once(once, [] { QAccessible::installFactory(drillGridFactory); });
     setObjectName(QStringLiteral("macDrillsGridContent"));
+    setAccessibleName(QStringLiteral("Drills"));
     // One stop, its cards walked by the arrows; the keyboard's card is the accessible focus
     // child, ringed, and scrolled into view.
     setProperty("bc.arrowWalked", true);

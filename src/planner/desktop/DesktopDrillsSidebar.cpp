@@ -174,6 +174,7 @@ DesktopDrillsSidebar::DesktopDrillsSidebar(std::shared_ptr<TrainingPlannerStore>
     searchRow->addWidget(glass);
     m_field = new QLineEdit(search);
     m_field->setObjectName(QStringLiteral("macDrillsSidebarSearch"));
+    m_field->setAccessibleName(QStringLiteral("Search the drills"));
     m_field->setFrame(false);
     // A bare field in its own pill: the style rings it.
     m_field->setProperty("bc.focusRing", true);

@@ -783,6 +783,7 @@ void DesktopDrillDetail::rebuild() {
     if (phases.size() >= 2) {
         auto* picker = new QComboBox(m_content);
         picker->setObjectName(QStringLiteral("macDrillPhase"));
+        picker->setAccessibleName(QStringLiteral("Phase"));
         for (int i = 0; i < phases.size(); ++i)
             picker->addItem(phaseTitle(i, phases[i].label));
         picker->setCurrentIndex(m_phase);
@@ -976,6 +977,7 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     toolbar->setContentsMargins(12, 8, 12, 8);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("macDrillsSearch"));
+    m_search->setAccessibleName(QStringLiteral("Search the drills"));
     m_search->setPlaceholderText(QStringLiteral("Search drills and categories"));
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {

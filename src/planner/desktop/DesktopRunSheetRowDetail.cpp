@@ -145,6 +145,7 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     leftColumn->setSpacing(16);
     QVBoxLayout* drill = rowDetailSection(QStringLiteral("Drill"), left, leftColumn);
     m_title = rowDetailField(QStringLiteral("plannerRunSheetTitle"), left);
+    m_title->setAccessibleName(QStringLiteral("Drill"));
     connect(m_title, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_planner->setTitle(text, m_block.id); });
     drill->addWidget(m_title);
@@ -222,6 +223,7 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
 
     QVBoxLayout* objective = rowDetailSection(QStringLiteral("Objective"), left, leftColumn);
     m_objective = rowDetailField(QStringLiteral("plannerRunSheetObjective"), left);
+    m_objective->setAccessibleName(QStringLiteral("Objective"));
     m_objective->setPlaceholderText(QStringLiteral("One line the players should remember"));
     connect(m_objective, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_planner->setText(text, TrainingPlannerStore::TextField::objective, m_block.id);

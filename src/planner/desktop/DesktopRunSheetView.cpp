@@ -1730,6 +1730,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
       m_goingSummary(std::move(goingSummary)), m_onEditDiagram(std::move(onEditDiagram)),
       m_onAddFromLibrary(std::move(onAddFromLibrary)), m_measures(std::make_shared<RunSheetMeasures>()) {
     setObjectName(QStringLiteral("macRunSheet"));
+    setAccessibleName(QStringLiteral("Run sheet"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -1836,6 +1837,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     fieldLine->addWidget(plus);
     m_addField = new QLineEdit(field);
     m_addField->setObjectName(QStringLiteral("macRunSheetAddField"));
+    m_addField->setAccessibleName(QStringLiteral("Add a block"));
     m_addField->setFrame(false);
     // A bare field in its own pill: the style rings it.
     m_addField->setProperty("bc.focusRing", true);

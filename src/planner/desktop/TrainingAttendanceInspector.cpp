@@ -206,13 +206,15 @@ TrainingAttendanceInspector::TrainingAttendanceInspector(AppStore& app, QString 
     m_searchField = new QLineEdit(m_list);
     m_searchField->setObjectName(QStringLiteral("training-attendance-search"));
     m_searchField->setPlaceholderText(QStringLiteral("Find a person"));
-    m_searchField->setAccessibleName(QStringLiteral("Find a person"));
+    m_searchField->setAccessibleName(QStringLiteral("Search attendance"));
     m_searchField->setClearButtonEnabled(true);
     connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString& text) { setSearch(text); });
     list->addWidget(m_searchField);
     auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QStringLiteral("Response"), m_list));
+    auto* filterLabel = new QLabel(QStringLiteral("Response"), m_list);
+    filterRow->addWidget(filterLabel);
     m_filterPicker = new QComboBox(m_list);
+    filterLabel->setBuddy(m_filterPicker);
     m_filterPicker->setObjectName(QStringLiteral("training-attendance-filter"));
     connect(m_filterPicker, &QComboBox::activated, this, [this](int index) {
         setFilter(AttendanceFilter(m_filterPicker->itemData(index).toInt()));

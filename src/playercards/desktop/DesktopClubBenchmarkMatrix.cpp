@@ -429,6 +429,9 @@ DesktopClubBenchmarkMatrix::DesktopClubBenchmarkMatrix(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(kMatrixRowHeight);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The view's current cell is the ringed one (setHighlight), which assistive technologies
+    // read as focused; it scrolls only where the highlight asks to be revealed.
+    setAutoScroll(false);
     setFocusPolicy(Qt::StrongFocus);
     setShowGrid(false);
     setWordWrap(false);
@@ -493,6 +496,7 @@ void DesktopClubBenchmarkMatrix::setHighlight(std::optional<Position> position, 
     const QModelIndex before = m_highlight ? m_model->indexOf(*m_highlight) : QModelIndex();
     m_highlight = std::move(position);
     const QModelIndex after = m_highlight ? m_model->indexOf(*m_highlight) : QModelIndex();
+    selectionModel()->setCurrentIndex(after, QItemSelectionModel::NoUpdate);
     if (before.isValid())
         viewport()->update(visualRect(before));
     if (after.isValid()) {

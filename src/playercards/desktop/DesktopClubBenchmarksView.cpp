@@ -141,6 +141,7 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     row->addWidget(tools);
     m_searchField = new QLineEdit;
     m_searchField->setObjectName(QStringLiteral("club-benchmarks-search"));
+    m_searchField->setAccessibleName(tr("Search the benchmarks"));
     m_searchField->setPlaceholderText(tr("Search benchmarks"));
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setMaximumWidth(240);

@@ -280,6 +280,7 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     gridLayout->setSpacing(14);
     m_table = new QTableWidget;
     m_table->setObjectName(QStringLiteral("player-card-results"));
+    m_table->setAccessibleName(QStringLiteral("Results"));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -256,6 +256,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     benchmarks->addWidget(m_storeError);
     m_table = new QTableWidget(0, 6);
     m_table->setObjectName(QStringLiteral("player-card-benchmarks"));
+    m_table->setAccessibleName(QStringLiteral("Benchmarks"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("On card"), QStringLiteral("Benchmark"), QStringLiteral("Section"),
                                         QStringLiteral("Better"), QStringLiteral("Target"), QStringLiteral("Recorded")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -301,6 +301,7 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     m_empty->setObjectName(QStringLiteral("ranksEmpty"));
     m_table = new QTableWidget(0, 5, m_states);
     m_table->setObjectName(QStringLiteral("ranksTable"));
+    m_table->setAccessibleName(tr("Ranks"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Rank"), QStringLiteral("Player"), QStringLiteral("Points"),
                                         QStringLiteral("Attendance"), QStringLiteral("Streak")});
     m_table->verticalHeader()->hide();

@@ -498,6 +498,7 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
             button = new BCButton(*notice.button, QString(), BCButton::Variant::secondary, BCButton::Size::small,
                                   false, false, [this, match] { choose(match); }, row);
             button->setObjectName(QStringLiteral("reportNoticeChoose"));
+            button->setAccessibleName(QStringLiteral("Choose this match"));
             button->setProperty("reportNoticeEvent", match.eventId);
         }
         // The button goes under the text where the text would keep less than a short line.

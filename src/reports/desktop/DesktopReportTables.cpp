@@ -154,6 +154,7 @@ QList<Value> boxValues(const Numbers& numbers, const Person& person) {
 ReportGrid::Model grid(const BoxScore& boxScore) {
     ReportGrid::Model model;
     model.identifier = QStringLiteral("boxScore");
+    model.name = QStringLiteral("Box score");
     QList<Value> groupRow{Value{QString(), 222}};
     QList<Value> columnRow = leadingHeader(QStringLiteral("Player"));
     for (const Group& group : groups()) {
@@ -317,6 +318,7 @@ Line sideOutLine(const RotationNumbers& numbers, bool team) {
 ReportGrid::Model grid(const SideOutReport& report) {
     ReportGrid::Model model;
     model.identifier = QStringLiteral("sideOut");
+    model.name = QStringLiteral("Side-out by rotation");
     Value rotation{QStringLiteral("Rotation"), 120, Align::leading, Tone::secondary};
     rotation.leadingPadding = 14;
     QList<Value> header{rotation};
@@ -359,6 +361,7 @@ ReportGrid::Model sources(const PointDifferential& report, const QLocale& locale
     const QList<Points> columns = shownColumns(report);
     ReportGrid::Model model;
     model.identifier = QStringLiteral("pointSources");
+    model.name = QStringLiteral("Point sources");
     Value source{QStringLiteral("Source"), 160, Align::leading, Tone::secondary};
     source.leadingPadding = 14;
     QList<Value> header{source};
@@ -418,6 +421,7 @@ ReportGrid::Model players(const PointDifferential& report) {
     const double nameWidth = kCard - 2 * kSide - 40 - 40 - 46;
     ReportGrid::Model model;
     model.identifier = QStringLiteral("pointPlayers");
+    model.name = QStringLiteral("Points by player");
     model.fixedWidth = kCard;
     Value player{QStringLiteral("Player"), kSide + nameWidth, Align::leading, Tone::secondary};
     player.leadingPadding = kSide;

@@ -189,6 +189,9 @@ void strokeCard(QPainter& painter, const QWidget* widget, const QPainterPath& sh
 ReportGridView::ReportGridView(Model model, OpenCell openCell, QWidget* parent)
     : QWidget(parent), m_model(std::move(model)), m_openCell(std::move(openCell)) {
     setObjectName(m_model.identifier);
+    // Naming makes Qt's interface at once: a grid without a name of its own leaves it to its traits.
+    if (!m_model.name.isEmpty())
+        setAccessibleName(m_model.name);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
@@ -235,6 +238,9 @@ void ReportGridView::setModel(Model model) {
     m_tops.clear();
     m_heights.clear();
     setObjectName(m_model.identifier);
+    // Naming makes Qt's interface at once: a grid without a name of its own leaves it to its traits.
+    if (!m_model.name.isEmpty())
+        setAccessibleName(m_model.name);
     if (m_keyboardCell && !openableCells().contains(*m_keyboardCell))
         m_keyboardCell.reset();
     takeFocusWhereItOpens();

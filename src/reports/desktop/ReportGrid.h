@@ -55,6 +55,7 @@ struct Line {
 
 struct Model {
     QString identifier;            // the card's accessibility identifier
+    QString name;                  // what assistive technologies read it as
     QList<QList<Value>> header;    // header rows, 4 apart, 8 above and below
     QList<Line> lines;             // under a divider after the header
     QString footnote;              // inside the card, under the lines

@@ -462,6 +462,7 @@ void ReportView::rebuildBody(const Body& body) {
                 action = new BCButton(QStringLiteral("Choose"), QString(), BCButton::Variant::secondary,
                                       BCButton::Size::small, false, false, [this, match] { choose(match); });
                 action->setObjectName(QStringLiteral("reportNoticeChoose-") + match.eventId);
+                action->setAccessibleName(QStringLiteral("Choose this match"));
             }
             auto* banner = new BCBanner(notice.title, notice.message, notice.tone, {}, action, shown);
             banner->setObjectName(QStringLiteral("reportNotice-") + notice.match.eventId);

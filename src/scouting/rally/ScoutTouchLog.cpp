@@ -299,6 +299,7 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
 
     m_list = new ScoutTouchLogList(this);
     m_list->setObjectName(QStringLiteral("scoutTouchLogList"));
+    m_list->setAccessibleName(QStringLiteral("Touches"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new ScoutTouchLogDelegate(m_list));
     m_list->setSpacing(1);

@@ -193,6 +193,7 @@ DutyRewardSheet::DutyRewardSheet(DutyRewards::Duty duty, Give give, QWidget* par
     m_amountLayout->addLayout(m_chipRow);
     m_stepper = new BCSpinBox(m_amountBox);
     m_stepper->setObjectName(QStringLiteral("duty-reward-stepper"));
+    m_stepper->setAccessibleName(QStringLiteral("Amount"));
     m_stepper->setRange(minimumAmount, maximumAmount);
     m_stepper->setSingleStep(1);
     m_stepper->setValue(int(m_amount));

@@ -397,6 +397,7 @@ QWidget* DesktopLeagueView::leftColumn(const TeamLeague& league, const QDateTime
 QWidget* DesktopLeagueView::tableWidget(const TeamLeague& league) {
     m_table = new QTableWidget(int(league.table.size()), 6);
     m_table->setObjectName(QStringLiteral("league-desktop-table"));
+    m_table->setAccessibleName(tr("Standings"));
     m_table->setHorizontalHeaderLabels({tr("#"), tr("Team"), tr("Played"), tr("W–L"), tr("Sets"), tr("Pts")});
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

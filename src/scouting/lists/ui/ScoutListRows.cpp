@@ -181,6 +181,8 @@ TeamScoutRow::TeamScoutRow(const PlayerMatch::Scout& scout, QWidget* parent) : Q
     texts->setSpacing(2);
     auto* name = new BCTextLabel(scout.teams.home + QStringLiteral(" vs ") + scout.teams.away,
                                  [] { return BC::Typography::body(); }, BC::Assets::primaryText, this);
+
+    setAccessibleName(name->text());
     name->setTextFormat(Qt::PlainText);
     // The row narrows with its pane, its texts wrapping, at a large text size.
     name->setWordWrap(true);

@@ -75,6 +75,7 @@ DesktopVideoReviewsView::DesktopVideoReviewsView(AppStore& store, QWidget* paren
     m_states = new QStackedWidget(this);
     m_table = new QTableWidget(0, 4, m_states);
     m_table->setObjectName(QStringLiteral("videoReviewsTable"));
+    m_table->setAccessibleName(QStringLiteral("Video reviews"));
     m_table->setHorizontalHeaderLabels(
         {QStringLiteral("Title"), QStringLiteral("Matches"), QStringLiteral("Filters"), QStringLiteral("Changed")});
     m_table->verticalHeader()->hide();

@@ -327,6 +327,7 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     auto* listStack = new QStackedWidget(resultsColumn);
     m_results = new QListWidget(listStack);
     m_results->setObjectName(QStringLiteral("reviewResults"));
+    m_results->setAccessibleName(QStringLiteral("Results"));
     m_results->setSelectionMode(QAbstractItemView::SingleSelection);
     m_results->setFrameShape(QFrame::NoFrame);
     BCKit::useSoftSelection(m_results); // the rows' own text colours read on it
@@ -448,6 +449,7 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     detail->addWidget(m_detailHeader);
     m_note = new QPlainTextEdit(m_ready);
     m_note->setObjectName(QStringLiteral("reviewNote"));
+    m_note->setAccessibleName(QStringLiteral("Note"));
     m_note->setPlaceholderText(QStringLiteral("Add a note for the team…"));
     m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 3 + 18);
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] {

@@ -247,11 +247,19 @@ TEST_F(SideQuestScreenTest, ACoachChangesTheSettingsWithOneSavePerChange) {
     ASSERT_FALSE(kit.drivingDuty);
     find<QCheckBox>(&section, "side-quest-driving-" + kit.id)->setChecked(true);
     EXPECT_TRUE(section.dutyTypes().at(1).drivingDuty);
+    // The allowance's save may still be on its way (each save reads the settings first), so the
+    // driving save need not be the last one the backend receives.
+    const auto drivingSave = [&]() -> std::optional<QJsonObject> {
+        for (const devserver::ServerRequest& request : saves())
+            if (request.json().contains("drivingDutyTypeIds"))
+                return request.json();
+        return std::nullopt;
+    };
     ASSERT_TRUE(waitFor([&] {
         settle();
-        return !saves().isEmpty() && saves().last().json().contains("drivingDutyTypeIds");
+        return drivingSave().has_value();
     }, std::chrono::seconds(10)));
-    const auto driving = saves().last().json()["drivingDutyTypeIds"].toArray();
+    const auto driving = (*drivingSave())["drivingDutyTypeIds"].toArray();
     EXPECT_TRUE(driving.contains(kit.id));
     EXPECT_TRUE(section.dutyTypes().at(1).drivingDuty);
 }

@@ -18,14 +18,26 @@ using testsupport::ui::waitFor;
 
 namespace {
 
-TEST_F(ShellTest, TheSidebarTakesHomeEndF6AndEscape) {
-    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
-    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
-    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
-    DesktopRootView* main = mainView();
+// The coach signed in, the main window active.
+class SidebarShellTest : public ShellTest {
+protected:
+    DesktopRootView* signedInCoach() {
+        if (!waitForPhase(AppStore::Phase::signedOut))
+            return nullptr;
+        signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+        if (!waitForPhase(AppStore::Phase::ready))
+            return nullptr;
+        DesktopRootView* main = mainView();
+        if (!main)
+            return nullptr;
+        app->mainWindow()->activateWindow();
+        return QTest::qWaitForWindowActive(app->mainWindow()) ? main : nullptr;
+    }
+};
+
+TEST_F(SidebarShellTest, TheSidebarTakesHomeEndF6AndEscape) {
+    DesktopRootView* main = signedInCoach();
     ASSERT_TRUE(main);
-    app->mainWindow()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
     const QList<DesktopSection> sections = DesktopRootView::allowedSections(store());
     ASSERT_GE(sections.size(), 3);
     auto row = [&](DesktopSection s) {
@@ -70,14 +82,9 @@ TEST_F(ShellTest, TheSidebarTakesHomeEndF6AndEscape) {
 // Every way the keyboard comes into the sidebar from the screen lands on the current section,
 // also after the team switcher had it (a click opening the team menu): never on the switcher
 // above the sections, nor on the account row below them.
-TEST_F(ShellTest, TheKeyboardComesIntoTheSidebarOnTheCurrentSection) {
-    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
-    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
-    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
-    DesktopRootView* main = mainView();
+TEST_F(SidebarShellTest, TheKeyboardComesIntoTheSidebarOnTheCurrentSection) {
+    DesktopRootView* main = signedInCoach();
     ASSERT_TRUE(main);
-    app->mainWindow()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
     DesktopSidebar* sidebar = main->sidebar();
     ASSERT_TRUE(waitFor([&] { return sidebar->selection().has_value(); }));
     QToolButton* current = main->findChild<QToolButton*>("macSidebar-" + DesktopSections::rawValue(*sidebar->selection()));

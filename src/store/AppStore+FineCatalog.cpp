@@ -2,6 +2,7 @@
 // the board, the store never patches the catalogue: every successful write reloads it
 // through the coalesced "fineCatalog" load.
 #include "store/AppStore.h"
+#include "base/Counted.h"
 #include "api/MobileAPI.h"
 #include "api/contracts/Success.h"
 #include "store/AppStoreRequests.h"
@@ -81,7 +82,7 @@ QList<fieldmerge::Field<APIContracts::FineCatalogRequest>> catalogFields() {
             fieldmerge::member(QStringLiteral("unit"), &Body::unitLabel, text),
             fieldmerge::member(QStringLiteral("payment period"), &Body::paymentPeriodDays,
                                [](const std::optional<qint64>& days) {
-                                   return days ? QString::number(*days) + QStringLiteral(" days")
+                                   return days ? counted(*days, QStringLiteral("day"), QStringLiteral("days"))
                                                : QStringLiteral("none");
                                })};
 }

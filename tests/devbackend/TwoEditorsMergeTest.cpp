@@ -371,3 +371,28 @@ TEST_F(TwoEditorsMerge, WhatTwoCoachesAppendToASectionIsBothKeptACancelSendsNoth
 }
 
 } // namespace
+
+namespace {
+// Both change a catalogue entry's payment period: the question says each side's period as a
+// count of days, one day as "1 day".
+TEST_F(TwoEditorsMerge, APaymentPeriodBothChangedIsAskedInDays) {
+    startBackend();
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const auto other = signInPerson(QString::fromLatin1(DemoWorld::coachEmail));
+    await(store->loadFineCatalog());
+    await(other->store->loadFineCatalog());
+    const FineCatalogItem opened = store->fineCatalog().first();
+    const auto save = [&](AppStore& s, qint64 days, fieldmerge::Asker ask) {
+        await(s.saveFineCatalogItem(opened, opened.title, opened.description.value_or(QString()),
+                                    opened.defaultAmountCents, opened.unitLabel, days, std::move(ask)));
+    };
+    Answering nobody;
+    save(*other->store, 30, nobody.asker());
+    Answering keeping{Keep::mine, {}};
+    save(*store, 1, keeping.asker());
+    ASSERT_EQ(keeping.asked.size(), 1);
+    EXPECT_EQ(keeping.asked.first().name, "payment period");
+    EXPECT_EQ(keeping.asked.first().mine, "1 day");
+    EXPECT_EQ(keeping.asked.first().theirs, "30 days");
+}
+} // namespace

@@ -140,4 +140,11 @@ private:
 // The merged text once every clash is answered, as settle() above.
 QCoro::Task<QString> settle(TextMerge merge, Asker ask);
 
+// Every field the same in both records: a merge that settled on the record as saved now has
+// nothing to send.
+template <typename Record>
+bool sameRecord(const Record& a, const Record& b, const QList<Field<Record>>& fields) {
+    return std::all_of(fields.cbegin(), fields.cend(), [&](const Field<Record>& field) { return field.same(a, b); });
+}
+
 } // namespace fieldmerge

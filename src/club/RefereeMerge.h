@@ -1,7 +1,7 @@
 #pragma once
 // The fields of a referee licence and of a refereed match as two administrators' saves
 // merge them: what an editor opened with, read back the way its sheet writes it.
-#include "base/MergedSave.h"
+#include "base/FieldMerge.h"
 #include "club/RefereeInputs.h"
 
 namespace Referees {

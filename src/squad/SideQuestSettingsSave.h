@@ -1,7 +1,7 @@
 #pragma once
 // Saving a team's side-quest settings as a coach changed them: only what this coach changed
 // goes over the settings as saved now, and a setting both changed is asked about.
-#include "base/MergedSave.h"
+#include "base/FieldMerge.h"
 #include "squad/SideQuests.h"
 
 #include <QCoro/QCoroTask>

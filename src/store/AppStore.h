@@ -8,7 +8,6 @@
 #include <QHash>
 #include <chrono>
 #include "base/async/Liveness.h"
-#include "base/MergedSave.h"
 #include "store/StoreState.h"
 
 #include "records/EventPositions.h"

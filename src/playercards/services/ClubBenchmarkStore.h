@@ -6,7 +6,7 @@
 #include "playercards/ClubBenchmarks.h"
 #include "playercards/services/PlayerCardsStore.h"
 
-#include "base/MergedSave.h"
+#include "base/FieldMerge.h"
 
 class ClubBenchmarkStore : public PlayerCardsStore {
     Q_OBJECT

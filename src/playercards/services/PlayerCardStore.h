@@ -5,7 +5,7 @@
 #include "playercards/PlayerCard.h"
 #include "playercards/services/PlayerCardsStore.h"
 
-#include "base/MergedSave.h"
+#include "base/FieldMerge.h"
 
 class PlayerCardStore : public PlayerCardsStore {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // A team's benchmark targets: every override of the team (for per-benchmark counts), the
 // target picture of the benchmark being edited, and setting or removing an override for a
 // position or an age group.
-#include "base/MergedSave.h"
+#include "base/FieldMerge.h"
 #include "base/async/SerialGate.h"
 #include "playercards/BenchmarkTargets.h"
 #include "playercards/services/PlayerCardsStore.h"

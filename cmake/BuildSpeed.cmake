@@ -103,6 +103,27 @@ set(BC_UNITY_WHOLE_TARGETS brindlecot_store test_app test_devbackend test_store 
     brindlecot_planner_desktop brindlecot_design test_design brindlecot_app_ui brindlecot_scouting
     brindlecot_scouting_ui brindlecot_scouting_rally brindlecot_account brindlecot_matches_ui
     brindlecot_video)
+# Compile jobs are capped by the machine's memory, not only by its cores: ninja runs one job more
+# than there are cores, and near the end of a clean build the whole-target units above compile
+# together. Each of them peaks at 1.7 to 3.4 GB (the store's library 3.36 GB, the development
+# backend's tests 3.25, the application's tests 3.08, the planner's 2.1 to 2.3, gcc's maximum
+# resident size), every other batch at 0.3 to 1.7 GB. A CI machine of 24 GB that ran several
+# cores' worth of them at once had gcc killed for memory. So the whole-target units share a pool
+# of one job per 7 GB of memory, and every other compile one of one job per 1.5 GB of what the
+# heavy pool leaves: on 24 GB three heavy jobs (10.5 GB) and nine others, however many cores.
+cmake_host_system_information(RESULT _bc_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR _bc_heavy_jobs "${_bc_memory_mb} / 7168")
+if(_bc_heavy_jobs LESS 1)
+  set(_bc_heavy_jobs 1)
+endif()
+math(EXPR _bc_compile_jobs "(${_bc_memory_mb} - ${_bc_heavy_jobs} * 3584) / 1536")
+if(_bc_compile_jobs LESS 1)
+  set(_bc_compile_jobs 1)
+endif()
+set(BC_HEAVY_COMPILE_JOBS ${_bc_heavy_jobs} CACHE STRING "Whole-target units compiled at once (default: by memory)")
+set(BC_COMPILE_JOBS ${_bc_compile_jobs} CACHE STRING "Other compile jobs at once (default: by memory)")
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS bc_heavy=${BC_HEAVY_COMPILE_JOBS} bc_compile=${BC_COMPILE_JOBS})
+set(CMAKE_JOB_POOL_COMPILE bc_compile)
 option(BC_UNITY_MOC "Compile moc output in the unity batches" ON)
 if(BC_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # gcc takes a source included into a batch for a header, and warns of every
@@ -179,6 +200,7 @@ function(_bc_unity_batches target)
   set(batch_size ${BC_UNITY_BATCH_SIZE})
   if(target IN_LIST BC_UNITY_WHOLE_TARGETS AND BC_UNITY_BATCH_SIZE GREATER_EQUAL 16)
     set(batch_size ${total})
+    set_property(TARGET ${target} PROPERTY JOB_POOL_COMPILE bc_heavy)
   endif()
   set(result "${kept}")
   set(index 0)

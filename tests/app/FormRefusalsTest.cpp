@@ -516,6 +516,75 @@ TEST_F(FormRefusalsTest, TheNumbersWalkFindsAFieldOffTheRule) {
     }
 }
 
+// The walk takes what it typed (the focus leaves) and finds a field that then shows another number
+// than was typed, or that stores an emptied text as it goes, without a word beside it: a field that
+// rounds to a tenth, one that fills in a default, one that clears a value; one that says what it
+// keeps, and one that keeps what was typed, pass.
+TEST_F(FormRefusalsTest, TheNumbersWalkFindsAFieldThatChangesWhatWasTaken) {
+    const struct {
+        const char* what;
+        bool rounds;              // left, it shows the number to a tenth
+        bool saysRounding;        // while a text of more decimals is typed, a line says what it keeps
+        QString emptyBecomes;     // left empty, it shows this
+        bool saysEmpty;           // while it is empty, a line says what it stores
+        bool confirms;            // the form has a Save; otherwise it stores as it goes
+        bool fault;
+    } cases[] = {
+        {"a field that rounds to a tenth as it is left", true, false, QString(), true, false, true},
+        {"a field that says what it keeps before it rounds", true, true, QString(), true, false, false},
+        {"a field that keeps what was typed", false, false, QString(), true, false, false},
+        {"a field that clears its value when emptied, without a word", false, false, QString(), false, false, true},
+        {"a form's field emptied until Save", false, false, QString(), false, true, false},
+        {"a form's field that fills in a default when emptied", false, false, QStringLiteral("0"), false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* field = new QLineEdit(QStringLiteral("7"), &form);
+        field->setObjectName(QStringLiteral("fixture"));
+        BCCharacterLimit::markNumber(field);
+        layout->addWidget(field);
+        layout->addWidget(new QLineEdit(&form)); // where the focus may go
+        auto* line = new BCFieldMessage(std::nullopt, std::nullopt, &form);
+        layout->addWidget(line);
+        QPushButton* save = nullptr;
+        if (c.confirms) {
+            save = new QPushButton(QStringLiteral("Save"), &form);
+            save->setDefault(true);
+            layout->addWidget(save);
+        }
+        QObject::connect(field, &QLineEdit::textChanged, &form, [&c, field, line, save] {
+            const QString text = field->text();
+            const auto number = TypedNumber::decimal(text);
+            if (save)
+                BCRefusal::apply(save, number || TypedNumber::trimmed(text).isEmpty()
+                                           ? std::nullopt
+                                           : std::optional(QStringLiteral("Enter a number.")));
+            if (TypedNumber::trimmed(text).isEmpty())
+                line->setMessages(c.saysEmpty ? std::optional(QStringLiteral("Nothing stored")) : std::nullopt,
+                                  std::nullopt);
+            else if (!number)
+                line->setMessages(std::nullopt, std::nullopt, QStringLiteral("Enter a number."));
+            else if (c.rounds && c.saysRounding && QString::number(*number, 'f', 1).toDouble() != *number)
+                line->setMessages(QStringLiteral("Kept as ") + QString::number(*number, 'f', 1), std::nullopt);
+            else
+                line->setMessages(std::nullopt, std::nullopt);
+        });
+        QObject::connect(field, &QLineEdit::editingFinished, &form, [&c, field] {
+            const auto number = TypedNumber::decimal(field->text());
+            if (TypedNumber::trimmed(field->text()).isEmpty() && !c.emptyBecomes.isEmpty())
+                field->setText(c.emptyBecomes);
+            else if (number && c.rounds)
+                field->setText(QString::number(*number, 'f', 1));
+        });
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const QStringList faults = testsupport::ui::numberRuleFaults(&form);
+        EXPECT_EQ(!faults.isEmpty(), c.fault) << faults.join(u'\n').toStdString();
+    }
+}
+
 // The watch walks a popover's form as it walks a sheet: a greyed Save without a shown reason is a
 // fault, one greyed while its form works is not.
 TEST_F(FormRefusalsTest, TheWatchWalksPopoversAndTakesBusyButtonsAsBusy) {

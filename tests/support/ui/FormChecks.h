@@ -49,7 +49,11 @@ const QStringList& typedNumberTable();
 // button's BCRefusal shown), whether the form has a confirming button or not, or a confirming
 // button that was on stays on for a text the rule refuses, so the form would store a value never
 // typed. A field marked for seconds (BCCharacterLimit::markSeconds) reads minutes and seconds
-// too, and gets times no clock shows ("1:75") besides. Each field gets its text back afterwards.
+// too, and gets times no clock shows ("1:75") besides. A text the field says nothing of is then
+// taken (the focus leaves): what the field shows must read back as what was typed ("2.55" never
+// shown as "2.6"), or a line beside it must say what it keeps; and a field of a form with no
+// confirming button (it stores as it goes) says what an emptied text stores. Each field gets its
+// text back afterwards.
 // `typed`, when given, holds the fields typed into before: they are left alone, and those typed
 // now are added.
 // `pressesConfirm`: a confirming button left on for a text the rule refuses is also pressed, once

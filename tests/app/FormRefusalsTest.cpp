@@ -582,6 +582,9 @@ TEST_F(FormRefusalsTest, TheNumbersWalkFindsAFieldThatChangesWhatWasTaken) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         const QStringList faults = testsupport::ui::numberRuleFaults(&form);
         EXPECT_EQ(!faults.isEmpty(), c.fault) << faults.join(u'\n').toStdString();
+        if (c.fault) {
+            EXPECT_EQ(faults.filter(QStringLiteral("says nothing of what it keeps")), faults) << "only what it keeps";
+        }
     }
 }
 

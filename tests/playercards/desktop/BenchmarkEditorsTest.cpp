@@ -247,9 +247,9 @@ TEST_F(BenchmarkEditorsTest, RewardsAddChangeAndRemove) {
     ASSERT_TRUE(view.model().rewards->reward(lineRun));
     auto* amount = find<DesktopCommitField>(&view, "mac-reward-amount-" + lineRun);
     // The walk of every form: an amount that reads as no number says why under its row as it is
-    // typed.
+    // typed. Without takes: each saves and makes the row again under the walk.
     {
-        const QStringList faults = testsupport::ui::numberRuleFaults(amount->parentWidget());
+        const QStringList faults = testsupport::ui::numberRuleFaults(amount->parentWidget(), nullptr, false, false);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         settle();
     }

@@ -509,9 +509,10 @@ TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {
     const QString second = day.attendees.at(1).id;
     // The walk of every form: a typed number the board refuses says why beside its field as it
     // is typed. Next only moves on (the refused text stays in its row with its reason): it is
-    // no confirming button, though it is the bar's primary one.
+    // no confirming button, though it is the bar's primary one. Without takes: each would record
+    // a result, and the board below starts with none.
     {
-        QStringList faults = testsupport::ui::numberRuleFaults(screen);
+        QStringList faults = testsupport::ui::numberRuleFaults(screen, nullptr, false, false);
         faults.removeIf([](const QString& fault) { return fault.contains(u"test-day-next"); });
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         screen->activateWindow();

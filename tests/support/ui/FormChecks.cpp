@@ -323,7 +323,7 @@ QString formChecksReadNumber(QWidget* field, const QString& original) {
 
 } // namespace
 
-QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, bool pressesConfirm) {
+QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, bool pressesConfirm, bool takes) {
     QStringList faults;
     const auto add = [&](const QString& fault) {
         if (!faults.contains(fault))
@@ -464,7 +464,7 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
                         return true;
                 return false;
             };
-            if (!saysMore()) {
+            if (takes && !saysMore()) {
                 field->clearFocus();
                 settle();
                 if (!held || !editor)

@@ -60,7 +60,10 @@ const QStringList& typedNumberTable();
 // for the form, and a form that then refuses (an alert, a reason that shows only after the press)
 // while it stays open is a fault of its own. A press may save: only for a form whose backend the
 // caller throws away, and the form may close under it (the walk stops there).
-QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed = nullptr, bool pressesConfirm = false);
+// `takes` false leaves out the takes: for a screen that records each value as it is left, whose
+// journey needs its fields empty after the walk.
+QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed = nullptr, bool pressesConfirm = false,
+                             bool takes = true);
 
 // Whether `editor` shows its whole text: none of it scrolled out of its contents or under a mark
 // at its end (a refusal's icon), in its font now.

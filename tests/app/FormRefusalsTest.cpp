@@ -22,6 +22,7 @@
 #include "design/BCPopover.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
+#include "design/views/RichNoteEditor.h"
 #include "members/AddPlayerSheet.h"
 #include "members/DesktopClubTeamsView.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
@@ -44,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimeEdit>
 
 using testsupport::ui::find;
@@ -585,6 +587,95 @@ TEST_F(FormRefusalsTest, TheNumbersWalkFindsAFieldThatChangesWhatWasTaken) {
         if (c.fault) {
             EXPECT_EQ(faults.filter(QStringLiteral("says nothing of what it keeps")), faults) << "only what it keeps";
         }
+    }
+}
+
+// A form of a screen (no sheet) greyed while it saves gives the keyboard back to the control that
+// had it once the answer comes: the match plan's section editor, its card editor and the event
+// pane's answer, each saving on the loopback backend.
+TEST_F(FormRefusalsTest, AFormGreyedWhileItSavesGivesTheKeyboardBack) {
+    const auto& world = backend->world();
+    const Event* match = nullptr;
+    const Event* training = nullptr;
+    for (const Event& event : world.events)
+        if (event.teamId == world.teams.first().id && event.date >= kFormsNow) {
+            if (!match && event.type == u"GAME")
+                match = &event;
+            if (!training && event.type == u"TRAINING")
+                training = &event;
+        }
+    ASSERT_TRUE(match && training);
+    MatchPlan::Section section;
+    section.key = MatchPlan::SectionKey::serveTargets;
+    section.text = QStringLiteral("Serve at 5");
+    section.revision = 1;
+    testsupport::await(store->loadEventDetail(training->id));
+    struct Case {
+        const char* name;
+        std::function<QWidget*(QWidget* host)> open;
+        // Puts the keyboard on a control of the form, changes what it holds; the control.
+        std::function<QWidget*(QWidget*)> edit;
+        std::function<QAbstractButton*(QWidget*)> save;
+    };
+    const QList<Case> cases{
+        {"Match plan section, desktop",
+         [&](QWidget* host) { return new DesktopMatchPlanSectionEditor(*store, match->id, section, true, std::nullopt, {}, host); },
+         [](QWidget* w) -> QWidget* {
+             auto* editor = static_cast<DesktopMatchPlanSectionEditor*>(w);
+             auto* text = editor->editor()->findChild<QTextEdit*>();
+             text->setFocus(Qt::MouseFocusReason);
+             QTest::keyClicks(text, QStringLiteral(" and 1"));
+             return text;
+         },
+         [](QWidget* w) -> QAbstractButton* { return static_cast<DesktopMatchPlanSectionEditor*>(w)->saveButton(); }},
+        {"Match plan card",
+         [&](QWidget* host) { return new MatchPlanCardEditor(*store, match->id, MatchPlanCardEditing::newCard(), {}, {}, host); },
+         [](QWidget* w) -> QWidget* {
+             retype(w, "matchPlanCardPlayers", "#15 Berg OH");
+             return QApplication::focusWidget();
+         },
+         [](QWidget* w) -> QAbstractButton* { return static_cast<MatchPlanCardEditor*>(w)->saveButton(); }},
+        {"Event pane answer",
+         [&](QWidget* host) { return new DesktopEventSummary(*store, *training, true, host); },
+         [&](QWidget* w) -> QWidget* {
+             EXPECT_TRUE(waitFor([&] {
+                 settle();
+                 return store->details().contains(training->id) && !store->loadingDetails().contains(training->id) &&
+                        find<QAbstractButton>(w, "macEventSummary-save");
+             }));
+             const ResponseStatus other =
+                 store->responseStatus(*training) == ResponseStatus::maybe ? ResponseStatus::notGoing : ResponseStatus::maybe;
+             auto* answer = find<QAbstractButton>(w, QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(other));
+             answer->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(answer, Qt::Key_Space);
+             return answer;
+         },
+         [](QWidget* w) -> QAbstractButton* { return find<QAbstractButton>(w, "macEventSummary-save"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        QWidget* form = c.open(&host);
+        layout->addWidget(form);
+        host.resize(640, 640);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        settle();
+        QPointer<QWidget> control = c.edit(form);
+        settle();
+        ASSERT_TRUE(control);
+        ASSERT_EQ(QApplication::focusWidget(), control.data());
+        QAbstractButton* save = c.save(form);
+        ASSERT_TRUE(save && save->isEnabled());
+        save->click(); // as Ctrl+S does: the keyboard stays where it was
+        EXPECT_FALSE(control && control->isEnabled() && control->hasFocus()) << "greyed while it saves";
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return control && control->isEnabled() && QApplication::focusWidget() == control.data();
+        })) << "the keyboard is on "
+            << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
     }
 }
 

@@ -1,5 +1,4 @@
 #include "events/desktop/DesktopEventSummary.h"
-#include "design/BCKeyboardBack.h"
 #include "design/BCUnsavedText.h"
 #include "design/BCCharacterLimit.h"
 #include "events/ui/ResponseSheet.h"
@@ -115,8 +114,6 @@ QCoro::Task<void> summaryLoadDetail(AppStore* store, QString eventID) {
 
 DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool editable, QWidget* parent)
     : QWidget(parent), m_store(store), m_event(std::move(event)), m_editable(editable) {
-    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
-    BCKeyboardBack::follow(this);
     setObjectName(QStringLiteral("macEventSummary"));
     auto* row = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_columns = row;

@@ -769,7 +769,12 @@ TEST(DesktopDiagramInspectorPanel, ADistanceShowsAsTyped) {
         const char* typed;
         double taken;
         const char* shown;
-    } cases[] = {{"12.345", 12.345, "12.345"}, {"12,3", 12.3, "12.3"}, {"12", 12.0, "12.0"}, {"0.05", 0.05, "0.05"}};
+        const char* said = ""; // beside the field before Return
+    } cases[] = {{"12.345", 12.345, "12.345"},
+                 {"12,3", 12.3, "12.3"},
+                 {"12", 12.0, "12.0"},
+                 {"0.05", 0.05, "0.05"},
+                 {"12.3456", 12.346, "12.346", "Kept as 12.346 m: a distance goes to the millimetre."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         std::optional<double> committed;
@@ -782,6 +787,7 @@ TEST(DesktopDiagramInspectorPanel, ADistanceShowsAsTyped) {
         field->field()->setFocus();
         field->field()->selectAll();
         QTest::keyClicks(field->field(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(field->reason()->shownText(), QString::fromLatin1(c.said));
         QTest::keyClick(field->field(), Qt::Key_Return);
         ASSERT_TRUE(committed.has_value());
         EXPECT_DOUBLE_EQ(*committed, c.taken);

@@ -162,7 +162,7 @@ TEST(TeamBenchmarkOverrideSheetTest, ChangesTextsAndReset) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(TeamBenchmarkOverrideSheet::editText(12.5), "12.5");
     QLocale::setDefault(before);
-    EXPECT_EQ(TeamBenchmarkOverrideSheet::editText(1234.5678), "1234.568");
+    EXPECT_EQ(TeamBenchmarkOverrideSheet::editText(1234.5678), "1234.5678") << "every digit it holds";
     EXPECT_EQ(TeamBenchmarkOverrideSheet::editText(90), "90");
 
     // A failed save keeps its text through the next attempt; a good one asks to close.

@@ -182,7 +182,7 @@ const QStringList& typedNumberTable() {
         QStringLiteral("-5"), QStringLiteral("0"), QStringLiteral("+7"), QStringLiteral(" 7 "),
         QStringLiteral("\u0667"), QStringLiteral("\uff17"), QStringLiteral("inf"), QStringLiteral("NaN"),
         QStringLiteral("99999999999999999999"), QStringLiteral("1:05"), QStringLiteral("1:05,5"),
-        QStringLiteral("2.55"), QStringLiteral("7.125"), QString(), QStringLiteral("7")};
+        QStringLiteral("2.55"), QStringLiteral("7.125"), QStringLiteral("1.0625"), QString(), QStringLiteral("7")};
     return table;
 }
 

@@ -66,6 +66,21 @@ protected:
         DevBackendViewTest::SetUp();
         signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
     }
+    // The first coming event of this type of the first team.
+    const Event* firstComing(QStringView type) const {
+        const auto& world = backend->world();
+        for (const Event& event : world.events)
+            if (event.teamId == world.teams.first().id && event.date >= kFormsNow && event.type == type)
+                return &event;
+        return nullptr;
+    }
+    static MatchPlan::Section serveTargets() {
+        MatchPlan::Section section;
+        section.key = MatchPlan::SectionKey::serveTargets;
+        section.text = QStringLiteral("Serve at 5");
+        section.revision = 1;
+        return section;
+    }
 };
 
 // Types into the line edit of this name (or inside the widget of this name) as a person would,
@@ -594,21 +609,10 @@ TEST_F(FormRefusalsTest, TheNumbersWalkFindsAFieldThatChangesWhatWasTaken) {
 // had it once the answer comes: the match plan's section editor, its card editor and the event
 // pane's answer, each saving on the loopback backend.
 TEST_F(FormRefusalsTest, AFormGreyedWhileItSavesGivesTheKeyboardBack) {
-    const auto& world = backend->world();
-    const Event* match = nullptr;
-    const Event* training = nullptr;
-    for (const Event& event : world.events)
-        if (event.teamId == world.teams.first().id && event.date >= kFormsNow) {
-            if (!match && event.type == u"GAME")
-                match = &event;
-            if (!training && event.type == u"TRAINING")
-                training = &event;
-        }
+    const Event* match = firstComing(u"GAME");
+    const Event* training = firstComing(u"TRAINING");
     ASSERT_TRUE(match && training);
-    MatchPlan::Section section;
-    section.key = MatchPlan::SectionKey::serveTargets;
-    section.text = QStringLiteral("Serve at 5");
-    section.revision = 1;
+    const MatchPlan::Section section = serveTargets();
     testsupport::await(store->loadEventDetail(training->id));
     struct Case {
         const char* name;
@@ -730,21 +734,10 @@ TEST_F(FormRefusalsTest, TheWatchWalksPopoversAndTakesBusyButtonsAsBusy) {
 // start: each greyed button says why where it stands, and one greyed while it saves is busy, not
 // refused. The sheets are walked by the watch as they open and at each greyed button.
 TEST_F(FormRefusalsTest, EditFormsSayWhyTheirButtonIsGreyed) {
-    const auto& world = backend->world();
-    const Event* match = nullptr;
-    const Event* training = nullptr;
-    for (const Event& event : world.events)
-        if (event.teamId == world.teams.first().id && event.date >= kFormsNow) {
-            if (!match && event.type == u"GAME")
-                match = &event;
-            if (!training && event.type == u"TRAINING")
-                training = &event;
-        }
+    const Event* match = firstComing(u"GAME");
+    const Event* training = firstComing(u"TRAINING");
     ASSERT_TRUE(match && training);
-    MatchPlan::Section section;
-    section.key = MatchPlan::SectionKey::serveTargets;
-    section.text = QStringLiteral("Serve at 5");
-    section.revision = 1;
+    const MatchPlan::Section section = serveTargets();
     FineBoard::Fine fine;
     fine.id = QStringLiteral("fine-late");
     fine.title = QStringLiteral("Late");

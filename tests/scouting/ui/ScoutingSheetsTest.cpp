@@ -125,18 +125,22 @@ TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {
     // A player stands in one position only.
     EXPECT_FALSE(comboOptions(find<QComboBox>(sheet, "scoutLineup-home-1")).contains("#2 P2"));
     EXPECT_TRUE(start->isEnabled());
-    // The opponent's numbers are 0 to 99; typed but switched off, they are not used.
+    // The opponent's numbers are 1 to 99; typed but switched off, they are not used.
     auto* knows = find<QCheckBox>(sheet, "scoutKnowsOpponent");
     knows->setChecked(true);
     settle();
     EXPECT_FALSE(start->isEnabled());
     QLineEdit* first = sheet->opponentFields()->field(1);
     // Every key stays: a number the field can't take greys Start set with its reason.
-    QTest::keyClicks(first, "123");
-    EXPECT_EQ(first->text(), "123");
-    settle();
-    EXPECT_FALSE(start->isEnabled());
-    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, start), std::optional<QString>("Enter a jersey number from 0 to 99."));
+    for (const char* typed : {"123", "0"}) {
+        first->selectAll();
+        QTest::keyClicks(first, typed);
+        EXPECT_EQ(first->text(), typed);
+        settle();
+        EXPECT_FALSE(start->isEnabled());
+        EXPECT_EQ(testsupport::ui::shownRefusal(sheet, start),
+                  std::optional<QString>("Jersey number must be between 1 and 99."));
+    }
     knows->setChecked(false);
     settle();
     EXPECT_TRUE(start->isEnabled());
@@ -343,7 +347,7 @@ TEST_F(ScoutingScreenTest, SubstitutionSheet) {
     EXPECT_FALSE(find<BCButton>(sheet, "scoutApplySubstitution")->isEnabled());
     EXPECT_EQ(testsupport::ui::shownRefusal(sheet, find<BCButton>(sheet, "scoutApplySubstitution")),
               "No libero is on court.");
-    // Libero in offers the back row only; the opponent's number is typed, 0 to 99.
+    // Libero in offers the back row only; the opponent's number is typed, 1 to 99.
     change->option(1)->click();
     sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
     settle();
@@ -352,12 +356,15 @@ TEST_F(ScoutingScreenTest, SubstitutionSheet) {
     auto* replaces = sheet->findChildren<QComboBox*>().at(0);
     EXPECT_EQ(comboOptions(replaces), (QStringList{"Choose", "P5 \u00b7 #15", "P6 \u00b7 #16"}));
     auto* number = sheet->findChildren<QLineEdit*>().at(0);
-    // Every key stays; a number past 99 (or no number) says so and applies nothing.
-    QTest::keyClicks(number, "100");
-    EXPECT_EQ(number->text(), "100");
-    settle();
-    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, find<BCButton>(sheet, "scoutApplySubstitution")),
-              "Enter a shirt number from 0 to 99.");
+    // Every key stays; a number outside 1 to 99 (or no number) says so and applies nothing.
+    for (const char* typed : {"100", "0"}) {
+        number->selectAll();
+        QTest::keyClicks(number, typed);
+        EXPECT_EQ(number->text(), typed);
+        settle();
+        EXPECT_EQ(testsupport::ui::shownRefusal(sheet, find<BCButton>(sheet, "scoutApplySubstitution")),
+                  "Jersey number must be between 1 and 99.");
+    }
     EXPECT_EQ(replaces->findText("P3 \u00b7 #13"), -1);
 }
 

@@ -31,6 +31,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <functional>
 
 using namespace scoutui;
 using testsupport::ui::find;
@@ -1104,5 +1105,91 @@ TEST_F(ScoutingScreenTest, TheSheetsChoicesAreOneTabStopAndAMenuAtLargeText) {
         EXPECT_EQ(changes.count(), 1);
         window.reset();
         settle();
+    }
+}
+
+// A jersey number goes from 1 to 99 in every sheet of a scout where one is typed, as on the
+// team's roster, with the roster's sentence beside the field and the sheet's button greyed.
+TEST_F(ScoutingScreenTest, EverySheetTakesAJerseyNumberFrom1To99) {
+    struct Typed {
+        QWidget* sheet = nullptr;
+        QLineEdit* field = nullptr;
+        QAbstractButton* button = nullptr;
+    };
+    const struct {
+        const char* sheet;
+        std::function<Typed()> open;
+    } sheets[] = {
+        {"set setup, the opponent's lineup",
+         [&] {
+             show(open(newDraft()));
+             auto* sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
+             for (int p = 1; p <= 6; ++p)
+                 choose(find<QComboBox>(sheet, "scoutLineup-home-" + QString::number(p)),
+                        "#" + QString::number(p) + " P" + QString::number(p));
+             find<QCheckBox>(sheet, "scoutKnowsOpponent")->setChecked(true);
+             settle();
+             return Typed{sheet, sheet->opponentFields()->field(1), find<BCButton>(sheet, "scoutStartSet")};
+         }},
+        {"Fix lineup… of the opponent",
+         [&] {
+             show(started());
+             screen->setSheet(ScoutingScreen::Sheet::correction);
+             settle();
+             auto* sheet = qobject_cast<ScoutCorrectionSheet*>(screen->currentSheet());
+             sheet->fixLineup(ScoutSide::away);
+             settle();
+             ScoutLineupFix* fix = sheet->lineupFix();
+             return Typed{fix, fix->fields()->field(2), fix->confirmButton()};
+         }},
+        {"the opponent's substitution, who comes on",
+         [&] {
+             show(started());
+             screen->setSheet(ScoutingScreen::Sheet::substitution);
+             settle();
+             auto* sheet = qobject_cast<ScoutSubstitutionSheet*>(screen->currentSheet());
+             sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
+             settle();
+             auto* leaves = sheet->findChildren<QComboBox*>().at(0);
+             leaves->setCurrentIndex(1);
+             emit leaves->activated(1);
+             return Typed{sheet, sheet->findChildren<QLineEdit*>().at(0), find<BCButton>(sheet, "scoutApplySubstitution")};
+         }},
+        {"the opponent's libero",
+         [&] {
+             show(started());
+             screen->setSheet(ScoutingScreen::Sheet::substitution);
+             settle();
+             auto* sheet = qobject_cast<ScoutSubstitutionSheet*>(screen->currentSheet());
+             sheet->findChildren<ScoutSegmented*>().at(1)->option(1)->click();
+             sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
+             settle();
+             return Typed{sheet, sheet->findChildren<QLineEdit*>().at(0), find<BCButton>(sheet, "scoutApplySubstitution")};
+         }},
+    };
+    const std::string outside = "Jersey number must be between 1 and 99.";
+    const struct {
+        const char* typed;
+        bool taken;
+    } numbers[] = {{"0", false}, {"00", false}, {"100", false}, {"1", true}, {"99", true}, {"07", true}};
+    for (const auto& s : sheets) {
+        SCOPED_TRACE(s.sheet);
+        const Typed typed = s.open();
+        ASSERT_TRUE(typed.sheet && typed.field && typed.button);
+        for (const auto& n : numbers) {
+            SCOPED_TRACE(n.typed);
+            typed.field->selectAll();
+            QTest::keyClicks(typed.field, n.typed);
+            settle();
+            ASSERT_EQ(typed.field->text(), n.typed);
+            const std::string shown =
+                testsupport::ui::shownRefusal(typed.sheet, typed.button).value_or(QString()).toStdString();
+            if (n.taken) {
+                EXPECT_NE(shown, outside);
+            } else {
+                EXPECT_EQ(shown, outside);
+                EXPECT_FALSE(typed.button->isEnabled());
+            }
+        }
     }
 }

@@ -210,10 +210,10 @@ TEST_F(TypedNumbersTest, AJerseyNumberGoesFrom1To99OnEveryPath) {
         } catch (const APIError& error) {
             answer("adding a player or converting a guest", error.errorDescription());
         }
+        // The number typed for the first of six players on a new scout's list.
         QList<ScoutRosterCandidate> candidates;
-        for (qint64 n : {TypedNumber::whole(typed).value_or(-1), qint64(2), qint64(3), qint64(4), qint64(5),
-                         qint64(6)})
-        {
+        const qint64 first = TypedNumber::whole(typed).value_or(-1);
+        for (qint64 n : {first, qint64(2), qint64(3), qint64(4), qint64(5), qint64(6)}) {
             ScoutRosterCandidate candidate;
             candidate.userID = QStringLiteral("u%1").arg(candidates.size());
             candidate.name = QStringLiteral("P");
@@ -222,15 +222,16 @@ TEST_F(TypedNumbersTest, AJerseyNumberGoesFrom1To99OnEveryPath) {
         }
         const auto scout = scoutlists::newScoutNumberRefusal(candidates);
         answer("a new scout's list", scout ? std::optional(scout->text) : std::nullopt);
-        answer("a match plan's card", MatchPlanCardEditor::validationMessage(u'#' + typed + QStringLiteral(" Berg"), {}));
+        answer("a match plan's card",
+               MatchPlanCardEditor::validationMessage(u'#' + typed + QStringLiteral(" Berg"), {}));
+        // Ours and theirs, typed or said alike.
         for (const QString& number : {typed, QStringLiteral("them ") + typed}) {
-            const auto reading =
-                devbackend::readRallyCall((number + QStringLiteral(" attack kill")).split(u' '));
+            const auto reading = devbackend::readRallyCall((number + QStringLiteral(" attack kill")).split(u' '));
+            const bool read = reading.result.touches.size() == 1 &&
+                              reading.result.touches.first().player == TypedNumber::whole(typed);
             answer("a Rally Call", reading.refusal ? reading.refusal
-                                   : reading.result.touches.size() == 1 && reading.result.touches.first().player ==
-                                                                               TypedNumber::whole(typed)
-                                       ? std::nullopt
-                                       : std::optional(QStringLiteral("read as another number")));
+                                   : read          ? std::nullopt
+                                                   : std::optional(QStringLiteral("read as another number")));
         }
         ScoutingState state(ScoutSide::home, {}, SetRules::standard());
         try {
@@ -243,7 +244,8 @@ TEST_F(TypedNumbersTest, AJerseyNumberGoesFrom1To99OnEveryPath) {
             if (t.id == team)
                 for (auto& m : t.members)
                     m.jerseyNumber.reset();
-        const QJsonObject body{{"name", QStringLiteral("Typed ") + typed}, {"position", ""}, {"jerseyNumber", typed}};
+        const QJsonObject body{
+            {"name", QStringLiteral("Typed ") + typed}, {"position", ""}, {"jerseyNumber", typed}};
         try {
             testsupport::await(store->api().send(QStringLiteral("teams/") + team + QStringLiteral("/members"),
                                                  QStringLiteral("POST"), QJsonDocument(body).toJson()));
@@ -260,11 +262,13 @@ TEST_F(TypedNumbersTest, AJerseyNumberGoesFrom1To99OnEveryPath) {
         for (const auto& [path, answer] : paths(QString::fromLatin1(typed))) {
             QString expected = taken ? QStringLiteral("taken") : outside;
             if (!taken && std::string(path) == "a Rally Call")
-                expected = QStringLiteral("\u201c") + QString::fromLatin1(typed) + QStringLiteral("\u201d") + rallyOutside;
+                expected =
+                    QStringLiteral("\u201c") + QString::fromLatin1(typed) + QStringLiteral("\u201d") + rallyOutside;
             if (!taken && std::string(path) == "the opponent's player in a scout")
                 expected = QStringLiteral("refused");
             if (!taken && std::string(path) == "a match plan's card" && std::string(typed) == "100")
-                expected = QString::fromUtf8("Start each player with their jersey number (1–99), like “#15 Berg AA”.");
+                expected =
+                    QString::fromUtf8("Start each player with their jersey number (1–99), like “#15 Berg AA”.");
             EXPECT_EQ(answer.toStdString(), expected.toStdString()) << path;
         }
     }

@@ -514,7 +514,8 @@ TEST_F(PlanScreen, ANewCardReplacesTheHintAndClosingItBringsTheHintBack) {
 }
 
 TEST(MatchPlanCardEditorChecks, PlayersTextAndLabelGiveTheFirstProblem) {
-    const QString unreadable = QString::fromUtf8("Start each player with their jersey number (1–99), like “#15 Berg AA”.");
+    const QString unreadable =
+        QString::fromUtf8("Start each player with their jersey number (1–99), like “#15 Berg AA”.");
     const QString outside = QStringLiteral("Jersey number must be between 1 and 99.");
     struct Case {
         QString players;

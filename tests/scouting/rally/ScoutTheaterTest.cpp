@@ -599,7 +599,8 @@ TEST_F(TheaterTouchEditorTest, TouchFieldsFollowTheTeamAndTheSkill) {
         QTest::keyClicks(fields->opponentNumberField(), typed);
         settle();
         EXPECT_EQ(fields->opponentNumberField()->text(), typed);
-        const bool number = std::string(typed) == "12" || std::string(typed) == "99" || std::string(typed) == "1";
+        const std::string text = typed;
+        const bool number = text == "12" || text == "99" || text == "1";
         EXPECT_EQ(fields->numberRefusal().has_value(), !number);
         if (!number) {
             EXPECT_FALSE(save->isEnabled());

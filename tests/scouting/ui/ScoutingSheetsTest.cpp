@@ -1153,7 +1153,8 @@ TEST_F(ScoutingScreenTest, EverySheetTakesAJerseyNumberFrom1To99) {
              auto* leaves = sheet->findChildren<QComboBox*>().at(0);
              leaves->setCurrentIndex(1);
              emit leaves->activated(1);
-             return Typed{sheet, sheet->findChildren<QLineEdit*>().at(0), find<BCButton>(sheet, "scoutApplySubstitution")};
+             return Typed{sheet, sheet->findChildren<QLineEdit*>().at(0),
+                          find<BCButton>(sheet, "scoutApplySubstitution")};
          }},
         {"the opponent's libero",
          [&] {
@@ -1164,7 +1165,8 @@ TEST_F(ScoutingScreenTest, EverySheetTakesAJerseyNumberFrom1To99) {
              sheet->findChildren<ScoutSegmented*>().at(1)->option(1)->click();
              sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
              settle();
-             return Typed{sheet, sheet->findChildren<QLineEdit*>().at(0), find<BCButton>(sheet, "scoutApplySubstitution")};
+             return Typed{sheet, sheet->findChildren<QLineEdit*>().at(0),
+                          find<BCButton>(sheet, "scoutApplySubstitution")};
          }},
     };
     const std::string outside = "Jersey number must be between 1 and 99.";

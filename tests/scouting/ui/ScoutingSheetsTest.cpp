@@ -1116,6 +1116,23 @@ TEST_F(ScoutingScreenTest, EverySheetTakesAJerseyNumberFrom1To99) {
         QLineEdit* field = nullptr;
         QAbstractButton* button = nullptr;
     };
+    // The substitution sheet for the opponent: a substitution with #11 leaving, or a libero.
+    const auto opponentChange = [&](bool libero) {
+        show(started());
+        screen->setSheet(ScoutingScreen::Sheet::substitution);
+        settle();
+        auto* sheet = qobject_cast<ScoutSubstitutionSheet*>(screen->currentSheet());
+        if (libero)
+            sheet->findChildren<ScoutSegmented*>().at(1)->option(1)->click();
+        sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
+        settle();
+        if (!libero) {
+            auto* leaves = sheet->findChildren<QComboBox*>().at(0);
+            leaves->setCurrentIndex(1);
+            emit leaves->activated(1);
+        }
+        return Typed{sheet, sheet->findChildren<QLineEdit*>().at(0), find<BCButton>(sheet, "scoutApplySubstitution")};
+    };
     const struct {
         const char* sheet;
         std::function<Typed()> open;
@@ -1142,32 +1159,8 @@ TEST_F(ScoutingScreenTest, EverySheetTakesAJerseyNumberFrom1To99) {
              ScoutLineupFix* fix = sheet->lineupFix();
              return Typed{fix, fix->fields()->field(2), fix->confirmButton()};
          }},
-        {"the opponent's substitution, who comes on",
-         [&] {
-             show(started());
-             screen->setSheet(ScoutingScreen::Sheet::substitution);
-             settle();
-             auto* sheet = qobject_cast<ScoutSubstitutionSheet*>(screen->currentSheet());
-             sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
-             settle();
-             auto* leaves = sheet->findChildren<QComboBox*>().at(0);
-             leaves->setCurrentIndex(1);
-             emit leaves->activated(1);
-             return Typed{sheet, sheet->findChildren<QLineEdit*>().at(0),
-                          find<BCButton>(sheet, "scoutApplySubstitution")};
-         }},
-        {"the opponent's libero",
-         [&] {
-             show(started());
-             screen->setSheet(ScoutingScreen::Sheet::substitution);
-             settle();
-             auto* sheet = qobject_cast<ScoutSubstitutionSheet*>(screen->currentSheet());
-             sheet->findChildren<ScoutSegmented*>().at(1)->option(1)->click();
-             sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
-             settle();
-             return Typed{sheet, sheet->findChildren<QLineEdit*>().at(0),
-                          find<BCButton>(sheet, "scoutApplySubstitution")};
-         }},
+        {"the opponent's substitution, who comes on", [&] { return opponentChange(false); }},
+        {"the opponent's libero", [&] { return opponentChange(true); }},
     };
     const std::string outside = "Jersey number must be between 1 and 99.";
     const struct {

@@ -94,7 +94,7 @@ ScoutTouchFields::ScoutTouchFields(ScoutingWorkspace& workspace, ScoutTouch touc
         if (text.trimmed().isEmpty()) {
             m_choice.number.reset();
         } else {
-            const auto value = JerseyNumber::typed(text);
+            const auto value = m_workspace.typedPlayerNumber(m_choice.side, text);
             if (!value) {
                 // No number: nothing of it is kept, and the refusal holds Save back.
                 m_numberRefused = true;

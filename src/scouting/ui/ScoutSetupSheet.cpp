@@ -54,7 +54,7 @@ ScoutLineupFields::ScoutLineupFields(ScoutingWorkspace& workspace, ScoutSide sid
             field->setFixedWidth(70);
             field->setAccessibleName(QStringLiteral("Opponent ") + labels[i]);
             connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-                m_numbers[i] = JerseyNumber::typed(text);
+                m_numbers[i] = m_workspace.typedPlayerNumber(m_side, text);
                 emit numbersChanged();
             });
             m_fields.append(field);
@@ -84,7 +84,7 @@ std::optional<QString> ScoutLineupFields::refusal() const {
 
 std::optional<QString> ScoutLineupFields::typingRefusal() const {
     for (const QLineEdit* field : m_fields)
-        if (!TypedNumber::trimmed(field->text()).isEmpty() && !JerseyNumber::typed(field->text()))
+        if (!TypedNumber::trimmed(field->text()).isEmpty() && !m_workspace.typedPlayerNumber(m_side, field->text()))
             return JerseyNumber::refusal();
     return std::nullopt;
 }

@@ -164,7 +164,7 @@ void ScoutSubstitutionSheet::rebuild() {
             if (m_incoming)
                 m_incomingField->setText(QString::number(*m_incoming));
             connect(m_incomingField, &QLineEdit::textEdited, this, [this](const QString& text) {
-                m_incoming = JerseyNumber::typed(text);
+                m_incoming = m_workspace.typedPlayerNumber(m_side, text);
                 m_incomingTyped = !TypedNumber::trimmed(text).isEmpty();
                 refresh();
             });

@@ -1188,3 +1188,35 @@ TEST_F(ScoutingScreenTest, EverySheetTakesAJerseyNumberFrom1To99) {
         }
     }
 }
+
+// A scout kept with the opponent's #0 from before the range: Fix lineup… shows it and saves it
+// as it stands, while a #0 typed in a scout that has none is refused.
+TEST_F(ScoutingScreenTest, FixLineupKeepsTheNumber0AScoutHoldsFromBefore) {
+    ScoutRecord record = workspaceRecord();
+    ScoutLineup own, theirs;
+    for (qint64 n : {1, 2, 3, 4, 5, 6})
+        own.slots_.append(ScoutPlayer{n, QStringLiteral("m%1").arg(n)});
+    for (qint64 n : {0, 12, 13, 14, 15, 16})
+        theirs.slots_.append(ScoutPlayer{n, std::nullopt});
+    record.actions = {ScoutingAction::startSet(own, theirs, ScoutSide::home)};
+    show(open(newDraft(record)));
+    screen->setSheet(ScoutingScreen::Sheet::correction);
+    settle();
+    auto* sheet = qobject_cast<ScoutCorrectionSheet*>(screen->currentSheet());
+    ASSERT_TRUE(sheet);
+    sheet->fixLineup(ScoutSide::away);
+    settle();
+    ScoutLineupFix* fix = sheet->lineupFix();
+    ASSERT_TRUE(fix);
+    EXPECT_EQ(fix->fields()->field(1)->text(), "0");
+    EXPECT_TRUE(fix->confirmButton()->isEnabled());
+    // Retyped, it is still the player the scout holds.
+    fix->fields()->field(1)->selectAll();
+    QTest::keyClicks(fix->fields()->field(1), "0");
+    settle();
+    EXPECT_TRUE(fix->confirmButton()->isEnabled());
+    fix->save();
+    settle();
+    EXPECT_EQ(workspace->failure(), std::nullopt);
+    EXPECT_EQ(workspace->session().state().current->away.lineup.slots_.first().number, 0);
+}

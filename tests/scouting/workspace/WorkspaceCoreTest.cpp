@@ -304,9 +304,17 @@ TEST_F(WorkspaceTest, AScoutKeptWithANumber0OpensReplaysAndTakesThatPlayer) {
         ASSERT_EQ(ws->failure(), std::nullopt);
     }
     EXPECT_EQ(describe(ws->session().actions()), "set Sh0! Ra0! Eh0!");
+    // A field of the scout takes the #0 it holds, and no other number outside the range.
+    for (ScoutSide side : {ScoutSide::away, ScoutSide::home}) {
+        EXPECT_EQ(ws->typedPlayerNumber(side, QStringLiteral("0")), 0);
+        EXPECT_EQ(ws->typedPlayerNumber(side, QStringLiteral("100")), std::nullopt);
+        EXPECT_EQ(ws->typedPlayerNumber(side, QStringLiteral("99")), 99);
+    }
     const std::optional<MatchScoutDraft> kept = onDisk();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->record.actions, ws->session().actions());
+    // A scout without one takes no #0.
+    EXPECT_EQ(started()->typedPlayerNumber(ScoutSide::away, QStringLiteral("0")), std::nullopt);
 }
 
 // A failed write keeps the change in the session and says so; the next change

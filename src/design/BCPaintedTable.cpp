@@ -155,7 +155,6 @@ void BCPaintedTable::setSelectedRow(int row) {
     if (row == m_selectedRow)
         return;
     setCurrent(row, 0);
-    scrollToRow(row);
 }
 
 void BCPaintedTable::setCurrent(int row, int column) {

@@ -52,9 +52,9 @@ public:
     int sortColumn() const { return m_header.sortColumn; }
     Qt::SortOrder sortOrder() const { return m_header.sortOrder; }
 
-    // The selected row (none: -1), drawn in the selection's tint and brought into view, its
-    // current cell the first. Set here, it says nothing; the keyboard and the pointer choose a
-    // row with rowChosen().
+    // The selected row (none: -1), drawn in the selection's tint, its current cell the first;
+    // the rows stay where they are scrolled (scrollToRow() brings it into view). Set here, it
+    // says nothing; the keyboard and the pointer choose a row with rowChosen().
     void setSelectedRow(int row);
     int selectedRow() const { return m_selectedRow; }
     // The column of the current cell in the selected row: the one the pointer or Left and Right

@@ -777,7 +777,10 @@ void DesktopRosterView::apply(const Model& model) {
                 selectedRow = i;
                 break;
             }
-    m_table->setSelectedRow(selectedRow);
+    if (selectedRow != m_table->selectedRow()) {
+        m_table->setSelectedRow(selectedRow);
+        m_table->scrollToRow(selectedRow);
+    }
     m_syncingSelection = false;
     const desktoproster::SortComparator first = m_sortOrder.value().value(0);
     const DesktopRosterModel::Column sortColumn = first.key == desktoproster::SortKey::jersey ? DesktopRosterModel::jersey

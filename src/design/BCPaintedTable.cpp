@@ -870,8 +870,13 @@ void BCPaintedTable::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Left:
     case Qt::Key_Right:
         // The current cell goes a column back or on, in the direction shown, no further than
-        // the first or last; the row stays.
-        if (at >= 0 && !m_widths.isEmpty()) {
+        // the first or last; the row stays. With no row chosen yet, the first row's first cell
+        // is the one gone to, as the item views go.
+        if (at < 0 && !m_widths.isEmpty()) {
+            choose(0, 0);
+            return;
+        }
+        if (!m_widths.isEmpty()) {
             const bool back = (event->key() == Qt::Key_Left) != isRightToLeft();
             setCurrentColumn(std::clamp(m_currentColumn + (back ? -1 : 1), 0, int(m_widths.size()) - 1));
             return;

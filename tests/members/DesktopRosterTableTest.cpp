@@ -287,7 +287,8 @@ TEST_F(DesktopRosterTableTest, TheKeysMoveTheSelectionAsTheItemTableDoesAndRetur
     const Case cases[] = {{3, Qt::Key_Down},      {3, Qt::Key_Up},       {0, Qt::Key_Up},       {39, Qt::Key_Down},
                           {12, Qt::Key_Home},     {12, Qt::Key_End},     {5, Qt::Key_End, Qt::ControlModifier},
                           {0, Qt::Key_PageDown},  {30, Qt::Key_PageDown}, {38, Qt::Key_PageDown},
-                          {20, Qt::Key_PageUp},   {2, Qt::Key_PageUp},   {-1, Qt::Key_PageDown}, {-1, Qt::Key_Down}};
+                          {20, Qt::Key_PageUp},   {2, Qt::Key_PageUp},   {-1, Qt::Key_PageDown}, {-1, Qt::Key_Down},
+                          {-1, Qt::Key_Right},    {-1, Qt::Key_Left}};
     for (const Case& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.from) + " key " + std::to_string(c.key));
         if (c.from >= 0)

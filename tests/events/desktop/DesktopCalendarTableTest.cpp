@@ -311,7 +311,7 @@ TEST_F(DesktopCalendarTableTest, TheKeysMoveTheSelectionAsTheTablesDoAndReturnOp
                           {5, Qt::Key_Home, Qt::ControlModifier}, {5, Qt::Key_End, Qt::ControlModifier},
                           {0, Qt::Key_PageDown, {}},  {20, Qt::Key_PageDown, {}},  {28, Qt::Key_PageDown, {}},
                           {20, Qt::Key_PageUp, {}},   {2, Qt::Key_PageUp, {}},     {-1, Qt::Key_PageDown, {}},
-                          {-1, Qt::Key_Down, {}}};
+                          {-1, Qt::Key_Down, {}},     {-1, Qt::Key_Right, {}},     {-1, Qt::Key_Left, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.from) + " key " + std::to_string(c.key));
         if (c.from >= 0)

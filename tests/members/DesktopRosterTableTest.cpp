@@ -371,6 +371,14 @@ TEST_F(DesktopRosterTableTest, ThePointerChoosesOpensSortsAndAsksForTheRowMenu) 
         EXPECT_EQ(sorted[0][0].toInt(), 0);
         EXPECT_EQ(sorted[1][0].toInt(), 2);
         EXPECT_EQ(sorted[2][0].toInt(), 5);
+        // The kit's sort key asks for the current column's sort, as a click on its title does.
+        surface->setFocus();
+        surface->setSelectedRow(2);
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(surface, direction == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right);
+        QTest::keyClick(surface, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(sorted.size(), 4);
+        EXPECT_EQ(sorted[3][0].toInt(), 2);
 
         const QPoint at = surface->cellRect(0, 2).center();
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, surface->viewport()->mapToGlobal(at));

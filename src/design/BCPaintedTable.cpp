@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -1005,6 +1006,20 @@ void BCPaintedTable::contextMenuEvent(QContextMenuEvent* event) {
     }
     event->accept();
     emit rowMenuRequested(row, global);
+}
+
+void BCPaintedTable::setRowMenus(std::function<QMenu*(int row)> menuFor) {
+    connect(this, &BCPaintedTable::rowMenuRequested, this, [menuFor = std::move(menuFor)](int row, const QPoint& global) {
+        QMenu* menu = menuFor(row);
+        if (!menu)
+            return;
+        if (menu->isEmpty()) {
+            menu->deleteLater();
+            return;
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(global);
+    });
 }
 
 int BCPaintedTable::shownWidth(int column, int x) const {

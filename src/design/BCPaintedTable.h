@@ -28,6 +28,7 @@
 
 class QAbstractItemDelegate;
 class QAbstractItemModel;
+class QMenu;
 class QPainter;
 class QPixmap;
 class BCPaintedTableAccessible;
@@ -99,6 +100,10 @@ public:
     int sizeHintForColumn(int column) const;
     // What a cell's contents need, as its cells are measured for their columns.
     QSize cellSizeHint(int row, int column) const;
+
+    // The row menus, each made by `menuFor` for the row asked for (rowMenuRequested()) and opened
+    // where it was asked for; an empty one (or none) opens nothing.
+    void setRowMenus(std::function<QMenu*(int row)> menuFor);
 
     // The same choice as a click's: selects `row`, brings it into view and says so.
     void chooseRow(int row) { choose(row); }

@@ -2,7 +2,7 @@
 # rows, segmented control, step screens, brand views).
 list(APPEND DESIGN_SOURCES
   BCComponentKit.h BCComponentKit.cpp
-  BCDesktopTable.h BCDesktopTable.cpp BCPaintedTable.h BCPaintedTable.cpp
+  BCDesktopTable.h BCDesktopTable.cpp BCPaintedTable.h BCPaintedTable.cpp BCPaintedTableAccessible.cpp
   BCRowMenuBinder.h BCRowMenuBinder.cpp
   BCKeptColumn.h BCKeptColumn.cpp
   BCCalendarTheme.h BCCalendarTheme.cpp

@@ -11,6 +11,8 @@
 //   differ.
 #include "ScreenAudit.h"
 
+#include "design/BCDrawnRows.h"
+
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
@@ -93,10 +95,10 @@ QRect changedBox(const QImage& a, const QImage& b) {
 
 // A control that draws its cells and rings the one the keyboard is on: a table drawn by one
 // widget, and an item view that selects nothing (its ring is its only mark of the current
-// cell). A control that keeps its own stops (a run sheet) is left to the keys check: taking the
-// keyboard other than by Tab changes where its next Tab goes.
+// cell). A surface of drawn rows that reads them itself is the drawn rows check's (and taking the
+// keyboard other than by Tab changes where a run sheet's next Tab goes).
 bool drawsCells(QWidget* w) {
-    if (w->property("bc.ownTabStops").toBool())
+    if (const BCDrawnRows* rows = BCDrawnRows::of(w); rows && rows->offersRowAccessibles())
         return false;
     QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
     if (!i || !i->tableInterface())

@@ -59,7 +59,6 @@ AttackDirectionChipStrip::AttackDirectionChipStrip(QWidget* parent) : QWidget(pa
     setObjectName(QStringLiteral("attackDirectionChips"));
     setAccessibleName(QStringLiteral("Attack directions"));
     // Each chip is a stop of the Tab order; the keyboard's chip is the accessible focus child.
-    setProperty("bc.ownTabStops", true);
     // A press on a chip puts the keyboard there, as on a button; a press between them does not.
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);

@@ -48,7 +48,6 @@ DesktopDrillGrid::DesktopDrillGrid(QScrollArea* area) : QWidget(area), BCDrawnRo
     // One stop, its cards walked by the arrows; the keyboard's card is the accessible focus
     // child, ringed, and scrolled into view.
     setProperty("bc.arrowWalked", true);
-    setProperty("bc.ownTabStops", true);
     // Only a press on the stop's card takes the keyboard (see mousePressEvent).
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);

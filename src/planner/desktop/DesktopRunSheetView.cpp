@@ -1165,9 +1165,9 @@ class RunSheetSurface : public QWidget, public BCDrawnRows {
 public:
     RunSheetSurface(DesktopRunSheetView& sheet, QWidget* parent) : QWidget(parent), BCDrawnRows(this), m_sheet(sheet) {
         setObjectName(QStringLiteral("macRunSheetRows"));
+        setAccessibleName(QStringLiteral("Blocks"));
         // Each row is a Tab stop of its own: the keyboard's row is the surface's accessible
         // focus child.
-        setProperty("bc.ownTabStops", true);
         entries = new QVBoxLayout(this);
         entries->setContentsMargins(0, 0, 0, 0);
         entries->setSpacing(0);

@@ -172,12 +172,14 @@ void Counts::add(const Counts& other) {
     overlays += other.overlays;
     stockControls += other.stockControls;
     drawnTexts += other.drawnTexts;
+    drawnRowSurfaces += other.drawnRowSurfaces;
+    drawnRowsRinged += other.drawnRowsRinged;
 }
 
 QString Counts::text() const {
     return QStringLiteral("%1 screens, %2 screen states, %3 widgets checked (%4 Tab stops, %5 texts measured, "
                           "%6 texts sampled for contrast, %7 value controls wheeled, %8 pushed titles, %9 modal overlays, "
-                          "%10 stock-drawn controls, %11 painted texts)")
+                          "%10 stock-drawn controls, %11 painted texts, %12 surfaces of drawn rows, %13 of them ringed)")
         .arg(screens.size())
         .arg(screenStates)
         .arg(widgets)
@@ -188,7 +190,9 @@ QString Counts::text() const {
         .arg(pushedScreens)
         .arg(overlays)
         .arg(stockControls)
-        .arg(drawnTexts);
+        .arg(drawnTexts)
+        .arg(drawnRowSurfaces)
+        .arg(drawnRowsRinged);
 }
 
 namespace {

@@ -154,6 +154,8 @@ struct Counts {
     int overlays = 0;         // modal overlays given Tab and Escape
     int stockControls = 0;    // controls of a designed kind drawn by the stock style
     int drawnTexts = 0;       // texts recorded as the widgets paint them
+    int drawnRowSurfaces = 0; // surfaces of drawn rows read through the kit's base
+    int drawnRowsRinged = 0;  // of them, rings checked with the keyboard on them
     void add(const Counts& other);
     QString text() const;
 };

@@ -72,6 +72,7 @@ void Auditor::checkDrawnRowsOf(QWidget* window, QWidget* surface) {
     if (count == 0)
         return;
     const auto global = [surface](const QRect& r) { return QRect(surface->mapToGlobal(r.topLeft()), r.size()); };
+    ++counts.drawnRowSurfaces;
 
     // Its rows as assistive technologies read them.
     QAccessibleInterface* self = QAccessible::queryAccessibleInterface(surface);
@@ -112,6 +113,7 @@ void Auditor::checkDrawnRowsOf(QWidget* window, QWidget* surface) {
         fault(Check::drawnRows, surface, QStringLiteral("has the keyboard on none of its rows"));
         return;
     }
+    ++counts.drawnRowsRinged;
     const QRect row = rows->drawnRowRect(current);
     const QRect ring = rows->drawnRingRect();
     if (ring.isEmpty()) {

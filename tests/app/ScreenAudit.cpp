@@ -1152,10 +1152,10 @@ void Auditor::checkRing(QWidget* window, QWidget* focus) {
             target = up;
     if (!target)
         target = focus;
-    // A surface that draws its rows (BCDrawnRows) rings the one with the keyboard, its current row.
+    // A surface that draws its rows (BCDrawnRows) rings the one with the keyboard, where it says.
     std::optional<QRect> part;
-    if (const BCDrawnRows* rows = BCDrawnRows::of(target); rows && rows->currentDrawnRow() >= 0)
-        part = rows->drawnRowRect(rows->currentDrawnRow());
+    if (const BCDrawnRows* rows = BCDrawnRows::of(target); rows && !rows->drawnRingRect().isEmpty())
+        part = rows->drawnRingRect();
     if (covered(target, window, part.value_or(target->rect())))
         return;
     QRect body(target->mapTo(window, QPoint()), target->size());

@@ -79,6 +79,8 @@
 #include <functional>
 #include <optional>
 
+class QImage;
+class QRect;
 class QWidget;
 namespace testsupport::ui {
 struct DrawnText;
@@ -168,6 +170,9 @@ void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 // (a surface of drawn rows, BCDrawnRows), as its accessible focus child tells it: its name and place (empty while
 // the control has no focus, or for any other control).
 QString drawnFocusCell(QWidget* control);
+
+// The box of the pixels that differ between two grabs of one place (empty: none).
+QRect changedBox(const QImage& a, const QImage& b);
 
 // "ranks-table [BCDesktopTable…]": the nearest identifiers from the window down and the class.
 QString describe(const QWidget* widget);

@@ -78,21 +78,6 @@ QString exposedText(QAccessibleInterface* i) {
 
 QImage grabOf(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 
-// The box of the pixels that differ between two grabs of one widget (empty: none).
-QRect changedBox(const QImage& a, const QImage& b) {
-    QRect box;
-    if (a.size() != b.size())
-        return QRect(QPoint(0, 0), a.size());
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            if (ra[x] != rb[x])
-                box |= QRect(x, y, 1, 1);
-    }
-    return box;
-}
-
 // A control that draws its cells and rings the one the keyboard is on: a table drawn by one
 // widget, and an item view that selects nothing (its ring is its only mark of the current
 // cell). A surface of drawn rows that reads them itself is the drawn rows check's (and taking the
@@ -108,6 +93,20 @@ bool drawsCells(QWidget* w) {
 }
 
 } // namespace
+
+QRect changedBox(const QImage& a, const QImage& b) {
+    QRect box;
+    if (a.size() != b.size())
+        return QRect(QPoint(0, 0), a.size());
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (ra[x] != rb[x])
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
 
 void Auditor::checkNames(QWidget* window) {
     const QList<QPointer<QWidget>> stops = tabStopsNow(window);

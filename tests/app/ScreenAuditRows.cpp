@@ -3,8 +3,8 @@
 // - its rows as assistive technologies read them: a child of the surface for each row it draws,
 //   in their order, each named and standing where its row is drawn;
 // - its ring: given the keyboard as Tab gives it, it has a current row, rings that row (where it
-//   says its ring stands, and where the pixels that change as it takes the keyboard lie), and
-//   reports that row as its accessible focus child.
+//   says its ring stands, and where the pixels that change as it takes the keyboard lie: round
+//   that ring or on that row), and reports that row as its accessible focus child.
 #include "ScreenAudit.h"
 
 #include "design/BCDrawnRows.h"
@@ -19,21 +19,6 @@
 namespace screenaudit {
 
 namespace {
-
-// The box of the pixels that differ between two grabs of one place (empty: none).
-QRect rowsChangedBox(const QImage& a, const QImage& b) {
-    QRect box;
-    if (a.size() != b.size())
-        return QRect(QPoint(0, 0), a.size());
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            if (ra[x] != rb[x])
-                box |= QRect(x, y, 1, 1);
-    }
-    return box;
-}
 
 // The row whose drawn rectangle holds `point` (in the surface), or -1.
 int rowHolding(const BCDrawnRows& rows, const QPoint& point) {
@@ -144,9 +129,11 @@ void Auditor::checkDrawnRowsOf(QWidget* window, QWidget* surface) {
     if (!guard || !guard->isVisible())
         return;
     const QImage plain = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect changed = rowsChangedBox(focused, plain).translated(area.topLeft());
+    const QRect changed = changedBox(focused, plain).translated(area.topLeft());
+    // Its ring, and the current row's own look with the keyboard (a table's row of another colour).
     const QRect ringAt(surface->mapTo(window, ring.topLeft()), ring.size());
-    if (!changed.isEmpty() && !ringAt.adjusted(-8, -8, 8, 8).contains(changed))
+    const QRect rowAt(surface->mapTo(window, row.topLeft()), row.size());
+    if (!changed.isEmpty() && !(ringAt | rowAt).adjusted(-8, -8, 8, 8).contains(changed))
         fault(Check::drawnRows, surface,
               QStringLiteral("draws its ring at %1,%2 %3×%4 but says it rings %5 at %6,%7 %8×%9")
                   .arg(changed.x()).arg(changed.y()).arg(changed.width()).arg(changed.height())

@@ -8,7 +8,6 @@
 #include "design/BCPaint.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QFocusFrame>
 #include <QHash>

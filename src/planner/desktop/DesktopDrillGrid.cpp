@@ -12,7 +12,6 @@
 #include "planner/desktop/FitBadge.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFocusFrame>
 #include <QHelpEvent>
 #include <QKeyEvent>

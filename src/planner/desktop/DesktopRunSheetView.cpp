@@ -10,7 +10,6 @@
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCInnerFocusRing.h"
-#include "design/BCAccessible.h"
 #include "design/BCDrawnRows.h"
 #include "design/BCPopover.h"
 #include "design/BCSidewaysStrip.h"
@@ -30,7 +29,6 @@
 #include "store/AppStore.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>

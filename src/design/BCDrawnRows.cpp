@@ -303,6 +303,12 @@ bool BCDrawnRows::handleDrawnRowMenu(QContextMenuEvent* event) {
     int row = -1;
     QPoint at = event->globalPos();
     if (event->reason() == QContextMenuEvent::Keyboard) {
+        // The window system may follow the Menu key, which opened the menu already, with a
+        // keyboard menu event of its own.
+        if (QApplication::activePopupWidget()) {
+            event->accept();
+            return true;
+        }
         row = currentDrawnRow();
         if (row >= 0)
             at = drawnRowMenuPlace(row);

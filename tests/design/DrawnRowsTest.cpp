@@ -1,9 +1,10 @@
 // The kit's base for surfaces that draw their own rows: its keys walk the rows (by a grid's
-// columns too) and act on them and open the current row's menu below its start; assistive
-// technologies read a child for each row with its name, state and actions, the keyboard's row
-// the focus child; and once the surface's destruction has begun nothing reaches it: its
-// connections, timers, queued calls, popups and row interfaces end, and an assistive technology
-// reading what it is told meanwhile reads nothing of it.
+// columns too) and act on them and open the current row's menu below its start (once: no second
+// menu follows the Menu key's own); assistive technologies read a child for each row with its
+// name, state and actions, the keyboard's row the focus child; and once the surface's
+// destruction has begun nothing reaches it: its connections, timers, queued calls, popups and
+// row interfaces end, and an assistive technology reading what it is told meanwhile reads
+// nothing of it.
 #include "design/BCDrawnRows.h"
 #include "support/ui/ViewFixture.h"
 
@@ -177,6 +178,18 @@ TEST_F(DrawnRows, TheMenuOpensForThePointersRowOrTheKeyboardsRow) {
     QApplication::sendEvent(&rows, &keyboard);
     EXPECT_EQ(rows.menuRow, 1);
     EXPECT_EQ(rows.menuAt, rows.mapToGlobal(rows.drawnRowRect(1).bottomLeft() + QPoint(0, 1)));
+
+    // The Menu key opened it already: the window system's keyboard menu event after the key
+    // opens no second one.
+    QMenu open;
+    open.addAction(QStringLiteral("Pin"));
+    open.popup(rows.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return QApplication::activePopupWidget() == &open; }));
+    rows.menuRow = -1;
+    QContextMenuEvent following(QContextMenuEvent::Keyboard, rows.rect().center(), rows.mapToGlobal(rows.rect().center()));
+    QApplication::sendEvent(&rows, &following);
+    EXPECT_EQ(rows.menuRow, -1);
+    open.close();
 }
 
 TEST_F(DrawnRows, AssistiveTechnologiesReadARowForEachWithItsStateAndActions) {

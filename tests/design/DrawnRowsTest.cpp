@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace drawn_rows_test {
@@ -42,7 +43,11 @@ public:
     ~RowsSurface() override {
         m_going = true;
         retireDrawnRows();
+        // What its members' ends set off (a store they let go of telling its watchers).
+        if (whileGoing)
+            whileGoing();
     }
+    std::function<void()> whileGoing;
     int current = 0;
     int acted = -1;
     int menuRow = -1;
@@ -282,8 +287,10 @@ TEST_F(DrawnRows, NothingReachesASurfaceOnceItsDestructionHasBegun) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     rows->setFocus(Qt::TabFocusReason);
     settle();
+    ASSERT_TRUE(rows->hasFocus());
 
     // What may call in later: a signal from outside and a queued call on its lifetime, a timer
     // of its own, a popup of its own, a row interface an assistive technology holds.
@@ -304,8 +311,8 @@ TEST_F(DrawnRows, NothingReachesASurfaceOnceItsDestructionHasBegun) {
     const QPointer<QMenu> popupGone = popup;
 
     g_reachedWhileGoing = false;
+    rows->whileGoing = [&outside] { outside.setObjectName(QStringLiteral("changed")); };
     delete rows; // clears the focus, which tells assistive technologies, as the widget goes
-    outside.setObjectName(QStringLiteral("changed"));
     settle();
     EXPECT_FALSE(g_reachedWhileGoing);
     EXPECT_EQ(QAccessible::accessibleInterface(heldID), nullptr) << "its row interfaces went with it";

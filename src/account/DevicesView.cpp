@@ -1,4 +1,5 @@
 #include "account/DevicesView.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCRefresh.h"
 
 #include "account/AccountTasks.h"
@@ -154,6 +155,8 @@ DeviceRow::DeviceRow(const DeviceSession& session, bool isCurrent, const QDateTi
 
 DevicesView::DevicesView(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_now([] { return QDateTime::currentDateTime(); }), m_tasks(new BCViewTasks(this)) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setWindowTitle(title());
     setProperty("navigationTitle", title());
     auto* outer = new QVBoxLayout(this);

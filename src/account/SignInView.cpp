@@ -1,4 +1,5 @@
 #include "account/SignInView.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCRefusal.h"
 
 #include "account/AccountTasks.h"
@@ -69,6 +70,8 @@ EmailStep::EmailStep(AppStore& store, QString email, std::function<void(QString)
           m.refusal = emailRefusal(m_email.value());
           return m;
       }, [this](const Model& m) { apply(m); }) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     addContent(new BCStepHeading(tr("What’s your email?"), tr("We’ll send you a sign-in code. No password needed.")));
     addContent(m_field);
     addAction(m_send);
@@ -182,6 +185,8 @@ CodeStep::CodeStep(AppStore& store, QString email, ResendCode resendCode, Verify
           m.resending = m_resending.value();
           return m;
       }, [this](const Model& m) { apply(m); }) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     // The address is the person's own text: plain, in bold ink, never read as markup.
     const QString message = tr("From the email we sent to %1.")
                                 .arg(QStringLiteral("<b>%1</b>").arg(m_emailText.toHtmlEscaped()));

@@ -1,4 +1,5 @@
 #include "design/BCSheet.h"
+#include "design/BCKeyboardBack.h"
 
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
@@ -156,14 +157,12 @@ BCSheet::BCSheet(const QString& title, QWidget* parent)
     connect(m_cancel, &BCButton::activated, this, &BCSheet::reject);
     // Typing needs the keyboard: a field the sheet had not seen yet (content that appeared after
     // it showed) is watched once it takes the keyboard.
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && m_content && m_content->isAncestorOf(now))
             noteTextField(now);
-        // A form greyed while it sends takes the keyboard from its field and gives it to nothing:
-        // the field gets it back once the form is enabled again.
-        if (old && !old->isEnabled() && isAncestorOf(old) && (!now || !isAncestorOf(now)))
-            returnKeyboardTo(old);
     });
+    // A form greyed while it sends gets the keyboard back once it is enabled again.
+    m_keyboardBack = BCKeyboardBack::follow(this);
     // Texts that wrap (a message after a send, a larger text size) make the sheet taller
     // rather than push its fields under one another.
     BCWindowHeight::follow(this);
@@ -323,32 +322,11 @@ void BCSheet::noteTextField(QWidget* field) {
 }
 
 void BCSheet::returnKeyboardTo(QWidget* field) {
-    if (!field || !isAncestorOf(field))
-        return;
-    if (m_keyboardBack && m_keyboardBack != field)
-        m_keyboardBack->removeEventFilter(this);
-    m_keyboardBack = field;
-    field->installEventFilter(this);
-    giveKeyboardBack();
-}
-
-void BCSheet::giveKeyboardBack() {
-    QWidget* field = m_keyboardBack;
-    if (!field || !field->isEnabled() || !isVisible())
-        return;
-    m_keyboardBack = nullptr;
-    field->removeEventFilter(this);
-    // Not where the person has since put it (a click elsewhere in the sheet).
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && focused != field && isAncestorOf(focused) && focused->isEnabled())
-        return;
-    field->setFocus(Qt::OtherFocusReason);
+    m_keyboardBack->returnTo(field);
 }
 
 bool BCSheet::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::EnabledChange && watched == m_keyboardBack)
-        QMetaObject::invokeMethod(this, &BCSheet::giveKeyboardBack, Qt::QueuedConnection);
     if (type == QEvent::KeyPress || type == QEvent::InputMethod) {
         auto* field = qobject_cast<QWidget*>(watched);
         const bool seen = std::any_of(m_typedFrom.begin(), m_typedFrom.end(),

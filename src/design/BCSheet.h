@@ -14,6 +14,7 @@
 #include <optional>
 
 class BCButton;
+class BCKeyboardBack;
 class QScrollArea;
 class QVBoxLayout;
 class BCTextLabel;
@@ -112,8 +113,7 @@ private:
     };
     QList<TypedFrom> m_typedFrom;
     QMetaObject::Connection m_focusWatch;
-    QPointer<QWidget> m_keyboardBack;
-    void giveKeyboardBack();
+    BCKeyboardBack* m_keyboardBack = nullptr;
     void noteTextField(QWidget* field);
     // Widens the sheet to what its content asks at the text size, within its screen and the
     // window it sits on.

@@ -185,6 +185,11 @@ BCFieldMessage::BCFieldMessage(std::optional<QString> hint, std::optional<QStrin
     // only ever give a hint or a reason.
     row->addWidget(m_text, 1);
     setMessages(std::move(hint), std::move(error));
+    // The line of room it keeps follows the text size, after its text's font did.
+    BCKit::onTypeSizeChanged(this, [this] {
+        if (m_shown)
+            setMinimumHeight(m_text->fontMetrics().height());
+    });
 }
 
 void BCFieldMessage::setMessages(std::optional<QString> hint, std::optional<QString> error,

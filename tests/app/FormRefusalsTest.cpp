@@ -22,6 +22,7 @@
 #include "design/BCPopover.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
+#include "design/views/RichNoteEditor.h"
 #include "members/AddPlayerSheet.h"
 #include "members/DesktopClubTeamsView.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
@@ -44,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimeEdit>
 
 using testsupport::ui::find;
@@ -63,6 +65,21 @@ protected:
     void SetUp() override {
         DevBackendViewTest::SetUp();
         signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    }
+    // The first coming event of this type of the first team.
+    const Event* firstComing(QStringView type) const {
+        const auto& world = backend->world();
+        for (const Event& event : world.events)
+            if (event.teamId == world.teams.first().id && event.date >= kFormsNow && event.type == type)
+                return &event;
+        return nullptr;
+    }
+    static MatchPlan::Section serveTargets() {
+        MatchPlan::Section section;
+        section.key = MatchPlan::SectionKey::serveTargets;
+        section.text = QStringLiteral("Serve at 5");
+        section.revision = 1;
+        return section;
     }
 };
 
@@ -516,6 +533,156 @@ TEST_F(FormRefusalsTest, TheNumbersWalkFindsAFieldOffTheRule) {
     }
 }
 
+// The walk takes what it typed (the focus leaves) and finds a field that then shows another number
+// than was typed, or that stores an emptied text as it goes, without a word beside it: a field that
+// rounds to a tenth, one that fills in a default, one that clears a value; one that says what it
+// keeps, and one that keeps what was typed, pass.
+TEST_F(FormRefusalsTest, TheNumbersWalkFindsAFieldThatChangesWhatWasTaken) {
+    const struct {
+        const char* what;
+        bool rounds;              // left, it shows the number to a tenth
+        bool saysRounding;        // while a text of more decimals is typed, a line says what it keeps
+        QString emptyBecomes;     // left empty, it shows this
+        bool saysEmpty;           // while it is empty, a line says what it stores
+        bool confirms;            // the form has a Save; otherwise it stores as it goes
+        bool fault;
+    } cases[] = {
+        {"a field that rounds to a tenth as it is left", true, false, QString(), true, false, true},
+        {"a field that says what it keeps before it rounds", true, true, QString(), true, false, false},
+        {"a field that keeps what was typed", false, false, QString(), true, false, false},
+        {"a field that clears its value when emptied, without a word", false, false, QString(), false, false, true},
+        {"a form's field emptied until Save", false, false, QString(), false, true, false},
+        {"a form's field that fills in a default when emptied", false, false, QStringLiteral("0"), false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* field = new QLineEdit(QStringLiteral("7"), &form);
+        field->setObjectName(QStringLiteral("fixture"));
+        BCCharacterLimit::markNumber(field);
+        layout->addWidget(field);
+        layout->addWidget(new QLineEdit(&form)); // where the focus may go
+        auto* line = new BCFieldMessage(std::nullopt, std::nullopt, &form);
+        layout->addWidget(line);
+        QPushButton* save = nullptr;
+        if (c.confirms) {
+            save = new QPushButton(QStringLiteral("Save"), &form);
+            save->setDefault(true);
+            layout->addWidget(save);
+        }
+        QObject::connect(field, &QLineEdit::textChanged, &form, [&c, field, line, save] {
+            const QString text = field->text();
+            const auto number = TypedNumber::decimal(text);
+            if (save)
+                BCRefusal::apply(save, number || TypedNumber::trimmed(text).isEmpty()
+                                           ? std::nullopt
+                                           : std::optional(QStringLiteral("Enter a number.")));
+            if (TypedNumber::trimmed(text).isEmpty())
+                line->setMessages(c.saysEmpty ? std::optional(QStringLiteral("Nothing stored")) : std::nullopt,
+                                  std::nullopt);
+            else if (!number)
+                line->setMessages(std::nullopt, std::nullopt, QStringLiteral("Enter a number."));
+            else if (c.rounds && c.saysRounding && QString::number(*number, 'f', 1).toDouble() != *number)
+                line->setMessages(QStringLiteral("Kept as ") + QString::number(*number, 'f', 1), std::nullopt);
+            else
+                line->setMessages(std::nullopt, std::nullopt);
+        });
+        QObject::connect(field, &QLineEdit::editingFinished, &form, [&c, field] {
+            const auto number = TypedNumber::decimal(field->text());
+            if (TypedNumber::trimmed(field->text()).isEmpty() && !c.emptyBecomes.isEmpty())
+                field->setText(c.emptyBecomes);
+            else if (number && c.rounds)
+                field->setText(QString::number(*number, 'f', 1));
+        });
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const QStringList faults = testsupport::ui::numberRuleFaults(&form);
+        EXPECT_EQ(!faults.isEmpty(), c.fault) << faults.join(u'\n').toStdString();
+        if (c.fault) {
+            EXPECT_EQ(faults.filter(QStringLiteral("says nothing of what it keeps")), faults) << "only what it keeps";
+        }
+    }
+}
+
+// A form of a screen (no sheet) greyed while it saves gives the keyboard back to the control that
+// had it once the answer comes: the match plan's section editor, its card editor and the event
+// pane's answer, each saving on the loopback backend.
+TEST_F(FormRefusalsTest, AFormGreyedWhileItSavesGivesTheKeyboardBack) {
+    const Event* match = firstComing(u"GAME");
+    const Event* training = firstComing(u"TRAINING");
+    ASSERT_TRUE(match && training);
+    const MatchPlan::Section section = serveTargets();
+    testsupport::await(store->loadEventDetail(training->id));
+    struct Case {
+        const char* name;
+        std::function<QWidget*(QWidget* host)> open;
+        // Puts the keyboard on a control of the form, changes what it holds; the control.
+        std::function<QWidget*(QWidget*)> edit;
+        std::function<QAbstractButton*(QWidget*)> save;
+    };
+    const QList<Case> cases{
+        {"Match plan section, desktop",
+         [&](QWidget* host) { return new DesktopMatchPlanSectionEditor(*store, match->id, section, true, std::nullopt, {}, host); },
+         [](QWidget* w) -> QWidget* {
+             auto* editor = static_cast<DesktopMatchPlanSectionEditor*>(w);
+             auto* text = editor->editor()->findChild<QTextEdit*>();
+             text->setFocus(Qt::MouseFocusReason);
+             QTest::keyClicks(text, QStringLiteral(" and 1"));
+             return text;
+         },
+         [](QWidget* w) -> QAbstractButton* { return static_cast<DesktopMatchPlanSectionEditor*>(w)->saveButton(); }},
+        {"Match plan card",
+         [&](QWidget* host) { return new MatchPlanCardEditor(*store, match->id, MatchPlanCardEditing::newCard(), {}, {}, host); },
+         [](QWidget* w) -> QWidget* {
+             retype(w, "matchPlanCardPlayers", "#15 Berg OH");
+             return QApplication::focusWidget();
+         },
+         [](QWidget* w) -> QAbstractButton* { return static_cast<MatchPlanCardEditor*>(w)->saveButton(); }},
+        {"Event pane answer",
+         [&](QWidget* host) { return new DesktopEventSummary(*store, *training, true, host); },
+         [&](QWidget* w) -> QWidget* {
+             EXPECT_TRUE(waitFor([&] {
+                 settle();
+                 return store->details().contains(training->id) && !store->loadingDetails().contains(training->id) &&
+                        find<QAbstractButton>(w, "macEventSummary-save");
+             }));
+             const ResponseStatus other =
+                 store->responseStatus(*training) == ResponseStatus::maybe ? ResponseStatus::notGoing : ResponseStatus::maybe;
+             auto* answer = find<QAbstractButton>(w, QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(other));
+             answer->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(answer, Qt::Key_Space);
+             return answer;
+         },
+         [](QWidget* w) -> QAbstractButton* { return find<QAbstractButton>(w, "macEventSummary-save"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        QWidget* form = c.open(&host);
+        layout->addWidget(form);
+        host.resize(640, 640);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        settle();
+        QPointer<QWidget> control = c.edit(form);
+        settle();
+        ASSERT_TRUE(control);
+        ASSERT_EQ(QApplication::focusWidget(), control.data());
+        QAbstractButton* save = c.save(form);
+        ASSERT_TRUE(save && save->isEnabled());
+        save->click(); // as Ctrl+S does: the keyboard stays where it was
+        EXPECT_FALSE(control && control->isEnabled() && control->hasFocus()) << "greyed while it saves";
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return control && control->isEnabled() && QApplication::focusWidget() == control.data();
+        })) << "the keyboard is on "
+            << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+    }
+}
+
 // The watch walks a popover's form as it walks a sheet: a greyed Save without a shown reason is a
 // fault, one greyed while its form works is not.
 TEST_F(FormRefusalsTest, TheWatchWalksPopoversAndTakesBusyButtonsAsBusy) {
@@ -567,21 +734,10 @@ TEST_F(FormRefusalsTest, TheWatchWalksPopoversAndTakesBusyButtonsAsBusy) {
 // start: each greyed button says why where it stands, and one greyed while it saves is busy, not
 // refused. The sheets are walked by the watch as they open and at each greyed button.
 TEST_F(FormRefusalsTest, EditFormsSayWhyTheirButtonIsGreyed) {
-    const auto& world = backend->world();
-    const Event* match = nullptr;
-    const Event* training = nullptr;
-    for (const Event& event : world.events)
-        if (event.teamId == world.teams.first().id && event.date >= kFormsNow) {
-            if (!match && event.type == u"GAME")
-                match = &event;
-            if (!training && event.type == u"TRAINING")
-                training = &event;
-        }
+    const Event* match = firstComing(u"GAME");
+    const Event* training = firstComing(u"TRAINING");
     ASSERT_TRUE(match && training);
-    MatchPlan::Section section;
-    section.key = MatchPlan::SectionKey::serveTargets;
-    section.text = QStringLiteral("Serve at 5");
-    section.revision = 1;
+    const MatchPlan::Section section = serveTargets();
     FineBoard::Fine fine;
     fine.id = QStringLiteral("fine-late");
     fine.title = QStringLiteral("Late");

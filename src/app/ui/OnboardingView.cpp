@@ -3,6 +3,7 @@
 #include "app/ui/JoinTeamSheet.h"
 #include "app/ui/ShellTasks.h"
 #include "app/ui/TeamCrest.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCRefusal.h"
 #include "design/BCButton.h"
 #include "design/BCHeroField.h"
@@ -48,6 +49,8 @@ OnboardingView::OnboardingView(AppStore& store, QWidget* parent)
                                 m_store.onboardingEmail().value_or(QStringLiteral("your email"))};
                },
                [this](const Model& m) { apply(m); }) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName(QStringLiteral("onboardingView"));
     m_crest = new TeamCrest(QString(), 48);
     m_field = new BCHeroField(QStringLiteral("Team name"), QString(), QStringLiteral("e.g. Damen 1"),

@@ -1,4 +1,5 @@
 #include "events/ui/AttendanceView.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCRefresh.h"
 #include "design/BCButton.h"
 #include "design/BCDivider.h"
@@ -55,6 +56,8 @@ bool attendanceViewContains(const QString& name, const QString& search) {
 
 AttendanceView::AttendanceView(AppStore& store, QString eventID, QWidget* parent)
     : QWidget(parent), m_store(store), m_eventID(std::move(eventID)) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName("attendance");
     setProperty("navigationTitle", QStringLiteral("Attendance"));
     setWindowTitle(QStringLiteral("Attendance"));

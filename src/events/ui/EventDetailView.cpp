@@ -1,5 +1,6 @@
 #include "events/ui/EventDetailView.h"
 #include "base/async/Cancellation.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCRefresh.h"
 #include "base/Counted.h"
 #include "base/DateFieldFormat.h"
@@ -254,6 +255,8 @@ EventDetailView::Model EventDetailView::compute(const AppStore& store, const QSt
 EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* parent)
     : QWidget(parent), m_store(store), m_eventID(std::move(eventID)),
       m_render(this, [this] { return compute(m_store, m_eventID); }, [this](const Model& m) { apply(m); }) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName("event-detail");
     m_responseSheets = new ResponseSheetPresenter(m_store, this);
     auto* outer = new QVBoxLayout(this);

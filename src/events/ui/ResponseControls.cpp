@@ -1,5 +1,6 @@
 #include "events/ui/ResponseControls.h"
 
+#include "design/BCKeyboardBack.h"
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
@@ -130,6 +131,8 @@ ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeadi
       m_sheets(sheets ? sheets : new ResponseSheetPresenter(store, this)),
       m_render(this, [this] { return compute(m_store, currentEvent(), m_store.now()); },
                [this](const Model& model) { apply(model); }) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName("response-controls");
     m_sheets->answerFrom(this);
     auto* layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 #include "base/Counted.h"
 
 #include "base/DateFieldFormat.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
@@ -110,6 +111,8 @@ DesktopMatchPlanOutline::DesktopMatchPlanOutline(const MatchPlan& plan, bool can
                                                  std::optional<Item> selected, std::function<void(const Item&)> choose,
                                                  std::function<void()> addCard, QWidget* parent)
     : QWidget(parent) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName(QStringLiteral("matchPlanOutline"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCClashQuestion.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
@@ -59,6 +60,8 @@ DesktopMatchPlanSectionEditor::DesktopMatchPlanSectionEditor(AppStore& store, QS
                                                              OnSaved onSaved, QWidget* parent)
     : QWidget(parent), m_store(store), m_eventID(std::move(eventID)), m_section(std::move(section)), m_editable(editable),
       m_onSaved(std::move(onSaved)), m_text(m_section.text), m_now([] { return QDateTime::currentDateTimeUtc(); }) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName(QStringLiteral("matchPlanSectionEditor"));
     auto* column = new QVBoxLayout(this);
     m_column = column;

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCClashQuestion.h"
 #include "design/BCAccessible.h"
 #include "design/BCRefusal.h"
@@ -128,6 +129,8 @@ MatchPlanCardEditor::MatchPlanCardEditor(AppStore& store, QString eventID, Match
                                          OnSaved onSaved, OnClose onClose, QWidget* parent)
     : BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16, parent), m_store(store), m_eventID(std::move(eventID)),
       m_editing(std::move(editing)), m_onSaved(std::move(onSaved)), m_onClose(std::move(onClose)) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName("matchPlanCardEditor");
     if (m_editing.card)
         m_original = MatchPlan::CardInput::fromCard(*m_editing.card);

@@ -1,4 +1,5 @@
 #include "matches/ui/MatchSelfRatingsView.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCRefresh.h"
 #include "design/BCComponentKit.h"
 
@@ -68,6 +69,8 @@ QString MatchSelfRatingsView::detailLine(const MatchRating& rating) { return rat
 
 MatchSelfRatingsView::MatchSelfRatingsView(AppStore& store, QString eventID, QWidget* parent)
     : QWidget(parent), m_store(store), m_eventID(std::move(eventID)) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName("match-self-ratings-view");
     setProperty("navigationTitle", QStringLiteral("Self-ratings"));
     auto* outer = new QVBoxLayout(this);

@@ -91,25 +91,24 @@ void DesktopDiagramInspector::buildPhaseTab(QVBoxLayout* column) {
         BCCharacterLimit::markNumber(seconds);
         auto* reason = new BCFieldMessage(std::nullopt, std::nullopt, section);
         reason->setObjectName(QStringLiteral("diagramPhaseTransitionReason"));
-        // Written as it is read back, whatever the language: the digits of another script (an
-        // Arabic "٠٫٩") would be a text the field itself refuses.
-        const auto shown = [&editor, id] { return QString::number(editor.transitionMs(id) / 1000.0, 'f', 1); };
+        const auto shown = [&editor, id] { return transitionText(editor.transitionMs(id)); };
         seconds->setText(shown());
         // From the first key until a value is taken the field shows what was typed; otherwise
         // it shows the stored value, also after an undo or another person's change.
         const auto typing = std::make_shared<bool>(false);
+        // Seconds it cannot keep as typed are said beside it before they are stored.
         connect(seconds, &QLineEdit::textEdited, this, [seconds, reason, typing] {
             *typing = true;
-            reason->setReason(transitionRefusal(seconds->text()));
+            reason->setMessages(transitionKept(seconds->text()), std::nullopt, transitionRefusal(seconds->text()));
         });
         connect(seconds, &QLineEdit::editingFinished, this, [&editor, id, seconds, shown, reason, typing] {
             if (!*typing)
                 return;
             // A refused text stays as typed, with its reason, and changes nothing.
             const std::optional<QString> refusal = transitionRefusal(seconds->text());
-            reason->setReason(refusal);
             if (refusal)
                 return;
+            reason->setMessages(std::nullopt, std::nullopt);
             *typing = false;
             if (const auto ms = transitionMilliseconds(seconds->text()))
                 editor.setTransition(*ms, id);

@@ -90,6 +90,21 @@ std::optional<QString> DesktopDiagramInspector::transitionRefusal(const QString&
     return QStringLiteral("Enter a number of seconds from 0.1 to 10.");
 }
 
+std::optional<QString> DesktopDiagramInspector::transitionKept(const QString& typed) {
+    if (transitionRefusal(typed))
+        return std::nullopt;
+    const qint64 kept = DiagramEditing::keptTransition(*transitionMilliseconds(typed));
+    if (TypedNumber::decimal(typed) == kept / 1000.0)
+        return std::nullopt;
+    return QStringLiteral("Kept as ") + transitionText(kept) + QStringLiteral(" s: a transition goes by tenths of a second.");
+}
+
+QString DesktopDiagramInspector::transitionText(qint64 ms) {
+    // Written as it is read back, whatever the language: the digits of another script (an
+    // Arabic "٠٫٩") would be a text the field itself refuses.
+    return TypedNumber::kept(double(ms) / 1000.0, 3);
+}
+
 DesktopDiagramInspector::DesktopDiagramInspector(DesktopDiagramState& state, Event event, QWidget* parent)
     : QWidget(parent), m_state(state), m_event(std::move(event)) {
     setObjectName(QStringLiteral("diagramInspector"));

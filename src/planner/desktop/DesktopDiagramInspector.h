@@ -27,6 +27,11 @@ public:
     static std::optional<qint64> transitionMilliseconds(const QString& typed);
     // Why the typed seconds are no transition the diagram keeps (0.1 to 10 s); none when they are.
     static std::optional<QString> transitionRefusal(const QString& typed);
+    // What the diagram will keep of typed seconds it takes but cannot keep as typed (it keeps
+    // tenths: "2.55" is kept as 2.6), said before it stores them; none otherwise.
+    static std::optional<QString> transitionKept(const QString& typed);
+    // The seconds a stored transition shows as: every digit it holds ("2.6", "0.75").
+    static QString transitionText(qint64 ms);
     BCSegmentedControl* tabs() const { return m_tabs; }
     QWidget* form() const { return m_form; }
 

@@ -190,8 +190,8 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
         // A step replaces whatever the field held, a refused text too.
         m_lengthRefused = false;
         m_lengthTyped.reset();
-        m_lengthReason->setReason(std::nullopt);
         m_length->setText(value > 0 ? QString::number(value) : QString());
+        showLengthMessage();
         if (value != int(m_block.durationMin.value_or(0)))
             m_planner->setDuration(value, m_block.id);
     });
@@ -219,6 +219,8 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     leftColumn->addLayout(lengthAndFocus);
     m_lengthReason = new BCFieldMessage(std::nullopt, std::nullopt, left);
     m_lengthReason->setObjectName(QStringLiteral("plannerRunSheetLengthReason"));
+    // Its line keeps its room: a reason or "No timer" coming and going moves no field under it.
+    m_lengthReason->keepRoom();
     leftColumn->addWidget(m_lengthReason);
 
     QVBoxLayout* objective = rowDetailSection(QStringLiteral("Objective"), left, leftColumn);
@@ -293,7 +295,6 @@ void DesktopRunSheetRowDetail::setBlock(TrainingBlock block) {
         commitLength(); // the block it was typed for
         m_lengthRefused = false;
         m_lengthTyped.reset();
-        m_lengthReason->setReason(std::nullopt);
     }
     m_block = std::move(block);
     refresh();
@@ -372,10 +373,23 @@ std::optional<qint64> DesktopRunSheetRowDetail::typedLength(const QString& text)
 void DesktopRunSheetRowDetail::typeLength(const QString& text) {
     // Only said while typing: the plan takes the number once the field is left or confirmed.
     m_lengthTyped = text;
-    const std::optional<qint64> minutes = typedLength(text);
-    m_lengthRefused = !minutes;
-    m_lengthReason->setReason(minutes ? std::nullopt
-                                      : std::optional(QStringLiteral("Enter a whole number of minutes from 0 to 1440.")));
+    m_lengthRefused = !typedLength(text);
+    showLengthMessage();
+}
+
+QString DesktopRunSheetRowDetail::noTimerText() {
+    return QStringLiteral("No timer: the block adds no minutes to the plan.");
+}
+
+void DesktopRunSheetRowDetail::showLengthMessage() {
+    if (m_lengthRefused) {
+        m_lengthReason->setMessages(std::nullopt, std::nullopt,
+                                    QStringLiteral("Enter a whole number of minutes from 0 to 1440."));
+        return;
+    }
+    // Emptied or 0, the block loses its length: said as it is typed, before the plan takes it.
+    const bool none = typedLength(m_length->text()) == 0;
+    m_lengthReason->setMessages(none ? std::optional(noTimerText()) : std::nullopt, std::nullopt);
 }
 
 bool DesktopRunSheetRowDetail::eventFilter(QObject* watched, QEvent* event) {
@@ -438,6 +452,7 @@ void DesktopRunSheetRowDetail::refresh() {
         if (m_length->text() != stored)
             m_length->setText(stored);
     }
+    showLengthMessage();
     m_length->setEnabled(edit);
     {
         const QSignalBlocker blocker(m_stepper);

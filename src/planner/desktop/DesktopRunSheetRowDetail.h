@@ -66,6 +66,8 @@ public:
     // What the length field's text stores: 0 (none) when empty, the minutes up to one day, or
     // nothing when it is no whole number of them.
     static std::optional<qint64> typedLength(const QString& text);
+    // What the line under the length says of a length of none: the block gets no timer.
+    static QString noTimerText();
 
     const TrainingBlock& block() const { return m_block; }
     void setBlock(TrainingBlock block);
@@ -86,6 +88,9 @@ private:
     void typeLength(const QString& text);
     // Gives the plan the length typed, where it is one and differs.
     void commitLength();
+    // The line under the length: why a typed length is refused, or that an empty or 0 length
+    // leaves the block without a timer (said before it is stored, and while it is).
+    void showLengthMessage();
     void rebuildGroups();
     void rebuildCourt();
     void rebuildFocus();

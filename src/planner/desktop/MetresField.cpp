@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <cmath>
 
 MetresField::MetresField(const QString& title, const QString& help, double value, double minimum, double maximum,
                          std::function<void(double)> commit, QWidget* parent)
@@ -36,7 +37,7 @@ MetresField::MetresField(const QString& title, const QString& help, double value
     column->addWidget(m_reason);
     connect(m_field, &QLineEdit::textEdited, this, [this] {
         m_typed = true;
-        m_reason->setReason(refusal());
+        m_reason->setMessages(kept(), std::nullopt, refusal());
     });
     connect(m_field, &QLineEdit::returnPressed, this, &MetresField::commitDraft);
     showNumber(m_value);
@@ -58,7 +59,15 @@ std::optional<double> MetresField::draft() const {
     const auto number = TypedNumber::decimal(m_field->text());
     if (!number || *number < m_minimum || *number > m_maximum)
         return std::nullopt;
-    return number;
+    // To the millimetre, as it shows.
+    return std::round(*number * 1000) / 1000;
+}
+
+std::optional<QString> MetresField::kept() const {
+    const auto number = draft();
+    if (!number || TypedNumber::decimal(m_field->text()) == number)
+        return std::nullopt;
+    return QStringLiteral("Kept as ") + TypedNumber::kept(*number, 3) + QStringLiteral(" m: a distance goes to the millimetre.");
 }
 
 std::optional<QString> MetresField::refusal() const {
@@ -72,7 +81,7 @@ void MetresField::showNumber(double number) {
     m_typed = false;
     // To the millimetre: a typed "12.345" shows as taken, never rounded to "12.3".
     m_field->setText(TypedNumber::kept(number, 3));
-    m_reason->setReason(std::nullopt);
+    m_reason->setMessages(std::nullopt, std::nullopt);
 }
 
 void MetresField::setValue(double value) {

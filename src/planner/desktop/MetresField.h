@@ -24,6 +24,8 @@ public:
     std::optional<double> draft() const;
     // Why the text typed is no distance of this field, or nothing.
     std::optional<QString> refusal() const;
+    // What it will keep of a distance typed past the millimetre, said before it is handed over.
+    std::optional<QString> kept() const;
     QLineEdit* field() const { return m_field; }
     BCFieldMessage* reason() const { return m_reason; }
     // Hands over a pending draft; nothing for none or a refused text.

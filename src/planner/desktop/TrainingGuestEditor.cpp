@@ -1,5 +1,6 @@
 #include "planner/desktop/TrainingGuestEditor.h"
 
+#include "design/BCKeyboardBack.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "design/BCUnsavedText.h"
@@ -52,6 +53,8 @@ int guestEditorCharacters(const QString& text) {
 
 TrainingGuestEditor::TrainingGuestEditor(AppStore& app, Event event, std::function<void()> onDone, QWidget* parent)
     : QWidget(parent), m_app(app), m_event(std::move(event)), m_onDone(std::move(onDone)) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName(QStringLiteral("training-guest-editor"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCUnsavedText.h"
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
@@ -62,6 +63,8 @@ TrainingResponseEditor::TrainingResponseEditor(AppStore& app, ResponseDraft draf
                                                QWidget* parent)
     : QWidget(parent), m_app(app), m_draft(std::move(draft)), m_onDone(std::move(onDone)),
       m_selected(m_draft.selected), m_reason(m_draft.previousReason) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName(QStringLiteral("training-response-editor"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -287,11 +287,15 @@ std::optional<int> addPhase(int after, const QString& id, DrillContent& content)
     return after + 1;
 }
 
+qint64 keptTransition(qint64 ms) {
+    const qint64 limited = std::clamp<qint64>(ms, kShortestTransitionMs, kLongestTransitionMs);
+    return qint64(std::round(double(limited) / 100.0)) * 100;
+}
+
 void setTransition(qint64 ms, int phaseIndex, DrillContent& content) {
     if (phaseIndex <= 0 || !inRange(phaseIndex, content))
         return;
-    const qint64 limited = std::clamp<qint64>(ms, kShortestTransitionMs, kLongestTransitionMs);
-    content.phases[phaseIndex].transitionMs = qint64(std::round(double(limited) / 100.0)) * 100;
+    content.phases[phaseIndex].transitionMs = keptTransition(ms);
 }
 
 void reattachPaths(DrillContent::Phase& phase, bool halfCourt) {

@@ -44,6 +44,8 @@ std::optional<int> addPhase(int after, const QString& id, DrillContent& content)
 // The transitions a phase keeps, in milliseconds; setTransition limits to them.
 inline constexpr qint64 kShortestTransitionMs = 100;
 inline constexpr qint64 kLongestTransitionMs = 10000;
+// The transition setTransition stores for `ms`: within the limits, to the nearest tenth of a second.
+qint64 keptTransition(qint64 ms);
 void setTransition(qint64 ms, int phaseIndex, DrillContent& content);
 void reattachPaths(DrillContent::Phase& phase, bool halfCourt);
 void setArrowType(ArrowType type, DrillContent::MovementPath& path);

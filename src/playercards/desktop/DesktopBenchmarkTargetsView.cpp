@@ -1,5 +1,7 @@
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
 
+#include "base/TypedNumber.h"
+
 #include "design/BCClashQuestion.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCRowMenuBinder.h"
@@ -131,7 +133,8 @@ DesktopTargetField::DesktopTargetField(Benchmark benchmark, double value, Save s
     m_field->setAccessibleName(QStringLiteral("Target"));
     m_field->setAlignment(Qt::AlignRight);
     m_field->setWidthAtNormalSize(64, QStringLiteral("-1000.55"));
-    m_field->showText(formatNumber(m_value));
+    // Every digit the Target holds: a rounding to hundredths would read back as another Target.
+    m_field->showText(TypedNumber::text(m_value));
     connect(m_field, &DesktopCommitField::committed, this, &DesktopTargetField::commit);
     row->addWidget(m_field);
     m_unit = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); },
@@ -183,7 +186,7 @@ void DesktopTargetField::setBenchmark(const Benchmark& benchmark, double value) 
         if (m_alert)
             m_alert->close();
         m_value = value;
-        m_field->showText(formatNumber(value));
+        m_field->showText(TypedNumber::text(value));
         return;
     }
     setValue(value);
@@ -193,7 +196,7 @@ void DesktopTargetField::setValue(double value) {
     if (value == m_value)
         return;
     m_value = value;
-    m_field->showText(formatNumber(value));
+    m_field->showText(TypedNumber::text(value));
 }
 
 void DesktopTargetField::commit(const QString& text) {
@@ -213,7 +216,7 @@ void DesktopTargetField::commit(const QString& text) {
         [self](const QString& message) {
             if (!self)
                 return;
-            self->m_field->showText(formatNumber(self->m_value));
+            self->m_field->showText(TypedNumber::text(self->m_value));
             self->setToolTip(message);
             if (self->m_alert)
                 self->m_alert->close();

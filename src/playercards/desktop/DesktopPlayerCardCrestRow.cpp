@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/async/OffMainThread.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCFileChooser.h"
 #include "design/BCImageLoader.h"
 #include "design/BrindleTokens.h"
@@ -77,6 +78,8 @@ DesktopPlayerCardCrestRow::DesktopPlayerCardCrestRow(AppStore& store, PlayerCard
                                                      QWidget* parent)
     : QWidget(parent), m_store(store), m_cards(cards), m_teamName(std::move(teamName)), m_onError(std::move(onError)),
       m_chooser(chooser ? std::move(chooser) : fileDialogChooser()) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName(QStringLiteral("player-card-crest"));
     // The parts on one line where they fit, else on further lines (a large text size beside
     // the form's labels).

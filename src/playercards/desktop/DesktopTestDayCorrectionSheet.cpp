@@ -19,12 +19,16 @@ using namespace PlayerCards;
 namespace testdaycorrection {
 
 QString startText(double value, const QString& unit) {
-    if (unit == u"s" && value >= 60) {
-        const qint64 seconds = qint64(std::round(value));
-        return QString::number(seconds / 60) + QLatin1Char(':') +
-               QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    // Every digit it holds: a field that starts with a rounding of its result ("1:05" for 65.4)
+    // would read back as another result.
+    const QString exact = TypedNumber::text(value);
+    if (unit == u"s" && value >= 60 && std::isfinite(value)) {
+        const qsizetype point = exact.indexOf(u'.');
+        const qint64 whole = exact.left(point < 0 ? exact.size() : point).toLongLong();
+        return QString::number(whole / 60) + QLatin1Char(':') + QStringLiteral("%1").arg(whole % 60, 2, 10, QLatin1Char('0')) +
+               (point < 0 ? QString() : exact.mid(point));
     }
-    return formatNumber(value);
+    return exact;
 }
 
 QMap<QString, QString> refusals(const TestDayResults& grid, const QString& memberID,

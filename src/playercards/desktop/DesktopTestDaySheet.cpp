@@ -1,4 +1,6 @@
 #include "playercards/desktop/DesktopTestDaySheet.h"
+
+#include "base/TypedNumber.h"
 #include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
 
@@ -81,16 +83,9 @@ std::optional<TestDay::Progress> selectedProgress(const TestDay& day, const std:
 }
 
 QString displayNumber(double value) {
-    // Written as the one rule for typed numbers reads it back, whatever the user's locale.
-    const double rounded = std::round(value * 1000) / 1000;
-    QString text = QString::number(rounded + 0.0, 'f', 3);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text;
+    // Written as the one rule for typed numbers reads it back, whatever the user's locale, with
+    // every digit it holds: a rounding would read back as another result.
+    return TypedNumber::text(value);
 }
 
 QString pickerEntry(const TestDay::Progress& progress, qsizetype attendees) {

@@ -136,14 +136,9 @@ bool TeamBenchmarkOverrideSheet::offersReset(const Benchmark& benchmark) {
 }
 
 QString TeamBenchmarkOverrideSheet::editText(double value) {
-    QString text = QString::number(value + 0.0, 'f', 3);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text;
+    // Every digit it holds: a field showing a rounding ("1234.568" for 1234.5678) reads back as
+    // another value.
+    return TypedNumber::text(value);
 }
 
 std::optional<double> TeamBenchmarkOverrideSheet::number(const QString& text, const QString& unit) {

@@ -17,6 +17,7 @@
 #include "planner/desktop/DiagramToolbar.h"
 #include "planner/desktop/MetresField.h"
 #include "support/ui/FocusRingChecks.h"
+#include "support/ui/FormChecks.h"
 #include "support/ui/RowMenuChecks.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
@@ -510,6 +511,58 @@ TEST(DesktopDiagramInspectorPanel, ADraftCommittedInTeardownNeverReachesTheDying
     }
 }
 
+// The diagram keeps a transition to the tenth: seconds it cannot keep as typed are said beside the
+// field before Return stores them, and a stored transition shows every digit it holds (one read
+// from a file off the tenths too), so the field never changes what was typed without a word.
+TEST(DesktopDiagramInspectorPanel, TransitionSecondsSayWhatIsKeptBeforeTheyAreStored) {
+    const struct {
+        const char* typed;
+        const char* said; // beside the field before Return
+        qint64 stored;
+        const char* shown; // after Return
+    } cases[] = {
+        {"2.55", "Kept as 2.6 s: a transition goes by tenths of a second.", 2600, "2.6"},
+        {"0,15", "Kept as 0.2 s: a transition goes by tenths of a second.", 200, "0.2"},
+        {"1.234", "Kept as 1.2 s: a transition goes by tenths of a second.", 1200, "1.2"},
+        {"2.5", "", 2500, "2.5"},
+        {"3", "", 3000, "3.0"},
+    };
+    TrainingBlock block = threePhases();
+    block.drillContent.phases[1].transitionMs = 750; // as a file may hold it
+    Planner planner(block);
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    DesktopDiagramInspector inspector(state, Event());
+    inspector.resize(300, 900);
+    inspector.show();
+    QApplication::setActiveWindow(&inspector);
+    state.setInspectorTab(DesktopDiagramState::InspectorTab::phase);
+    planner.store->setSelectedPhaseID(QString("P2"));
+    testsupport::ui::settle();
+    ASSERT_TRUE(inspector.findChild<QLineEdit*>("diagramPhaseTransition"));
+    EXPECT_EQ(inspector.findChild<QLineEdit*>("diagramPhaseTransition")->text(), "0.75");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* seconds = inspector.findChild<QLineEdit*>("diagramPhaseTransition");
+        auto* reason = inspector.findChild<BCFieldMessage*>("diagramPhaseTransitionReason");
+        ASSERT_TRUE(seconds);
+        ASSERT_TRUE(reason);
+        seconds->setFocus();
+        seconds->selectAll();
+        QTest::keyClicks(seconds, QString::fromLatin1(c.typed));
+        EXPECT_EQ(reason->shownText(), QString::fromUtf8(c.said));
+        QTest::keyClick(seconds, Qt::Key_Return);
+        testsupport::ui::settle();
+        seconds = inspector.findChild<QLineEdit*>("diagramPhaseTransition");
+        reason = inspector.findChild<BCFieldMessage*>("diagramPhaseTransitionReason");
+        EXPECT_EQ(state.editor().transitionMs("P2"), c.stored);
+        EXPECT_EQ(seconds->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(reason->shownText(), "");
+    }
+    // The walk of number fields, taking what it types, finds nothing changed without a word.
+    const QStringList faults = testsupport::ui::numberRuleFaults(&inspector);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
 TEST(DesktopDiagramInspectorPanel, PhaseAndDrillTabsAndTransitionEntry) {
     // A transition of 0.1 to 10 s is stored to the tenth the diagram keeps; anything else is
     // refused beside the field, stays as typed and changes nothing (no clamp to the nearest end).
@@ -716,7 +769,12 @@ TEST(DesktopDiagramInspectorPanel, ADistanceShowsAsTyped) {
         const char* typed;
         double taken;
         const char* shown;
-    } cases[] = {{"12.345", 12.345, "12.345"}, {"12,3", 12.3, "12.3"}, {"12", 12.0, "12.0"}, {"0.05", 0.05, "0.05"}};
+        const char* said = ""; // beside the field before Return
+    } cases[] = {{"12.345", 12.345, "12.345"},
+                 {"12,3", 12.3, "12.3"},
+                 {"12", 12.0, "12.0"},
+                 {"0.05", 0.05, "0.05"},
+                 {"12.3456", 12.346, "12.346", "Kept as 12.346 m: a distance goes to the millimetre."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         std::optional<double> committed;
@@ -729,6 +787,7 @@ TEST(DesktopDiagramInspectorPanel, ADistanceShowsAsTyped) {
         field->field()->setFocus();
         field->field()->selectAll();
         QTest::keyClicks(field->field(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(field->reason()->shownText(), QString::fromLatin1(c.said));
         QTest::keyClick(field->field(), Qt::Key_Return);
         ASSERT_TRUE(committed.has_value());
         EXPECT_DOUBLE_EQ(*committed, c.taken);

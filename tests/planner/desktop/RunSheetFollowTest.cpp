@@ -4,6 +4,7 @@
 #include "planner/desktop/DesktopRunSheetRowDetail.h"
 #include "planner/desktop/DesktopRunSheetView.h"
 #include "store/AppStore.h"
+#include "design/BCTextField.h"
 #include "support/ui/FormChecks.h"
 #include "support/ui/LifetimeChecks.h"
 #include "support/ui/ViewFixture.h"
@@ -109,6 +110,36 @@ TEST_F(RunSheetFollowTest, TheLengthFieldShowsWhatEachUndoPutsBack) {
     stepper->stepDown();
     EXPECT_EQ(storedLength(), "1435");
     EXPECT_EQ(length->text(), "1435");
+}
+
+// An emptied length, or 0, takes the block's timer away: the line under the field says so as it is
+// typed, before the plan takes it, and still says so once the plan holds no length; a length
+// typed again takes the line away.
+TEST_F(RunSheetFollowTest, AnEmptiedLengthSaysNoTimerBeforeThePlanTakesIt) {
+    auto* line = sheet->detail()->findChild<BCFieldMessage*>("plannerRunSheetLengthReason");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->shownText(), "");
+    for (const char* typed : {"", "0", "00"}) {
+        SCOPED_TRACE(typed);
+        length->setFocus();
+        length->selectAll();
+        QTest::keyClick(length, Qt::Key_Backspace);
+        QTest::keyClicks(length, QString::fromLatin1(typed));
+        testsupport::ui::settle();
+        EXPECT_EQ(storedLength(), "1440") << "not taken yet";
+        EXPECT_EQ(line->shownText(), DesktopRunSheetRowDetail::noTimerText());
+        QTest::keyClick(length, Qt::Key_Return);
+        testsupport::ui::settle();
+        EXPECT_EQ(storedLength(), "");
+        EXPECT_EQ(length->text(), "");
+        EXPECT_EQ(line->shownText(), DesktopRunSheetRowDetail::noTimerText());
+        length->selectAll();
+        QTest::keyClicks(length, "1440");
+        QTest::keyClick(length, Qt::Key_Return);
+        testsupport::ui::settle();
+        EXPECT_EQ(storedLength(), "1440");
+        EXPECT_EQ(line->shownText(), "");
+    }
 }
 
 // What is typed and not yet taken stays as typed when the plan changes under it.

@@ -1540,17 +1540,18 @@ TEST_F(RunSheetTest, RowDetailEditsTheBlock) {
     auto* lengthReason = detail->findChild<BCFieldMessage*>("plannerRunSheetLengthReason");
     ASSERT_TRUE(lengthReason);
     const QString refused = QStringLiteral("Enter a whole number of minutes from 0 to 1440.");
+    const QString noTimer = DesktopRunSheetRowDetail::noTimerText(); // said, as the block loses its length
     for (const auto& [typed, stored, reason] : std::vector<std::tuple<QString, std::optional<qint64>, QString>>{
              {"25", 25, ""}, {"1440", 1440, ""}, {" 30 ", 30, ""}, {"2000", 30, refused}, {"1e3", 30, refused},
              {"12.5", 30, refused}, {"12,5", 30, refused}, {"-3", 30, refused}, {"99999999999999999999", 30, refused},
-             {"45", 45, ""}, {"0", std::nullopt, ""}, {"25", 25, ""}, {"", std::nullopt, ""}}) {
+             {"45", 45, ""}, {"0", std::nullopt, noTimer}, {"25", 25, ""}, {"", std::nullopt, noTimer}}) {
         length->setText(typed);
         emit length->textEdited(typed);
         emit length->editingFinished();
         testsupport::ui::settle();
         EXPECT_EQ(planner.store->blocks()[1].durationMin, stored) << typed.toStdString();
         EXPECT_EQ(lengthReason->shownText(), reason) << typed.toStdString();
-        if (!reason.isEmpty()) {
+        if (reason == refused) {
             EXPECT_EQ(length->text(), typed) << "a refused text stays as typed";
         }
     }

@@ -247,9 +247,9 @@ TEST_F(BenchmarkEditorsTest, RewardsAddChangeAndRemove) {
     ASSERT_TRUE(view.model().rewards->reward(lineRun));
     auto* amount = find<DesktopCommitField>(&view, "mac-reward-amount-" + lineRun);
     // The walk of every form: an amount that reads as no number says why under its row as it is
-    // typed.
+    // typed. Without takes: each saves and makes the row again under the walk.
     {
-        const QStringList faults = testsupport::ui::numberRuleFaults(amount->parentWidget());
+        const QStringList faults = testsupport::ui::numberRuleFaults(amount->parentWidget(), nullptr, false, false);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         settle();
     }
@@ -565,18 +565,33 @@ TEST_F(BenchmarkEditorsTest, ThePanelIsTheSelectedBenchmarksAndAMistakeSaysWhyUn
 }
 
 // The walk of every form over a Target field standing alone: a typed number it refuses says why
-// under it as it is typed, and one in seconds reads as minutes and seconds too ("1:05").
+// under it as it is typed, one in seconds reads as minutes and seconds too ("1:05"), and one it
+// saves shows back as typed once the card holds it ("45.125", never "45.13").
 TEST(DesktopTargetFieldWalk, ATargetSaysWhyItRefusesATypedNumber) {
     for (const char* unit : {"cm", "s"}) {
         SCOPED_TRACE(unit);
         int saves = 0;
-        DesktopTargetField field(editorBenchmark(QStringLiteral("b1"), Source::testDay, QString::fromLatin1(unit)), 45,
-                                 [&saves](double) -> QCoro::Task<void> {
+        DesktopTargetField* shown = nullptr;
+        Benchmark benchmark = editorBenchmark(QStringLiteral("b1"), Source::testDay, QString::fromLatin1(unit));
+        benchmark.floor = 30;
+        DesktopTargetField field(benchmark, 45,
+                                 [&saves, &shown](double value) -> QCoro::Task<void> {
                                      ++saves;
+                                     shown->setValue(value); // as the card shows its new Target
                                      co_return;
                                  });
+        shown = &field;
         field.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+        auto* editor = field.findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("45.125"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        testsupport::ui::settle();
+        EXPECT_EQ(saves, 1) << field.findChild<BCFieldMessage*>()->shownText().toStdString();
+        EXPECT_EQ(editor->text(), "45.125");
         const QStringList faults = testsupport::ui::numberRuleFaults(&field);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }

@@ -155,7 +155,7 @@ TEST(TestDaySheetRules, NumbersEntriesAndTones) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const std::pair<double, QString> numbers[] = {
-        {12, "12"}, {12.25, "12.25"}, {1500, "1500"}, {12.5, "12.5"}, {0.1234, "0.123"}, {1500.5, "1500.5"},
+        {12, "12"}, {12.25, "12.25"}, {1500, "1500"}, {12.5, "12.5"}, {0.1234, "0.1234"}, {1234.5678, "1234.5678"}, {1500.5, "1500.5"},
     };
     for (const auto& [value, text] : numbers)
         EXPECT_EQ(testdaysheet::displayNumber(value), text) << value;
@@ -228,8 +228,8 @@ TEST(TestDayResultsRules, ShownPlayerSummaryAndCells) {
 
 TEST(CorrectionSheetRules, StartTextsAndChanges) {
     const std::tuple<double, QString, QString> starts[] = {
-        {65.4, "s", "1:05"}, {3600, "s", "60:00"}, {3725, "s", "62:05"}, {59.5, "s", "59.5"},
-        {12.5, "cm", "12.5"}, {8, "reps", "8"},   {1234.567, "", "1234.57"},
+        {65.4, "s", "1:05.4"}, {3600, "s", "60:00"}, {3725, "s", "62:05"}, {59.5, "s", "59.5"},
+        {125.25, "s", "2:05.25"}, {12.5, "cm", "12.5"}, {8, "reps", "8"},   {1234.567, "", "1234.567"},
     };
     for (const auto& [value, unit, text] : starts)
         EXPECT_EQ(testdaycorrection::startText(value, unit), text) << value;

@@ -162,7 +162,7 @@ TEST(TeamBenchmarkOverrideSheetTest, ChangesTextsAndReset) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(TeamBenchmarkOverrideSheet::editText(12.5), "12.5");
     QLocale::setDefault(before);
-    EXPECT_EQ(TeamBenchmarkOverrideSheet::editText(1234.5678), "1234.568");
+    EXPECT_EQ(TeamBenchmarkOverrideSheet::editText(1234.5678), "1234.5678") << "every digit it holds";
     EXPECT_EQ(TeamBenchmarkOverrideSheet::editText(90), "90");
 
     // A failed save keeps its text through the next attempt; a good one asks to close.
@@ -509,9 +509,10 @@ TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {
     const QString second = day.attendees.at(1).id;
     // The walk of every form: a typed number the board refuses says why beside its field as it
     // is typed. Next only moves on (the refused text stays in its row with its reason): it is
-    // no confirming button, though it is the bar's primary one.
+    // no confirming button, though it is the bar's primary one. Without takes: each would record
+    // a result, and the board below starts with none.
     {
-        QStringList faults = testsupport::ui::numberRuleFaults(screen);
+        QStringList faults = testsupport::ui::numberRuleFaults(screen, nullptr, false, false);
         faults.removeIf([](const QString& fault) { return fault.contains(u"test-day-next"); });
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         screen->activateWindow();

@@ -181,8 +181,8 @@ const QStringList& typedNumberTable() {
         QStringLiteral("12.5"), QStringLiteral("12,5"), QStringLiteral("0x10"), QStringLiteral("1e3"),
         QStringLiteral("-5"), QStringLiteral("0"), QStringLiteral("+7"), QStringLiteral(" 7 "),
         QStringLiteral("\u0667"), QStringLiteral("\uff17"), QStringLiteral("inf"), QStringLiteral("NaN"),
-        QStringLiteral("99999999999999999999"), QStringLiteral("1:05"), QStringLiteral("1:05,5"), QString(),
-        QStringLiteral("7")};
+        QStringLiteral("99999999999999999999"), QStringLiteral("1:05"), QStringLiteral("1:05,5"),
+        QStringLiteral("2.55"), QStringLiteral("7.125"), QStringLiteral("1.0625"), QString(), QStringLiteral("7")};
     return table;
 }
 
@@ -323,7 +323,7 @@ QString formChecksReadNumber(QWidget* field, const QString& original) {
 
 } // namespace
 
-QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, bool pressesConfirm) {
+QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, bool pressesConfirm, bool takes) {
     QStringList faults;
     const auto add = [&](const QString& fault) {
         if (!faults.contains(fault))
@@ -360,7 +360,7 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
             typed->append(field);
         }
         QPointer<QWidget> held(field);
-        QLineEdit* editor = numberEditor(field);
+        QPointer<QLineEdit> editor = numberEditor(field);
         if (!editor)
             continue;
         const QString original = editor->text();
@@ -385,6 +385,8 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
         // A field of seconds reads "1:05" as 65: it refuses a time no clock shows instead.
         const bool seconds = BCCharacterLimit::readsSeconds(field);
         QStringList texts = typedNumberTable();
+        // A form confirms what it stores, or stores each field as it is left.
+        const bool storesAsItGoes = confirmingButtons(root).isEmpty();
         if (seconds)
             for (const QString& time : {QStringLiteral("1:75"), QStringLiteral(":30"), QStringLiteral("1 :05")})
                 texts.insert(texts.size() - 2, time);
@@ -450,6 +452,38 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
                         if (!heldWindow || !heldWindow->isVisible())
                             return faults;
                     }
+            if (!held)
+                break;
+            // Taken (the focus leaves, as by Tab or a click elsewhere): what the field shows then
+            // reads back as what was typed, or a line beside it says what it keeps. A field of a
+            // form that stores as it goes (no confirming button) stores a none or a default for
+            // an emptied text: it says which. A text the field already answers is left alone.
+            const auto saysMore = [&] {
+                for (const QString& reason : formChecksReasonsInView(window))
+                    if (!readReasons.contains(reason) || !startReasons.contains(reason))
+                        return true;
+                return false;
+            };
+            if (takes && !saysMore()) {
+                field->clearFocus();
+                settle();
+                if (!held || !editor)
+                    break;
+                const QString taken = editor->text();
+                bool readsBack = false;
+                if (box) {
+                    readsBack = BC::shownSpinValue(*box) == (TypedNumber::whole(typed) ? std::optional(int(*TypedNumber::whole(typed)))
+                                                                                       : std::nullopt);
+                } else if (seconds) {
+                    readsBack = TypedNumber::seconds(taken) == TypedNumber::seconds(typed);
+                } else {
+                    readsBack = TypedNumber::decimal(taken) == TypedNumber::decimal(typed) &&
+                                TypedNumber::trimmed(taken).isEmpty() == TypedNumber::trimmed(typed).isEmpty();
+                }
+                const bool emptied = TypedNumber::trimmed(typed).isEmpty();
+                if ((!readsBack || (emptied && storesAsItGoes)) && !saysMore())
+                    add(name + QStringLiteral(": taken, shows “") + taken + QStringLiteral("” and says nothing of what it keeps"));
+            }
         }
         if (held) {
             typeInto(field, original);

@@ -49,14 +49,21 @@ const QStringList& typedNumberTable();
 // button's BCRefusal shown), whether the form has a confirming button or not, or a confirming
 // button that was on stays on for a text the rule refuses, so the form would store a value never
 // typed. A field marked for seconds (BCCharacterLimit::markSeconds) reads minutes and seconds
-// too, and gets times no clock shows ("1:75") besides. Each field gets its text back afterwards.
+// too, and gets times no clock shows ("1:75") besides. A text the field says nothing of is then
+// taken (the focus leaves): what the field shows must read back as what was typed ("2.55" never
+// shown as "2.6"), or a line beside it must say what it keeps; and a field of a form with no
+// confirming button (it stores as it goes) says what an emptied text stores. Each field gets its
+// text back afterwards.
 // `typed`, when given, holds the fields typed into before: they are left alone, and those typed
 // now are added.
 // `pressesConfirm`: a confirming button left on for a text the rule refuses is also pressed, once
 // for the form, and a form that then refuses (an alert, a reason that shows only after the press)
 // while it stays open is a fault of its own. A press may save: only for a form whose backend the
 // caller throws away, and the form may close under it (the walk stops there).
-QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed = nullptr, bool pressesConfirm = false);
+// `takes` false leaves out the takes: for a screen that records each value as it is left, whose
+// journey needs its fields empty after the walk.
+QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed = nullptr, bool pressesConfirm = false,
+                             bool takes = true);
 
 // Whether `editor` shows its whole text: none of it scrolled out of its contents or under a mark
 // at its end (a refusal's icon), in its font now.

@@ -1,4 +1,5 @@
 #include "club/leagues/ui/LeagueView.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCRefresh.h"
 #include "base/DateFieldFormat.h"
 
@@ -49,6 +50,8 @@ QAction* leagueViewItem(QMenu* menu, const QString& title, const QString& symbol
 
 LeagueView::LeagueView(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_now([] { return QDateTime::currentDateTimeUtc(); }) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName(QStringLiteral("leagueView"));
     setProperty("navigationTitle", tr("League"));
     setWindowTitle(tr("League"));

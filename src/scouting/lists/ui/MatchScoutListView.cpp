@@ -1,4 +1,5 @@
 #include "scouting/lists/ui/MatchScoutListView.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCRefresh.h"
 
@@ -81,6 +82,8 @@ QList<PlayerMatch::Scout> listedTeamScouts(const MatchScoutOverview& overview) {
 
 MatchScoutListView::MatchScoutListView(AppStore& store, QString eventID, ScoutListParts parts, QWidget* parent)
     : QWidget(parent), m_store(store), m_eventID(std::move(eventID)), m_parts(std::move(parts)) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName(QStringLiteral("scoutList"));
     setProperty("navigationTitle", QStringLiteral("Match scout"));
     setWindowTitle(QStringLiteral("Match scout"));

@@ -1,6 +1,7 @@
 #include "video/review/ui/RallyCheckView.h"
 
 #include "base/async/TaskKeeper.h"
+#include "design/BCKeyboardBack.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
@@ -275,6 +276,8 @@ RallyCheckView::RallyCheckView(AppStore& app, QString eventID, QWidget* parent, 
     : QWidget(parent), m_app(app), m_eventID(std::move(eventID)), m_streams(std::make_unique<VideoStreamSession>()),
       m_playback(new TrainingVideoPlayback(engine, this)),
       m_video(std::make_unique<playermatch::PlaybackVideo>(m_playback)) {
+    // Greyed while it sends: the keyboard comes back to where it was once it is enabled again.
+    BCKeyboardBack::follow(this);
     setObjectName(QStringLiteral("rallyCheck"));
     setWindowTitle(QStringLiteral("Rally Check"));
     // Dark over black, whatever the appearance.

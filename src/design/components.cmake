@@ -4,6 +4,7 @@ list(APPEND DESIGN_SOURCES
   BCComponentKit.h BCComponentKit.cpp
   BCDesktopTable.h BCDesktopTable.cpp BCPaintedTable.h BCPaintedTable.cpp BCPaintedTableAccessible.cpp
   BCRowMenuBinder.h BCRowMenuBinder.cpp
+  BCDrawnRows.h BCDrawnRows.cpp
   BCKeptColumn.h BCKeptColumn.cpp
   BCCalendarTheme.h BCCalendarTheme.cpp
   BCTextLabel.h BCTextLabel.cpp

@@ -628,6 +628,23 @@ void BM_PixelStart(benchmark::State& state) {
     // Against the first painted window, as a person sees the two starts side by side.
     if (const double window = median(first["window"]); window > 0)
         state.counters["signedIn_vs_first_window"] = median(settled["signedIn"]) / window;
+    // The same ratio round by round: the lowest, the median, the highest, and in how many rounds
+    // it stayed within 2 (the goal: at the median and in most rounds).
+    {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < std::min(settled["signedIn"].size(), first["window"].size()); ++i)
+            if (first["window"][i] > 0)
+                ratios.push_back(settled["signedIn"][i] / first["window"][i]);
+        std::sort(ratios.begin(), ratios.end());
+        if (!ratios.empty()) {
+            state.counters["signedIn_vs_first_window_round_min"] = ratios.front();
+            state.counters["signedIn_vs_first_window_round_median"] = median(ratios);
+            state.counters["signedIn_vs_first_window_round_max"] = ratios.back();
+            state.counters["signedIn_vs_first_window_rounds_within_2"] =
+                double(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r <= 2.0; }));
+            state.counters["rounds"] = double(ratios.size());
+        }
+    }
     if (floor > 0)
         state.counters["signedIn_vs_floor"] = median(settled["signedIn"]) / floor;
     state.counters["signedIn_frames_between"] = median(between["signedIn"]);

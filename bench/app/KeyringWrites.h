@@ -173,42 +173,46 @@ private:
         return pid_t(pid);
     }
 
+    // Calls `entry` with the iterator of each key and value of the dictionary at `dictionary`,
+    // until it returns true.
+    template <class Entry> static void eachEntry(DBusMessageIter* dictionary, Entry entry) {
+        if (dbus_message_iter_get_arg_type(dictionary) != DBUS_TYPE_ARRAY)
+            return;
+        DBusMessageIter entries;
+        dbus_message_iter_recurse(dictionary, &entries);
+        for (; dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(&entries)) {
+            DBusMessageIter pair;
+            dbus_message_iter_recurse(&entries, &pair);
+            const char* key = nullptr;
+            dbus_message_iter_get_basic(&pair, &key);
+            dbus_message_iter_next(&pair);
+            if (entry(std::string(key), &pair))
+                return;
+        }
+    }
+
     // The "user" attribute among the new item's properties (a{sv}, the attributes a{ss}).
     static std::string accountOf(DBusMessage* message) {
         DBusMessageIter args;
-        if (!dbus_message_iter_init(message, &args) || dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_ARRAY)
-            return "?";
-        DBusMessageIter properties;
-        dbus_message_iter_recurse(&args, &properties);
-        for (; dbus_message_iter_get_arg_type(&properties) == DBUS_TYPE_DICT_ENTRY;
-             dbus_message_iter_next(&properties)) {
-            DBusMessageIter entry;
-            dbus_message_iter_recurse(&properties, &entry);
-            const char* key = nullptr;
-            dbus_message_iter_get_basic(&entry, &key);
-            if (std::string(key) != "org.freedesktop.Secret.Item.Attributes")
-                continue;
-            dbus_message_iter_next(&entry);
-            DBusMessageIter variant;
-            dbus_message_iter_recurse(&entry, &variant);
-            if (dbus_message_iter_get_arg_type(&variant) != DBUS_TYPE_ARRAY)
-                return "?";
+        std::string account = "?";
+        if (!dbus_message_iter_init(message, &args))
+            return account;
+        eachEntry(&args, [&](const std::string& property, DBusMessageIter* value) {
+            if (property != "org.freedesktop.Secret.Item.Attributes")
+                return false;
             DBusMessageIter attributes;
-            dbus_message_iter_recurse(&variant, &attributes);
-            for (; dbus_message_iter_get_arg_type(&attributes) == DBUS_TYPE_DICT_ENTRY;
-                 dbus_message_iter_next(&attributes)) {
-                DBusMessageIter pair;
-                dbus_message_iter_recurse(&attributes, &pair);
-                const char* name = nullptr;
-                const char* value = nullptr;
-                dbus_message_iter_get_basic(&pair, &name);
-                dbus_message_iter_next(&pair);
-                dbus_message_iter_get_basic(&pair, &value);
-                if (std::string(name) == "user")
-                    return value;
-            }
-        }
-        return "?";
+            dbus_message_iter_recurse(value, &attributes);
+            eachEntry(&attributes, [&](const std::string& name, DBusMessageIter* text) {
+                if (name != "user" || dbus_message_iter_get_arg_type(text) != DBUS_TYPE_STRING)
+                    return false;
+                const char* user = nullptr;
+                dbus_message_iter_get_basic(text, &user);
+                account = user;
+                return true;
+            });
+            return true;
+        });
+        return account;
     }
 
     DBusConnection* m_monitor = nullptr;

@@ -292,8 +292,9 @@ struct Season {
 };
 
 Season& season(int extra, int roundTripMs) {
-    static std::map<std::pair<int, int>, Season> made; // live to the end of the process
-    Season& held = made[{extra, roundTripMs}];
+    // Live to the end of the process (their sockets are not torn down after the application).
+    static auto* made = new std::map<std::pair<int, int>, Season>;
+    Season& held = (*made)[{extra, roundTripMs}];
     if (held.server)
         return held;
     held.server = std::make_unique<TracedBackend>();

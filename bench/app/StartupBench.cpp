@@ -337,6 +337,13 @@ void BM_StartupSeasons(benchmark::State& state, QString platform, int roundTripM
         }
         state.SetIterationTime(total);
     }
+    if (qEnvironmentVariableIsSet("BRINDLECOT_BENCH_TRACE"))
+        for (const int extra : seasonExtras()) {
+            std::fprintf(stderr, "%d extra upcoming events, %d ms round trip, the last start's requests:\n", extra,
+                         roundTripMs);
+            for (const QString& line : season(extra, roundTripMs).server->trace)
+                std::fprintf(stderr, "  %s\n", line.toUtf8().constData());
+        }
 }
 
 void BM_StartupFloorWindow(benchmark::State& state, QString platform) {

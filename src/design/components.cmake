@@ -2,8 +2,9 @@
 # rows, segmented control, step screens, brand views).
 list(APPEND DESIGN_SOURCES
   BCComponentKit.h BCComponentKit.cpp
-  BCDesktopTable.h BCDesktopTable.cpp BCPaintedTable.h BCPaintedTable.cpp
+  BCDesktopTable.h BCDesktopTable.cpp BCPaintedTable.h BCPaintedTable.cpp BCPaintedTableAccessible.cpp
   BCRowMenuBinder.h BCRowMenuBinder.cpp
+  BCDrawnRows.h BCDrawnRows.cpp
   BCKeptColumn.h BCKeptColumn.cpp
   BCCalendarTheme.h BCCalendarTheme.cpp
   BCTextLabel.h BCTextLabel.cpp

@@ -1,6 +1,7 @@
 #include "members/AddPlayerSheet.h"
 
 #include "api/APIError.h"
+#include "base/JerseyNumber.h"
 #include "base/TypedNumber.h"
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
@@ -45,7 +46,7 @@ std::optional<QString> AddPlayerDraft::jerseyRefusal(const QList<TeamMember>& ro
     try {
         checked = checkedJerseyNumber(jersey);
     } catch (const APIError&) {
-        return QStringLiteral("Jersey number must be between 1 and 99.");
+        return JerseyNumber::refusal();
     }
     if (!checked)
         return std::nullopt;

@@ -614,15 +614,8 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     });
     connect(m_table, &DesktopRosterTable::rowActivated, this,
             [this](int row) { openMember(m_model->index(row, 0).data(DesktopRosterModel::idRole).toString()); });
-    connect(m_table, &DesktopRosterTable::rowMenuRequested, this, [this](int row, const QPoint& global) {
-        QMenu* menu = contextMenuFor(m_model->index(row, 0).data(DesktopRosterModel::idRole).toString(), this);
-        if (menu->isEmpty()) {
-            menu->deleteLater();
-            return;
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(global);
-    });
+    m_table->setRowMenus(
+        [this](int row) { return contextMenuFor(m_model->index(row, 0).data(DesktopRosterModel::idRole).toString(), this); });
     m_content->addWidget(m_table);
     m_content->setCurrentWidget(m_table);
 
@@ -777,7 +770,10 @@ void DesktopRosterView::apply(const Model& model) {
                 selectedRow = i;
                 break;
             }
-    m_table->setSelectedRow(selectedRow);
+    if (selectedRow != m_table->selectedRow()) {
+        m_table->setSelectedRow(selectedRow);
+        m_table->scrollToRow(selectedRow);
+    }
     m_syncingSelection = false;
     const desktoproster::SortComparator first = m_sortOrder.value().value(0);
     const DesktopRosterModel::Column sortColumn = first.key == desktoproster::SortKey::jersey ? DesktopRosterModel::jersey

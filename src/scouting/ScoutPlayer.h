@@ -17,10 +17,6 @@ struct ScoutPlayer {
                                                   coding::field("teamMemberID", &ScoutPlayer::teamMemberID));
 };
 
-// The one range of a shirt number typed anywhere in a scout (a roster, a lineup, a
-// substitution, a Touch's opponent): 0 to 99.
-inline constexpr int scoutMaxShirtNumber = 99;
-
 inline size_t qHash(const ScoutPlayer& player, size_t seed = 0) {
     return qHashMulti(seed, player.number, player.teamMemberID.value_or(QString()),
                       player.teamMemberID.has_value());

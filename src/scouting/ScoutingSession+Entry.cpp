@@ -1,6 +1,7 @@
 // Entering one touch input by input. Inputs are not gated by the step; a
 // failing input leaves everything as it was.
 #include "scouting/ScoutingSession.h"
+#include "base/JerseyNumber.h"
 #include "base/Overloaded.h"
 
 ScoutingStep ScoutingSession::step() const {
@@ -142,6 +143,12 @@ void ScoutingSession::inputDigit(qint64 digit) {
     qint64 number = candidate.toLongLong(&ok);
     if (!ok)
         number = digit;
+    // A leading zero of the opponent's number waits for the digit after it ("07" is 7): 0 itself
+    // is no jersey number.
+    if (p.side != s.ownSide && !s.players.value(p.side).contains(number) && !JerseyNumber::holds(number)) {
+        hold(candidate);
+        return;
+    }
     try {
         choosePlayer(number);
         return;

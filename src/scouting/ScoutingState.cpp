@@ -1,4 +1,5 @@
 #include "scouting/ScoutingState.h"
+#include "base/JerseyNumber.h"
 #include "base/Overloaded.h"
 #include "scouting/ScoutRawValue.h"
 #include <algorithm>
@@ -34,7 +35,8 @@ ScoutPlayer ScoutingState::player(qint64 number, ScoutSide side) const {
         if (it != roster->cend())
             return *it;
     }
-    if (side == ownSide)
+    // Of the opponent any jersey number is taken, and the placeholders of an unknown lineup.
+    if (side == ownSide || (number >= 0 && !JerseyNumber::holds(number)))
         throw ScoutingError::unknownPlayer(number);
     return ScoutPlayer{number, std::nullopt};
 }

@@ -25,7 +25,8 @@ const QSet<QString>& scoutingVocabulary();
 // and "ass" hears them for "serve" and "us". Empty for a language spoken scouting has no
 // words for.
 QStringList spokenScoutingWords(const QString& language);
-// A player's number as typed or said, 0 to 99: "7", "seven", "sieben", "dreiundzwanzig".
+// A number as typed or said, 0 to 99: "7", "seven", "sieben", "dreiundzwanzig" (a zone, or a
+// player's number, which goes from 1 to 99 and is held to that where one is read).
 // A tens word alone ("twenty") is one too; "twenty three" is read by
 // spokenNumberWithNext(). None for any other word.
 std::optional<int> spokenNumber(const QString& word);

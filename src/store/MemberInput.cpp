@@ -1,6 +1,7 @@
 #include "store/MemberInput.h"
 
 #include "api/APIError.h"
+#include "base/JerseyNumber.h"
 #include "base/TypedNumber.h"
 
 #include <QChar>
@@ -56,8 +57,7 @@ std::optional<QString> checkedJerseyNumber(const QString& typed) {
     if (TypedNumber::trimmed(typed).isEmpty())
         return std::nullopt;
     // The one rule for typed numbers, whole: digits only.
-    const auto value = TypedNumber::whole(typed);
-    if (!value || *value < 1 || *value > 99)
-        throw APIError::server(400, QStringLiteral("Jersey number must be between 1 and 99."));
+    if (!JerseyNumber::typed(typed))
+        throw APIError::server(400, JerseyNumber::refusal());
     return TypedNumber::trimmed(typed).toString();
 }

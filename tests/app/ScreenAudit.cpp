@@ -1,5 +1,7 @@
 #include "ScreenAudit.h"
 
+#include "design/BCDrawnRows.h"
+
 #include "app/ui/AppStack.h"
 #include "design/BCButton.h"
 #include "design/BCPanes.h"
@@ -121,6 +123,8 @@ QString checkName(Check check) {
         return QStringLiteral("segmented");
     case Check::named:
         return QStringLiteral("named");
+    case Check::drawnRows:
+        return QStringLiteral("drawnRows");
     }
     return {};
 }
@@ -168,12 +172,14 @@ void Counts::add(const Counts& other) {
     overlays += other.overlays;
     stockControls += other.stockControls;
     drawnTexts += other.drawnTexts;
+    drawnRowSurfaces += other.drawnRowSurfaces;
+    drawnRowsRinged += other.drawnRowsRinged;
 }
 
 QString Counts::text() const {
     return QStringLiteral("%1 screens, %2 screen states, %3 widgets checked (%4 Tab stops, %5 texts measured, "
                           "%6 texts sampled for contrast, %7 value controls wheeled, %8 pushed titles, %9 modal overlays, "
-                          "%10 stock-drawn controls, %11 painted texts)")
+                          "%10 stock-drawn controls, %11 painted texts, %12 surfaces of drawn rows, %13 of them ringed)")
         .arg(screens.size())
         .arg(screenStates)
         .arg(widgets)
@@ -184,7 +190,9 @@ QString Counts::text() const {
         .arg(pushedScreens)
         .arg(overlays)
         .arg(stockControls)
-        .arg(drawnTexts);
+        .arg(drawnTexts)
+        .arg(drawnRowSurfaces)
+        .arg(drawnRowsRinged);
 }
 
 namespace {
@@ -367,6 +375,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkFocusWalk(window);
     checkReach(window);
     checkNames(window);
+    checkDrawnRows(window);
     checkWheel(window);
     checkFit(window);
     checkSheetFields(window);
@@ -744,9 +753,9 @@ size_t qHash(const StopIdentity& stop, size_t seed = 0) { return qHashMulti(seed
 
 StopIdentity identityOf(const QWidget* w) {
     QString shows = w->objectName() + QLatin1Char('\n') + w->accessibleName();
-    // A control that holds Tab stops of its own ("bc.ownTabStops": a table's drawn rows, each a
-    // stop) tells which one has the keyboard through its accessible focus child.
-    if (w->hasFocus() && w->property("bc.ownTabStops").toBool())
+    // A surface that draws its rows and keeps the keyboard among them itself (BCDrawnRows) tells
+    // which one has the keyboard through its accessible focus child.
+    if (w->hasFocus() && BCDrawnRows::of(w))
         if (QAccessibleInterface* self = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w)))
             if (QAccessibleInterface* stop = self->focusChild(); stop && stop != self && !stop->object())
                 shows += QLatin1Char('\n') + stop->text(QAccessible::Name);
@@ -1143,12 +1152,10 @@ void Auditor::checkRing(QWidget* window, QWidget* focus) {
             target = up;
     if (!target)
         target = focus;
-    // A control that holds Tab stops of its own ("bc.ownTabStops": a table's drawn rows) rings
-    // the one with the keyboard, which its accessible focus child tells.
+    // A surface that draws its rows (BCDrawnRows) rings the one with the keyboard, where it says.
     std::optional<QRect> part;
-    if (QAccessibleInterface* self = target->property("bc.ownTabStops").toBool() ? QAccessible::queryAccessibleInterface(target) : nullptr)
-        if (QAccessibleInterface* stop = self->focusChild(); stop && stop != self && !stop->object())
-            part = QRect(target->mapFromGlobal(stop->rect().topLeft()), stop->rect().size());
+    if (const BCDrawnRows* rows = BCDrawnRows::of(target); rows && !rows->drawnRingRect().isEmpty())
+        part = rows->drawnRingRect();
     if (covered(target, window, part.value_or(target->rect())))
         return;
     QRect body(target->mapTo(window, QPoint()), target->size());

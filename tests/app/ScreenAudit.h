@@ -61,7 +61,11 @@
 //   (ScreenAuditSegments.cpp);
 // - named: every Tab stop has an accessible name that is not the value or prompt it shows, a
 //   field exposes the text it shows, and a control that draws its cells reports focused the cell
-//   it rings (ScreenAuditNames.cpp).
+//   it rings (ScreenAuditNames.cpp);
+// - drawnRows: every surface that draws its own rows (the kit's BCDrawnRows), read through that
+//   base: assistive technologies read each of its rows, named, where it is drawn, and with the
+//   keyboard on it, it rings the row it reports current, where it says its ring is
+//   (ScreenAuditRows.cpp).
 #include "design/BrindleTokens.h"
 
 #include <QElapsedTimer>
@@ -75,6 +79,8 @@
 #include <functional>
 #include <optional>
 
+class QImage;
+class QRect;
 class QWidget;
 namespace testsupport::ui {
 struct DrawnText;
@@ -84,7 +90,7 @@ namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
                    cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu, drills, menuItem, sheetEdge,
-                   segmented, named };
+                   segmented, named, drawnRows };
 QString checkName(Check check);
 // The calling thread's CPU time in milliseconds, which other programs on the machine cannot add to.
 double threadCpuMs();
@@ -150,6 +156,8 @@ struct Counts {
     int overlays = 0;         // modal overlays given Tab and Escape
     int stockControls = 0;    // controls of a designed kind drawn by the stock style
     int drawnTexts = 0;       // texts recorded as the widgets paint them
+    int drawnRowSurfaces = 0; // surfaces of drawn rows read through the kit's base
+    int drawnRowsRinged = 0;  // of them, rings checked with the keyboard on them
     void add(const Counts& other);
     QString text() const;
 };
@@ -159,9 +167,12 @@ struct Counts {
 void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The cell the keyboard is on in a control that draws its cells and keeps the keyboard itself
-// ("bc.ownTabStops"), as its accessible focus child tells it: its name and place (empty while
+// (a surface of drawn rows, BCDrawnRows), as its accessible focus child tells it: its name and place (empty while
 // the control has no focus, or for any other control).
 QString drawnFocusCell(QWidget* control);
+
+// The box of the pixels that differ between two grabs of one place (empty: none).
+QRect changedBox(const QImage& a, const QImage& b);
 
 // "ranks-table [BCDesktopTable…]": the nearest identifiers from the window down and the class.
 QString describe(const QWidget* widget);
@@ -321,6 +332,9 @@ private:
     // other than the one ringed (ScreenAuditNames.cpp).
     void checkNames(QWidget* window);
     void checkDrawnFocus(QWidget* stop);
+    // A surface that draws its own rows (ScreenAuditRows.cpp): its accessible rows and its ring.
+    void checkDrawnRows(QWidget* window);
+    void checkDrawnRowsOf(QWidget* window, QWidget* surface);
 
     // What a walk of a window's Tab stops goes by: a shown stop, in reading order (or in the
     // window's own chain where it keeps its own order), with what makes it a stop and what it

@@ -8,6 +8,8 @@
 //   that can be chosen, and a row that a double-click opens opens by Return too.
 #include "ScreenAudit.h"
 
+#include "design/BCDrawnRows.h"
+
 #include "events/desktop/DesktopCalendarTable.h"
 #include "members/DesktopRosterTable.h"
 
@@ -156,7 +158,7 @@ QList<int> screenAuditChoosableRows(const QAbstractItemView* view) {
 } // namespace
 
 QString drawnFocusCell(QWidget* control) {
-    QAccessibleInterface* self = control && control->hasFocus() && control->property("bc.ownTabStops").toBool()
+    QAccessibleInterface* self = control && control->hasFocus() && BCDrawnRows::of(control)
                                      ? QAccessible::queryAccessibleInterface(control)
                                      : nullptr;
     QAccessibleInterface* cell = self ? self->focusChild() : nullptr;

@@ -4,6 +4,7 @@
 // row on a double-click only; and the stops as they stand once an earlier check rebuilt them.
 #include "ScreenAudit.h"
 
+#include "design/BCDrawnRows.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAccessible>
@@ -75,24 +76,31 @@ QListView* keysList(const char* name, bool header) {
 }
 
 // A grid that draws its two cells itself and is one stop: the keyboard's cell is its
-// accessible focus child, which the Right arrow moves where the grid walks.
-class DrawnCellsGrid : public QWidget {
+// accessible focus child, which the Right arrow moves to the other where the grid walks.
+class DrawnCellsGrid : public QWidget, public BCDrawnRows {
 public:
-    explicit DrawnCellsGrid(bool walks) : m_walks(walks) {
+    explicit DrawnCellsGrid(bool walks) : BCDrawnRows(this), m_walks(walks) {
         setProperty("bc.arrowWalked", true);
-        setProperty("bc.ownTabStops", true);
-        setProperty("test.drawnCells", true);
         setFocusPolicy(Qt::TabFocus);
         setFixedSize(200, 40);
     }
+    ~DrawnCellsGrid() override { retireDrawnRows(); }
     int current = 0;
     static QString title(int cell) { return cell ? QStringLiteral("3 Dec") : QStringLiteral("1 Dec"); }
     static QRect cellRect(int cell) { return QRect(cell * 100, 0, 100, 40); }
 
+    int drawnRowCount() const override { return 2; }
+    QString drawnRowKey(int row) const override { return title(row); }
+    QRect drawnRowRect(int row) const override { return cellRect(row); }
+    int currentDrawnRow() const override { return current; }
+    QString drawnRowName(int row) const override { return title(row); }
+    QAccessible::Role drawnRowRole() const override { return QAccessible::Cell; }
+    void walkToDrawnRow(int row, Qt::FocusReason) override { current = row; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (m_walks && event->key() == Qt::Key_Right) {
-            current = 1;
+            current = 1 - current;
             return;
         }
         QWidget::keyPressEvent(event);
@@ -107,73 +115,7 @@ private:
     const bool m_walks;
 };
 
-class DrawnCellAccessible : public QAccessibleInterface {
-public:
-    DrawnCellAccessible(DrawnCellsGrid* grid, int cell) : m_grid(grid), m_cell(cell) {}
-    bool isValid() const override { return m_grid; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_grid.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? DrawnCellsGrid::title(m_cell) : QString(); }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        const QRect cell = DrawnCellsGrid::cellRect(m_cell);
-        return m_grid ? QRect(m_grid->mapToGlobal(cell.topLeft()), cell.size()) : QRect();
-    }
-    QAccessible::Role role() const override { return QAccessible::Cell; }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        state.focusable = true;
-        state.focused = m_grid && m_grid->hasFocus() && m_grid->current == m_cell;
-        return state;
-    }
-
-private:
-    QPointer<DrawnCellsGrid> m_grid;
-    const int m_cell;
-};
-
-class DrawnCellsAccessible : public QAccessibleWidget {
-public:
-    explicit DrawnCellsAccessible(DrawnCellsGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {
-        for (int cell = 0; cell < 2; ++cell)
-            m_cells << QAccessible::registerAccessibleInterface(new DrawnCellAccessible(grid, cell));
-    }
-    ~DrawnCellsAccessible() override {
-        for (const QAccessible::Id id : std::as_const(m_cells))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-    int childCount() const override { return int(m_cells.size()); }
-    QAccessibleInterface* child(int index) const override {
-        return index >= 0 && index < m_cells.size() ? QAccessible::accessibleInterface(m_cells[index]) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < m_cells.size(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
-    }
-    QAccessibleInterface* focusChild() const override {
-        auto* grid = static_cast<DrawnCellsGrid*>(widget());
-        return grid->hasFocus() ? child(grid->current) : QAccessibleWidget::focusChild();
-    }
-
-private:
-    QList<QAccessible::Id> m_cells;
-};
-
-QAccessibleInterface* drawnCellsFactory(const QString&, QObject* object) {
-    auto* grid = object && object->property("test.drawnCells").toBool() ? static_cast<DrawnCellsGrid*>(object) : nullptr;
-    return grid ? new DrawnCellsAccessible(grid) : nullptr;
-}
-
 TEST_F(ScreenAuditKeys, FaultsKeysThatGoAstrayAndControlsNoKeyboardWorks) {
-    QAccessible::installFactory(drawnCellsFactory);
-    const auto uninstall = qScopeGuard([] { QAccessible::removeFactory(drawnCellsFactory); });
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(keysNamed(new QPushButton(QStringLiteral("Calendar")), "besideTheScreen"));

@@ -11,6 +11,8 @@
 //   differ.
 #include "ScreenAudit.h"
 
+#include "design/BCDrawnRows.h"
+
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
@@ -76,7 +78,22 @@ QString exposedText(QAccessibleInterface* i) {
 
 QImage grabOf(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 
-// The box of the pixels that differ between two grabs of one widget (empty: none).
+// A control that draws its cells and rings the one the keyboard is on: a table drawn by one
+// widget, and an item view that selects nothing (its ring is its only mark of the current
+// cell). A surface of drawn rows that reads them itself is the drawn rows check's (and taking the
+// keyboard other than by Tab changes where a run sheet's next Tab goes).
+bool drawsCells(QWidget* w) {
+    if (const BCDrawnRows* rows = BCDrawnRows::of(w); rows && rows->offersRowAccessibles())
+        return false;
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+    if (!i || !i->tableInterface())
+        return false;
+    auto* view = qobject_cast<QAbstractItemView*>(w);
+    return !view || view->selectionMode() == QAbstractItemView::NoSelection;
+}
+
+} // namespace
+
 QRect changedBox(const QImage& a, const QImage& b) {
     QRect box;
     if (a.size() != b.size())
@@ -90,22 +107,6 @@ QRect changedBox(const QImage& a, const QImage& b) {
     }
     return box;
 }
-
-// A control that draws its cells and rings the one the keyboard is on: a table drawn by one
-// widget, and an item view that selects nothing (its ring is its only mark of the current
-// cell). A control that keeps its own stops (a run sheet) is left to the keys check: taking the
-// keyboard other than by Tab changes where its next Tab goes.
-bool drawsCells(QWidget* w) {
-    if (w->property("bc.ownTabStops").toBool())
-        return false;
-    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
-    if (!i || !i->tableInterface())
-        return false;
-    auto* view = qobject_cast<QAbstractItemView*>(w);
-    return !view || view->selectionMode() == QAbstractItemView::NoSelection;
-}
-
-} // namespace
 
 void Auditor::checkNames(QWidget* window) {
     const QList<QPointer<QWidget>> stops = tabStopsNow(window);

@@ -4,6 +4,8 @@
 // that stand side by side and look alike, Tab passes over none.
 #include "ScreenAudit.h"
 
+#include "design/BCDrawnRows.h"
+
 #include "reports/desktop/ReportGrid.h"
 #include "support/ui/ViewFixture.h"
 
@@ -27,7 +29,6 @@ const char* const kScreenAuditReachGrids[] = {
     "DesktopResultsGrid",         // League: the results grid
     "DesktopClubBenchmarkMatrix", // Benchmarks: the club matrix
     "DiagramCourtCanvas",         // Drills: the diagram canvas
-    "DesktopDrillGrid",           // Drills: the cards of the library, one stop among them
 };
 
 // A report's table whose numbers open their touches (dotted underlined, as a link).
@@ -43,6 +44,10 @@ bool screenAuditReachReportOpens(const QWidget* w) {
 
 bool screenAuditReachIsGrid(const QWidget* w, const QStringList& more) {
     if (screenAuditReachReportOpens(w))
+        return true;
+    // A surface that draws rows to walk (BCDrawnRows) and takes the keyboard among them.
+    if (const BCDrawnRows* rows = BCDrawnRows::of(w);
+        rows && rows->drawnRowCount() > 1 && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
         return true;
     for (const char* name : kScreenAuditReachGrids)
         if (w->inherits(name))

@@ -4,6 +4,7 @@
 // over beside one like it.
 #include "ScreenAudit.h"
 
+#include "design/BCDrawnRows.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAccessible>
@@ -67,16 +68,24 @@ private:
 // A board of four squares that keeps the keyboard itself: the square it is on is its
 // accessible focus child, which the arrows move; the board paints the same (its ring is drawn
 // round it by the style's frame).
-class ReachTestDrawnBoard : public QWidget {
+class ReachTestDrawnBoard : public QWidget, public BCDrawnRows {
     Q_OBJECT
 public:
-    ReachTestDrawnBoard() {
+    ReachTestDrawnBoard() : BCDrawnRows(this) {
         setFocusPolicy(Qt::TabFocus);
-        setProperty("bc.ownTabStops", true);
         setFixedSize(200, 50);
     }
+    ~ReachTestDrawnBoard() override { retireDrawnRows(); }
     int current = 0;
     static QRect square(int i) { return QRect(i * 50 + 2, 2, 46, 46); }
+
+    int drawnRowCount() const override { return 4; }
+    QString drawnRowKey(int row) const override { return QString::number(row); }
+    QRect drawnRowRect(int row) const override { return square(row); }
+    int currentDrawnRow() const override { return current; }
+    QString drawnRowName(int row) const override { return QStringLiteral("Square %1").arg(row + 1); }
+    QAccessible::Role drawnRowRole() const override { return QAccessible::Cell; }
+    void walkToDrawnRow(int row, Qt::FocusReason) override { current = row; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -92,72 +101,6 @@ protected:
         QWidget::keyPressEvent(event);
     }
 };
-
-class ReachTestSquareAccessible : public QAccessibleInterface {
-public:
-    ReachTestSquareAccessible(ReachTestDrawnBoard* board, int square) : m_board(board), m_square(square) {}
-    bool isValid() const override { return m_board; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_board ? m_board->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_board.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name ? QStringLiteral("Square %1").arg(m_square + 1) : QString();
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        const QRect at = ReachTestDrawnBoard::square(m_square);
-        return m_board ? QRect(m_board->mapToGlobal(at.topLeft()), at.size()) : QRect();
-    }
-    QAccessible::Role role() const override { return QAccessible::Cell; }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        state.focusable = true;
-        state.focused = m_board && m_board->hasFocus() && m_board->current == m_square;
-        return state;
-    }
-
-private:
-    QPointer<ReachTestDrawnBoard> m_board;
-    const int m_square;
-};
-
-class ReachTestDrawnBoardAccessible : public QAccessibleWidget {
-public:
-    explicit ReachTestDrawnBoardAccessible(ReachTestDrawnBoard* board) : QAccessibleWidget(board, QAccessible::Table) {
-        for (int i = 0; i < 4; ++i)
-            m_squares << QAccessible::registerAccessibleInterface(new ReachTestSquareAccessible(board, i));
-    }
-    ~ReachTestDrawnBoardAccessible() override {
-        for (const QAccessible::Id id : std::as_const(m_squares))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-    int childCount() const override { return int(m_squares.size()); }
-    QAccessibleInterface* child(int i) const override {
-        return i >= 0 && i < m_squares.size() ? QAccessible::accessibleInterface(m_squares[i]) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < m_squares.size(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
-    }
-    QAccessibleInterface* focusChild() const override {
-        auto* board = static_cast<ReachTestDrawnBoard*>(widget());
-        return board->hasFocus() ? child(board->current) : QAccessibleWidget::focusChild();
-    }
-
-private:
-    QList<QAccessible::Id> m_squares;
-};
-
-QAccessibleInterface* reachDrawnBoardFactory(const QString& key, QObject* object) {
-    auto* board = key == QLatin1String("ReachTestDrawnBoard") ? qobject_cast<ReachTestDrawnBoard*>(object) : nullptr;
-    return board ? new ReachTestDrawnBoardAccessible(board) : nullptr;
-}
 
 template <typename T>
 T* reachNamed(T* w, const char* name) {
@@ -186,8 +129,6 @@ QScrollArea* reachPane(const char* name, bool button, bool ownStop = false) {
 }
 
 TEST_F(ScreenAuditReach, FaultsWhatNoKeyboardReachesAndNothingItDoes) {
-    QAccessible::installFactory(reachDrawnBoardFactory);
-    const auto uninstall = qScopeGuard([] { QAccessible::removeFactory(reachDrawnBoardFactory); });
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* panes = new QHBoxLayout;

@@ -77,9 +77,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
                       "the report's drawn number table carries no name of its table yet"});
         known.append({Check::named, {}, QStringLiteral("section clubBenchmarks"), QStringLiteral("club-benchmarks-matrix"),
                       "an arrow repaints the kept names column, drawn over the matrix, outside the cells reported"});
-        known.append({Check::named, {}, QStringLiteral("destination event"), QStringLiteral("macRunSheetRows [RunSheetSurface]"),
-                      "named, the run sheet's rows surface is walked by Tab otherwise (its rows kept, the stops after "
-                      "it never reached); why is not found yet"});
         // Parts that load once, which F5 does not load again (the refresh check's loads).
         const QString wholeScreen = QStringLiteral("macRootView-detail [QWidget]");
         for (const char* screen : {"destination event (next training)", "destination sideQuests",

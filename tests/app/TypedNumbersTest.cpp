@@ -19,6 +19,12 @@
 #include "playercards/ui/TeamBenchmarkOverrideSheet.h"
 #include "store/AppStore.h"
 #include "store/MemberInput.h"
+#include "matches/ui/MatchPlanCardSheet.h"
+#include "members/AddPlayerSheet.h"
+#include "scouting/ScoutingState.h"
+#include "scouting/lists/NewScoutDraft.h"
+
+#include "RallyCallReading.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,5 +183,93 @@ TEST_F(TypedNumbersTest, TheBackendStoresWhatTheRuleReads) {
         EXPECT_EQ(stored, takes ? whole : std::nullopt);
         // The program's own check gives the same answer before anything is sent.
         EXPECT_EQ(typedNumbersJersey(input.typed).has_value(), takes);
+    }
+}
+
+// One range for a jersey number, 1 to 99, on every path one comes in by: typed on the roster, in
+// a new scout's list, on a match plan's card, typed or said in a Rally Call, sent to the
+// development backend, and taken by the scouting engine for the opponent. Where a sentence is
+// shown, it is the roster's.
+TEST_F(TypedNumbersTest, AJerseyNumberGoesFrom1To99OnEveryPath) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const QString team = backend->world().teams.first().id;
+    const QString outside = QStringLiteral("Jersey number must be between 1 and 99.");
+    // What each path does with the number typed or said: "taken", or what it refuses with.
+    const auto paths = [&](const QString& typed) {
+        QList<std::pair<const char*, QString>> answers;
+        const auto answer = [&](const char* path, const std::optional<QString>& refusal) {
+            answers.append({path, refusal.value_or(QStringLiteral("taken"))});
+        };
+        AddPlayerDraft draft;
+        draft.name = QStringLiteral("Ann");
+        draft.jersey = typed;
+        answer("the roster's Add player", draft.jerseyRefusal());
+        try {
+            (void)checkedJerseyNumber(typed);
+            answer("adding a player or converting a guest", std::nullopt);
+        } catch (const APIError& error) {
+            answer("adding a player or converting a guest", error.errorDescription());
+        }
+        // The number typed for the first of six players on a new scout's list.
+        QList<ScoutRosterCandidate> candidates;
+        const qint64 first = TypedNumber::whole(typed).value_or(-1);
+        for (qint64 n : {first, qint64(2), qint64(3), qint64(4), qint64(5), qint64(6)}) {
+            ScoutRosterCandidate candidate;
+            candidate.userID = QStringLiteral("u%1").arg(candidates.size());
+            candidate.name = QStringLiteral("P");
+            candidate.jersey = n;
+            candidates.append(candidate);
+        }
+        const auto scout = scoutlists::newScoutNumberRefusal(candidates);
+        answer("a new scout's list", scout ? std::optional(scout->text) : std::nullopt);
+        answer("a match plan's card",
+               MatchPlanCardEditor::validationMessage(u'#' + typed + QStringLiteral(" Berg"), {}));
+        // Ours and theirs, typed or said alike.
+        for (const QString& number : {typed, QStringLiteral("them ") + typed}) {
+            const auto reading = devbackend::readRallyCall((number + QStringLiteral(" attack kill")).split(u' '));
+            const bool read = reading.result.touches.size() == 1 &&
+                              reading.result.touches.first().player == TypedNumber::whole(typed);
+            answer("a Rally Call", reading.refusal ? reading.refusal
+                                   : read          ? std::nullopt
+                                                   : std::optional(QStringLiteral("read as another number")));
+        }
+        ScoutingState state(ScoutSide::home, {}, SetRules::standard());
+        try {
+            (void)state.player(*TypedNumber::whole(typed), ScoutSide::away);
+            answer("the opponent's player in a scout", std::nullopt);
+        } catch (const ScoutingError&) {
+            answer("the opponent's player in a scout", QStringLiteral("refused"));
+        }
+        for (auto& t : backend->world().teams)
+            if (t.id == team)
+                for (auto& m : t.members)
+                    m.jerseyNumber.reset();
+        const QJsonObject body{
+            {"name", QStringLiteral("Typed ") + typed}, {"position", ""}, {"jerseyNumber", typed}};
+        try {
+            testsupport::await(store->api().send(QStringLiteral("teams/") + team + QStringLiteral("/members"),
+                                                 QStringLiteral("POST"), QJsonDocument(body).toJson()));
+            answer("the development backend's new player", std::nullopt);
+        } catch (const APIError& error) {
+            answer("the development backend's new player", error.errorDescription());
+        }
+        return answers;
+    };
+    const QString rallyOutside = QStringLiteral(" is no jersey number: jersey numbers go from 1 to 99.");
+    for (const char* typed : {"0", "100", "1", "99"}) {
+        SCOPED_TRACE(typed);
+        const bool taken = std::string(typed) == "1" || std::string(typed) == "99";
+        for (const auto& [path, answer] : paths(QString::fromLatin1(typed))) {
+            QString expected = taken ? QStringLiteral("taken") : outside;
+            if (!taken && std::string(path) == "a Rally Call")
+                expected =
+                    QStringLiteral("\u201c") + QString::fromLatin1(typed) + QStringLiteral("\u201d") + rallyOutside;
+            if (!taken && std::string(path) == "the opponent's player in a scout")
+                expected = QStringLiteral("refused");
+            if (!taken && std::string(path) == "a match plan's card" && std::string(typed) == "100")
+                expected =
+                    QString::fromUtf8("Start each player with their jersey number (1–99), like “#15 Berg AA”.");
+            EXPECT_EQ(answer.toStdString(), expected.toStdString()) << path;
+        }
     }
 }

@@ -12,6 +12,7 @@ list(APPEND DESIGN_TEST_SOURCES
   DesktopTableHeadersTest.cpp
   KeptColumnTest.cpp
   RowKeysTest.cpp
+  DrawnRowsTest.cpp
   RowWidgetKeysTest.cpp
   OneStopPanesTest.cpp
   MenuDialogKeysTest.cpp

@@ -125,8 +125,18 @@ TEST(DevBackendRallyCallReading, EachCallRecordsWhatItSays) {
         {"serve zone 12", "refused: \u201czone 12\u201d is no court zone: zones go from 1 to 9."},
         // A number said for the opponent is read as said; the scout decides whether it keeps it.
         {"them 5 attack kill point them", "opponent 5 A # @2 | opponent"},
-        {"them 0 attack kill", "opponent 0 A # @2"},
         {"99 serve ace", "own 99 S # @1"},
+        {"them 1 attack kill", "opponent 1 A # @2"},
+        // A jersey number goes from 1 to 99, as on the team's roster: a number outside it refuses
+        // the call, said as a word or as digits, where a zone outside the court does too.
+        {"them 0 attack kill",
+         "refused: \u201c0\u201d is no jersey number: jersey numbers go from 1 to 99."},
+        {"zero serve ace", "refused: \u201czero\u201d is no jersey number: jersey numbers go from 1 to 99."},
+        {"Gegner null Angriff", "refused: \u201cnull\u201d is no jersey number: jersey numbers go from 1 to 99."},
+        {"serve 00 ace", "refused: \u201c00\u201d is no jersey number: jersey numbers go from 1 to 99."},
+        {"100 serve ace", "refused: \u201c100\u201d is no jersey number: jersey numbers go from 1 to 99."},
+        {"them 123 attack kill",
+         "refused: \u201c123\u201d is no jersey number: jersey numbers go from 1 to 99."},
     };
     for (const auto& c : cases) {
         const QString said = QString::fromUtf8(c.said);

@@ -287,7 +287,8 @@ TEST_F(DesktopRosterTableTest, TheKeysMoveTheSelectionAsTheItemTableDoesAndRetur
     const Case cases[] = {{3, Qt::Key_Down},      {3, Qt::Key_Up},       {0, Qt::Key_Up},       {39, Qt::Key_Down},
                           {12, Qt::Key_Home},     {12, Qt::Key_End},     {5, Qt::Key_End, Qt::ControlModifier},
                           {0, Qt::Key_PageDown},  {30, Qt::Key_PageDown}, {38, Qt::Key_PageDown},
-                          {20, Qt::Key_PageUp},   {2, Qt::Key_PageUp},   {-1, Qt::Key_PageDown}, {-1, Qt::Key_Down}};
+                          {20, Qt::Key_PageUp},   {2, Qt::Key_PageUp},   {-1, Qt::Key_PageDown}, {-1, Qt::Key_Down},
+                          {-1, Qt::Key_Right},    {-1, Qt::Key_Left}};
     for (const Case& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.from) + " key " + std::to_string(c.key));
         if (c.from >= 0)
@@ -370,6 +371,14 @@ TEST_F(DesktopRosterTableTest, ThePointerChoosesOpensSortsAndAsksForTheRowMenu) 
         EXPECT_EQ(sorted[0][0].toInt(), 0);
         EXPECT_EQ(sorted[1][0].toInt(), 2);
         EXPECT_EQ(sorted[2][0].toInt(), 5);
+        // The kit's sort key asks for the current column's sort, as a click on its title does.
+        surface->setFocus();
+        surface->setSelectedRow(2);
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(surface, direction == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right);
+        QTest::keyClick(surface, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(sorted.size(), 4);
+        EXPECT_EQ(sorted[3][0].toInt(), 2);
 
         const QPoint at = surface->cellRect(0, 2).center();
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, surface->viewport()->mapToGlobal(at));

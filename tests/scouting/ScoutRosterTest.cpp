@@ -85,11 +85,13 @@ TEST(ScoutRosterCandidates, RosterEntries) {
         std::optional<ScoutRosterCandidate::Failure> failure;
     } rows[] = {
         {"Ann Lee Smith",
-         0,
+         1,
          QStringLiteral("LIBERO"),
          ScoutRosterEntry{
-             {0, "u"}, QStringLiteral("Ann"), QStringLiteral("Lee Smith"), QStringLiteral("LIBERO")},
+             {1, "u"}, QStringLiteral("Ann"), QStringLiteral("Lee Smith"), QStringLiteral("LIBERO")},
          {}},
+        // A jersey number goes from 1 to 99, as on the team's roster.
+        {"Zero", 0, {}, {}, ScoutRosterCandidate::Failure::invalidNumber(0)},
         {"Cher",
          99,
          QStringLiteral("setter"),
@@ -119,7 +121,7 @@ TEST(ScoutRosterCandidates, RosterEntries) {
             EXPECT_EQ(used, before);
         }
     }
-    EXPECT_EQ(used, (QSet<qint64>{0, 99, 12, 13}));
+    EXPECT_EQ(used, (QSet<qint64>{1, 99, 12, 13}));
 }
 
 TEST(ScoutRosterCandidates, OpponentName) {

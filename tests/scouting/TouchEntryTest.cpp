@@ -66,7 +66,11 @@ TEST_F(Entry, ShirtNumberDigits) {
         {"digit alone only as a prefix", {12, 45}, H, {1, 4}, {}, "4", {}},
         {"other side takes any number", {}, A, {1, 7}, 17, "17", {}},
         {"other side restarts after two digits", {}, A, {1, 7, 3}, 3, "3", {}},
-        {"other side zero", {}, A, {0}, 0, "0", {}},
+        // A jersey number goes from 1 to 99: a leading zero waits for the digit after it.
+        {"other side zero waits", {}, A, {0}, {}, "0", {}},
+        {"other side 07 is 7", {}, A, {0, 7}, 7, "7", {}},
+        {"other side 00 is no number", {}, A, {0, 0}, {}, "00", {}},
+        {"other side 99", {}, A, {9, 9}, 99, "99", {}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -233,6 +237,8 @@ TEST_F(Entry, KeyboardSequences) {
         {"+156\r", {"home S+ 1 1 6"}, {}},
         {"2+\r", {"home S+ 2 - -"}, {}},
         {"S+\rR4!\r", {"home S+ 1 - -", "away R! 4 - -"}, {}},
+        {"S+\rR0!\r", {"home S+ 1 - -", "away R! - - -"}, {}},
+        {"S+\rR09!\r", {"home S+ 1 - -", "away R! 9 - -"}, {}},
         {"+\r14R!\rxyz", {"home S+ 1 - -", "away R! 14 - -"}, {}},
         {"+\r!\r\x7f", {"home S+ 1 - -"}, {}},
         {"=\r\b\b", {}, {}},

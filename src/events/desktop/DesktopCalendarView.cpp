@@ -494,15 +494,8 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     });
     // The row's menu, where the pointer asked for it or below the current cell for the keyboard;
     // an empty one opens nothing.
-    connect(m_table, &DesktopCalendarTable::rowMenuRequested, this, [this](int row, const QPoint& global) {
-        QMenu* menu =
-            contextMenuFor({m_model->data(m_model->index(row, 0), DesktopCalendarTableModel::idRole).toString()}, this);
-        if (menu->isEmpty()) {
-            menu->deleteLater();
-            return;
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(global);
+    m_table->setRowMenus([this](int row) {
+        return contextMenuFor({m_model->data(m_model->index(row, 0), DesktopCalendarTableModel::idRole).toString()}, this);
     });
     tableLayout->addWidget(m_table, 1);
     // Load earlier events, centred under the table, is made when a past period first has more.

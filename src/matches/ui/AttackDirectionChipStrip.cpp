@@ -8,7 +8,6 @@
 #include "design/BCPaint.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QFocusFrame>
 #include <QHash>
@@ -18,7 +17,6 @@
 #include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <mutex>
 
 namespace {
 
@@ -54,156 +52,12 @@ private:
     QRect m_geometry;
 };
 
-QHash<const AttackDirectionChipStrip*, QHash<QString, QAccessible::Id>>& chipAccessibles() {
-    static QHash<const AttackDirectionChipStrip*, QHash<QString, QAccessible::Id>> all;
-    return all;
-}
-
-QAccessibleInterface* chipAccessible(const AttackDirectionChipStrip* strip, const QString& id);
-
 } // namespace
 
-// A chip: a button with its title as its name, selected while its arrow is, pressed as the
-// chip is pressed, focused as the keyboard is put on it.
-class AttackDirectionChipAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    AttackDirectionChipAccessible(AttackDirectionChipStrip* strip, QString id) : m_strip(strip), m_id(std::move(id)) {}
-    std::optional<int> index() const {
-        if (!m_strip)
-            return std::nullopt;
-        for (int i = 0; i < m_strip->m_chips.size(); ++i)
-            if (m_strip->m_chips[i].id == m_id)
-                return i;
-        return std::nullopt;
-    }
-    bool isValid() const override { return index().has_value(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return m_strip && m_strip->window() ? m_strip->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return m_strip ? QAccessible::queryAccessibleInterface(m_strip.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text t) const override {
-        const auto i = index();
-        if (!i || t != QAccessible::Name)
-            return {};
-        return m_strip->m_chips[*i].accessibleName;
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        const auto i = index();
-        if (!i)
-            return {};
-        const QRect frame = m_strip->frameOf(*i);
-        return QRect(m_strip->mapToGlobal(frame.topLeft()), frame.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        const auto i = index();
-        if (!i || !m_strip->isVisible()) {
-            state.invisible = true;
-            return state;
-        }
-        if (!m_strip->isEnabled())
-            state.disabled = true;
-        state.focusable = true;
-        state.focused = m_strip->hasFocus() && m_strip->m_current == *i;
-        state.pressed = m_strip->m_pressed == *i;
-        if (m_strip->m_chips[*i].selected) {
-            state.selectable = true;
-            state.selected = true;
-        }
-        if (!m_strip->shownRect().intersects(m_strip->frameOf(*i)))
-            state.offscreen = true;
-        return state;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
-    QStringList actionNames() const override {
-        if (!m_strip || !m_strip->isEnabled())
-            return {};
-        return {pressAction(), setFocusAction()};
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-    void doAction(const QString& name) override {
-        const auto i = index();
-        if (!i || !m_strip->isEnabled())
-            return;
-        if (name == pressAction())
-            m_strip->press(*i);
-        else if (name == setFocusAction())
-            m_strip->focusChip(*i, Qt::OtherFocusReason);
-    }
-
-private:
-    QPointer<AttackDirectionChipStrip> m_strip;
-    const QString m_id;
-};
-
-namespace {
-
-QAccessibleInterface* chipAccessible(const AttackDirectionChipStrip* strip, const QString& id) {
-    QHash<QString, QAccessible::Id>& made = chipAccessibles()[strip];
-    if (const auto found = made.constFind(id); found != made.cend())
-        return QAccessible::accessibleInterface(*found);
-    auto* chip = new AttackDirectionChipAccessible(const_cast<AttackDirectionChipStrip*>(strip), id);
-    made.insert(id, QAccessible::registerAccessibleInterface(chip));
-    return chip;
-}
-
-// The strip: its children are its chips, in their order.
-class ChipStripAccessible : public QAccessibleWidget {
-public:
-    explicit ChipStripAccessible(AttackDirectionChipStrip* strip) : QAccessibleWidget(strip, QAccessible::Client) {}
-    AttackDirectionChipStrip* strip() const { return static_cast<AttackDirectionChipStrip*>(object()); }
-    int childCount() const override { return int(strip()->chips().size()); }
-    QAccessibleInterface* child(int index) const override {
-        if (index < 0 || index >= strip()->chips().size())
-            return nullptr;
-        return chipAccessible(strip(), strip()->chips()[index].id);
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return BCAccessible::indexOfChild(*this, child);
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        const auto at = strip()->chipAt(strip()->mapFromGlobal(QPoint(x, y)));
-        return at ? child(*at) : nullptr;
-    }
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.focused = false; // the chip with the keyboard says so itself
-        return state;
-    }
-    QAccessibleInterface* focusChild() const override {
-        if (strip()->hasFocus() && strip()->keyboardChip())
-            return child(*strip()->keyboardChip());
-        return QAccessibleWidget::focusChild();
-    }
-};
-
-QAccessibleInterface* chipStripFactory(const QString& key, QObject* object) {
-    if (key != QLatin1String("AttackDirectionChipStrip"))
-        return nullptr;
-    auto* strip = qobject_cast<AttackDirectionChipStrip*>(object);
-    return strip ? new ChipStripAccessible(strip) : nullptr;
-}
-
-} // namespace
-
-AttackDirectionChipStrip::AttackDirectionChipStrip(QWidget* parent) : QWidget(parent) {
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(chipStripFactory); });
+AttackDirectionChipStrip::AttackDirectionChipStrip(QWidget* parent) : QWidget(parent), BCDrawnRows(this) {
     setObjectName(QStringLiteral("attackDirectionChips"));
     setAccessibleName(QStringLiteral("Attack directions"));
     // Each chip is a stop of the Tab order; the keyboard's chip is the accessible focus child.
-    setProperty("bc.ownTabStops", true);
     // A press on a chip puts the keyboard there, as on a button; a press between them does not.
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
@@ -214,38 +68,61 @@ AttackDirectionChipStrip::AttackDirectionChipStrip(QWidget* parent) : QWidget(pa
     // Never shown: a hidden child is no Tab stop and takes no click, so it needs no policy of its own.
     m_face->hide();
     BCAccessible::setHidden(m_face);
-    BCKit::onTypeSizeChanged(this, [this] { remeasure(); });
-    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { update(); });
+    BCKit::onTypeSizeChanged(drawnRowsLife(), [this] { remeasure(); });
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, drawnRowsLife(), [this] { update(); });
 }
 
-AttackDirectionChipStrip::~AttackDirectionChipStrip() {
-    const auto made = chipAccessibles().take(this);
-    for (const QAccessible::Id id : made)
-        QAccessible::deleteAccessibleInterface(id);
-}
+AttackDirectionChipStrip::~AttackDirectionChipStrip() { retireDrawnRows(); }
 
 void AttackDirectionChipStrip::setChips(QList<Chip> chips) {
-    // Chips gone take their accessible children with them.
-    QHash<QString, QAccessible::Id>& made = chipAccessibles()[this];
-    for (auto it = made.begin(); it != made.end();) {
-        const bool kept = std::any_of(chips.cbegin(), chips.cend(), [&](const Chip& c) { return c.id == it.key(); });
-        if (kept) {
-            ++it;
-        } else {
-            QAccessible::deleteAccessibleInterface(it.value());
-            it = made.erase(it);
-        }
-    }
     m_chips = std::move(chips);
     if (m_current && *m_current >= m_chips.size())
         m_current = m_chips.isEmpty() ? std::nullopt : std::optional<int>(int(m_chips.size()) - 1);
     m_pressed.reset();
     m_spaceDown = false;
     remeasure();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&reorder);
+    drawnRowsChanged();
+}
+
+// --- As drawn rows ------------------------------------------------------------------------------
+
+int AttackDirectionChipStrip::currentDrawnRow() const {
+    return m_current && *m_current < m_chips.size() ? *m_current : -1;
+}
+
+QRect AttackDirectionChipStrip::drawnRingRect() const {
+    // Round the chip's body, as paintFocusRing() draws it.
+    if (!hasFocus() || currentDrawnRow() < 0 || !isVisible())
+        return {};
+    BCButton& button = face(*m_current);
+    const QRect frame = frameOf(*m_current);
+    button.resize(frame.size());
+    return button.bodyRect().translated(frame.topLeft()).toAlignedRect();
+}
+
+BCDrawnRows::RowState AttackDirectionChipStrip::drawnRowState(int row) const {
+    RowState state;
+    state.selected = m_chips[row].selected;
+    state.pressed = m_pressed == row;
+    state.pressable = true;
+    return state;
+}
+
+void AttackDirectionChipStrip::walkToDrawnRow(int row, Qt::FocusReason) {
+    moveKeyboard(row);
+    bringIntoView();
+}
+
+bool AttackDirectionChipStrip::actOnDrawnRow(int row, const QKeyEvent* key) {
+    // Space presses as it comes up again, as a button's does.
+    if (key && key->key() == Qt::Key_Space) {
+        m_spaceDown = true;
+        m_pressed = row;
+        updateChip(row);
+    } else {
+        press(row);
     }
+    return true;
 }
 
 BCButton& AttackDirectionChipStrip::face(int index) const {
@@ -469,11 +346,7 @@ void AttackDirectionChipStrip::moveKeyboard(int index) {
     if (old && old != index)
         updateChip(*old);
     updateChip(index);
-    if (hasFocus() && QAccessible::isActive()) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(index);
-        QAccessible::updateAccessibility(&focus);
-    }
+    announceDrawnFocus(index);
 }
 
 void AttackDirectionChipStrip::focusChip(int index, Qt::FocusReason reason) {
@@ -575,39 +448,26 @@ bool AttackDirectionChipStrip::focusNextPrevChild(bool next) {
 
 void AttackDirectionChipStrip::keyPressEvent(QKeyEvent* event) {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (!m_current || !plain) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        if (!event->isAutoRepeat())
-            press(*m_current);
-        return;
-    case Qt::Key_Space:
-        event->accept();
-        if (!event->isAutoRepeat()) {
-            m_spaceDown = true;
-            m_pressed = m_current;
-            updateChip(*m_current);
+    if (m_current && plain)
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Down: {
+            // As a button's: on to the next stop or back to the one before, as Tab goes.
+            const bool reverse = layoutDirection() == Qt::RightToLeft;
+            bool next = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down;
+            if ((event->key() == Qt::Key_Left && reverse) || (event->key() == Qt::Key_Right && reverse))
+                next = !next;
+            event->accept();
+            focusNextPrevChild(next);
+            return;
         }
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Down: {
-        // As a button's: on to the next stop or back to the one before, as Tab goes.
-        const bool reverse = layoutDirection() == Qt::RightToLeft;
-        bool next = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down;
-        if ((event->key() == Qt::Key_Left && reverse) || (event->key() == Qt::Key_Right && reverse))
-            next = !next;
+        default: break;
+        }
+    if (m_current && handleDrawnRowKey(event)) {
         event->accept();
-        focusNextPrevChild(next);
         return;
-    }
-    default: break;
     }
     QWidget::keyPressEvent(event);
 }

@@ -5,6 +5,7 @@
 // does, Space, Return and Enter pressing it), and is an accessible button of its own. It lies
 // in a scroll area that shows as many as fit; the keyboard's chip is scrolled into view.
 #include "design/BCButton.h"
+#include "design/BCDrawnRows.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,7 @@
 
 class QHBoxLayout;
 
-class AttackDirectionChipStrip : public QWidget, public BCShadowSource {
+class AttackDirectionChipStrip : public QWidget, public BCShadowSource, public BCDrawnRows {
     Q_OBJECT
 public:
     struct Chip {
@@ -70,6 +71,19 @@ public:
     void paintFocusRing(QPainter& painter, const QRectF& rect) const override;
     QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
 
+    // As drawn rows: a chip each, an accessible button with its arrow's name.
+    int drawnRowCount() const override { return int(m_chips.size()); }
+    QString drawnRowKey(int row) const override { return m_chips[row].id; }
+    QRect drawnRowRect(int row) const override { return frameOf(row); }
+    int currentDrawnRow() const override;
+    QRect drawnRingRect() const override;
+    QString drawnRowName(int row) const override { return m_chips[row].accessibleName; }
+    RowState drawnRowState(int row) const override;
+    QAccessible::Role drawnRowRole() const override { return QAccessible::Button; }
+    void walkToDrawnRow(int row, Qt::FocusReason reason) override;
+    void focusDrawnRow(int row) override { focusChip(row, Qt::OtherFocusReason); }
+    bool actOnDrawnRow(int row, const QKeyEvent* key) override;
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -87,7 +101,6 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    friend class AttackDirectionChipAccessible;
     struct Measure {
         QSize hint;
         QSize minimum;

@@ -1,6 +1,7 @@
 #include "matches/ui/MatchPlanCardSheet.h"
 
 #include "api/APIError.h"
+#include "base/JerseyNumber.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCKeyboardBack.h"
 #include "design/BCClashQuestion.h"
@@ -72,11 +73,15 @@ QList<MatchPlan::PlayerInput> playersOf(const MatchPlan::CardInput& input) { ret
 std::optional<QString> MatchPlanCardEditor::validationMessage(const QString& playersText, const QString& label) {
     const auto players = MatchPlan::PlayerInput::parse(playersText);
     if (!players)
-        return QString::fromUtf8("Start each player with their jersey number (0–99), like “#15 Berg AA”.");
+        return QString::fromUtf8("Start each player with their jersey number (1–99), like “#15 Berg AA”.");
     if (players->isEmpty())
         return QStringLiteral("Add at least one player.");
     if (players->size() > mostPlayers)
         return QStringLiteral("A card can cover up to ") + QString::number(mostPlayers) + QStringLiteral(" players.");
+    // "#0" reads (a card stored with one opens as it was) but is no jersey number to save.
+    for (const MatchPlan::PlayerInput& player : *players)
+        if (!JerseyNumber::holds(player.jerseyNumber))
+            return JerseyNumber::refusal();
     QSet<qint64> numbers;
     for (const MatchPlan::PlayerInput& player : *players) {
         if (numbers.contains(player.jerseyNumber))

@@ -12,7 +12,6 @@
 #include "planner/desktop/FitBadge.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFocusFrame>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -27,14 +26,8 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace {
-
-QHash<const DesktopDrillGrid*, QHash<QString, QAccessible::Id>>& cardAccessibles() {
-    static QHash<const DesktopDrillGrid*, QHash<QString, QAccessible::Id>> all;
-    return all;
-}
 
 // A card's fit badge, as the card shows it (none without a fit, or where fits are not shown).
 std::optional<FitBadge::Content> shownFit(const PlannerContracts::LibraryDrill& drill, bool showsFit) {
@@ -48,140 +41,12 @@ QString fitKey(const std::optional<FitBadge::Content>& fit) {
 
 } // namespace
 
-// A card: named as its widget was (its name, length and players, fit and source), selected
-// while its drill is chosen, focused while the keyboard is on it; the grid's stop takes the
-// focus.
-class DrillGridCardAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    DrillGridCardAccessible(DesktopDrillGrid* grid, QString id) : m_grid(grid), m_id(std::move(id)) {}
-    int index() const { return m_grid ? m_grid->indexOf(m_id) : -1; }
-    bool isValid() const override { return index() >= 0; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_grid && m_grid->window() ? m_grid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return m_grid ? QAccessible::queryAccessibleInterface(m_grid.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text t) const override {
-        const int i = index();
-        if (i < 0 || t != QAccessible::Name)
-            return {};
-        return DesktopDrillCard::accessibilityText(m_grid->m_drills.at(i), m_grid->m_showsFit);
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (index() < 0)
-            return {};
-        const QRect card = m_grid->cardRect(m_id);
-        return QRect(m_grid->mapToGlobal(card.topLeft()), card.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::Client; }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        if (index() < 0 || !m_grid->isVisible()) {
-            state.invisible = true;
-            return state;
-        }
-        if (!m_grid->isEnabled())
-            state.disabled = true;
-        if (m_grid->stopDrill() == m_id) {
-            state.focusable = true;
-            state.focused = m_grid->keyboardDrill() == m_id;
-        }
-        if (m_grid->m_selected == m_id) {
-            state.selectable = true;
-            state.selected = true;
-        }
-        if (!m_grid->visibleRegion().boundingRect().intersects(m_grid->cardRect(m_id)))
-            state.offscreen = true;
-        return state;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
-    // As the card's widget: the stop takes the focus.
-    QStringList actionNames() const override {
-        if (index() < 0 || !m_grid->isEnabled() || m_grid->stopDrill() != m_id)
-            return {};
-        return {setFocusAction()};
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-    void doAction(const QString& name) override {
-        if (name != setFocusAction() || index() < 0 || m_grid->stopDrill() != m_id)
-            return;
-        m_grid->setFocus(Qt::OtherFocusReason);
-    }
-
-private:
-    QPointer<DesktopDrillGrid> m_grid;
-    const QString m_id;
-};
-
-namespace {
-
-QAccessibleInterface* cardAccessibleFor(const DesktopDrillGrid* grid, const QString& id) {
-    QHash<QString, QAccessible::Id>& made = cardAccessibles()[grid];
-    if (const auto found = made.constFind(id); found != made.cend())
-        return QAccessible::accessibleInterface(*found);
-    auto* card = new DrillGridCardAccessible(const_cast<DesktopDrillGrid*>(grid), id);
-    made.insert(id, QAccessible::registerAccessibleInterface(card));
-    return card;
-}
-
-// The grid: its children are its cards, in their order.
-class DrillGridAccessible : public QAccessibleWidget {
-public:
-    explicit DrillGridAccessible(DesktopDrillGrid* grid) : QAccessibleWidget(grid, QAccessible::Client) {}
-    DesktopDrillGrid* grid() const { return static_cast<DesktopDrillGrid*>(object()); }
-    int childCount() const override { return int(grid()->drills().size()); }
-    QAccessibleInterface* child(int index) const override {
-        if (index < 0 || index >= grid()->drills().size())
-            return nullptr;
-        return cardAccessibleFor(grid(), grid()->drills().at(index).id);
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        if (auto* card = dynamic_cast<const DrillGridCardAccessible*>(child); card && card->parent() == this)
-            return card->index();
-        return BCAccessible::indexOfChild(*this, child);
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        const auto at = grid()->drillAt(grid()->mapFromGlobal(QPoint(x, y)));
-        return at ? grid()->cardAccessible(*at) : nullptr;
-    }
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.focused = false; // the card with the keyboard says so itself
-        return state;
-    }
-    QAccessibleInterface* focusChild() const override {
-        if (grid()->hasFocus())
-            if (const auto on = grid()->keyboardDrill())
-                return grid()->cardAccessible(*on);
-        return QAccessibleWidget::focusChild();
-    }
-};
-
-QAccessibleInterface* drillGridFactory(const QString& key, QObject* object) {
-    if (key != QLatin1String("DesktopDrillGrid"))
-        return nullptr;
-    auto* grid = qobject_cast<DesktopDrillGrid*>(object);
-    return grid ? new DrillGridAccessible(grid) : nullptr;
-}
-
-} // namespace
-
-DesktopDrillGrid::DesktopDrillGrid(QScrollArea* area) : QWidget(area), m_area(area) {
-    static std::once_flag once;
-    std::call_once(once, [] { QAccessible::installFactory(drillGridFactory); });
+DesktopDrillGrid::DesktopDrillGrid(QScrollArea* area) : QWidget(area), BCDrawnRows(this), m_area(area) {
     setObjectName(QStringLiteral("macDrillsGridContent"));
     setAccessibleName(QStringLiteral("Drills"));
     // One stop, its cards walked by the arrows; the keyboard's card is the accessible focus
     // child, ringed, and scrolled into view.
     setProperty("bc.arrowWalked", true);
-    setProperty("bc.ownTabStops", true);
     // Only a press on the stop's card takes the keyboard (see mousePressEvent).
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
@@ -192,14 +57,42 @@ DesktopDrillGrid::DesktopDrillGrid(QScrollArea* area) : QWidget(area), m_area(ar
     BC::scrollFollowsFocus(m_area);
     // A card's texts take the text size in effect: a change measures the cards again, at the
     // height a card now needs.
-    BCKit::onTypeSizeChanged(this, [this] { remeasure(); });
-    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { update(); });
+    BCKit::onTypeSizeChanged(drawnRowsLife(), [this] { remeasure(); });
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, drawnRowsLife(), [this] { update(); });
 }
 
-DesktopDrillGrid::~DesktopDrillGrid() {
-    const auto made = cardAccessibles().take(this);
-    for (const QAccessible::Id id : made)
-        QAccessible::deleteAccessibleInterface(id);
+DesktopDrillGrid::~DesktopDrillGrid() { retireDrawnRows(); }
+
+// --- As drawn rows: a card each -------------------------------------------------------------------
+
+QRect DesktopDrillGrid::drawnRowRect(int row) const { return cardRect(row, width()); }
+
+int DesktopDrillGrid::currentDrawnRow() const { return m_keyboard ? indexOf(*m_keyboard) : -1; }
+
+QString DesktopDrillGrid::drawnRowName(int row) const {
+    // Named as its card's widget was: its name, length and players, fit and source.
+    return DesktopDrillCard::accessibilityText(m_drills.at(row), m_showsFit);
+}
+
+BCDrawnRows::RowState DesktopDrillGrid::drawnRowState(int row) const {
+    // The grid is one stop: its stop's card takes the keyboard.
+    RowState state;
+    const QString& id = m_drills.at(row).id;
+    state.focusable = stopDrill() == id;
+    state.selected = m_selected == id;
+    return state;
+}
+
+void DesktopDrillGrid::walkToDrawnRow(int row, Qt::FocusReason) { walkTo(row); }
+
+void DesktopDrillGrid::focusDrawnRow(int row) {
+    if (m_drills.at(row).id == stopDrill())
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool DesktopDrillGrid::actOnDrawnRow(int row, const QKeyEvent*) {
+    emit drillClicked(m_drills.at(row).id);
+    return true;
 }
 
 namespace {
@@ -398,16 +291,6 @@ void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, s
         m_indices.clear();
         m_indexed = false;
         m_drawingKeys.clear();
-        // Cards gone take their accessible children with them.
-        QHash<QString, QAccessible::Id>& made = cardAccessibles()[this];
-        for (auto it = made.begin(); it != made.end();) {
-            if (indices().contains(it.key())) {
-                ++it;
-            } else {
-                QAccessible::deleteAccessibleInterface(it.value());
-                it = made.erase(it);
-            }
-        }
     }
     m_showsFit = showsFit;
     if (!m_drills.isEmpty() && !m_measured) {
@@ -421,12 +304,11 @@ void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, s
     updateGeometry();
     update();
     updateRing();
+    // Cards gone take their accessible children with them.
+    if (!sameDrills)
+        drawnRowsChanged();
     if (!QAccessible::isActive())
         return;
-    if (!sameDrills) {
-        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&reorder);
-    }
     if (before != m_selected) {
         if (before && indices().contains(*before))
             announceState(*before, false);
@@ -438,8 +320,7 @@ void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, s
 void DesktopDrillGrid::announceState(const QString& id, bool selected) {
     QAccessible::State changed;
     changed.selected = true;
-    QAccessibleStateChangeEvent event(cardAccessible(id), changed);
-    QAccessible::updateAccessibility(&event);
+    announceDrawnRowState(indexOf(id), changed);
     if (selected) {
         QAccessibleEvent chosen(this, QAccessible::Selection);
         chosen.setChild(indexOf(id));
@@ -448,7 +329,7 @@ void DesktopDrillGrid::announceState(const QString& id, bool selected) {
 }
 
 QAccessibleInterface* DesktopDrillGrid::cardAccessible(const QString& id) const {
-    return indexOf(id) < 0 ? nullptr : cardAccessibleFor(this, id);
+    return drawnRowAccessible(indexOf(id));
 }
 
 void DesktopDrillGrid::showDrill(const QString& id) {
@@ -720,11 +601,8 @@ void DesktopDrillGrid::updateCard(const QString& id) {
 void DesktopDrillGrid::moveKeyboard(const QString& id) {
     const std::optional<QString> old = std::exchange(m_keyboard, id);
     updateRing();
-    if (old == id || !hasFocus() || !QAccessible::isActive())
-        return;
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(indexOf(id));
-    QAccessible::updateAccessibility(&focus);
+    if (old != id)
+        announceDrawnFocus(indexOf(id));
 }
 
 void DesktopDrillGrid::walkTo(int index) {
@@ -760,23 +638,17 @@ void DesktopDrillGrid::focusOutEvent(QFocusEvent* event) {
 void DesktopDrillGrid::keyPressEvent(QKeyEvent* event) {
     const std::optional<QString> on = keyboardDrill();
     const int at = on ? indexOf(*on) : -1;
-    if (at < 0 || (event->modifiers() & ~Qt::KeypadModifier)) {
+    if (at < 0) {
         QWidget::keyPressEvent(event);
         return;
     }
-    const int across = columnCount();
+    // Across the row of cards, the reading way; the rest are the kit's.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    switch (event->key()) {
-    case Qt::Key_Left: walkTo(at + (rtl ? 1 : -1)); break;
-    case Qt::Key_Right: walkTo(at + (rtl ? -1 : 1)); break;
-    case Qt::Key_Up: walkTo(at - across >= 0 ? at - across : at); break;
-    case Qt::Key_Down: walkTo(at + across < m_drills.size() ? at + across : at); break;
-    case Qt::Key_Home: walkTo(0); break;
-    case Qt::Key_End: walkTo(int(m_drills.size()) - 1); break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter: emit drillClicked(*on); break;
-    default: QWidget::keyPressEvent(event); return;
+    if (!(event->modifiers() & ~Qt::KeypadModifier) && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right))
+        walkTo(at + ((event->key() == Qt::Key_Right) != rtl ? 1 : -1));
+    else if (!handleDrawnRowKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
     }
     event->accept();
 }

@@ -8,6 +8,7 @@
 // chosen drill's card, else the first: the arrows, Home and End choose another and take the
 // ring to it, Return and Space open it) and assistive technologies (a child for each card with
 // its name, selection and focus).
+#include "design/BCDrawnRows.h"
 #include "design/BCPaint.h"
 #include "planner/data/PlannerContracts.h"
 
@@ -19,7 +20,7 @@ class BCBadge;
 class DesktopDrillCard;
 class QAccessibleInterface;
 
-class DesktopDrillGrid : public QWidget, public BCShadowSource {
+class DesktopDrillGrid : public QWidget, public BCShadowSource, public BCDrawnRows {
     Q_OBJECT
 public:
     static constexpr int margin = 16;
@@ -84,6 +85,19 @@ public:
     void paintFocusRing(QPainter& painter, const QRectF& rect) const override;
     QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
 
+    // As drawn rows: a card each, Up and Down a row of cards on.
+    int drawnRowCount() const override { return int(m_drills.size()); }
+    QString drawnRowKey(int row) const override { return m_drills.at(row).id; }
+    int drawnRowIndex(const QString& key) const override { return indexOf(key); }
+    QRect drawnRowRect(int row) const override;
+    int currentDrawnRow() const override;
+    QString drawnRowName(int row) const override;
+    RowState drawnRowState(int row) const override;
+    void walkToDrawnRow(int row, Qt::FocusReason reason) override;
+    void focusDrawnRow(int row) override;
+    int drawnRowsAcross() const override { return columnCount(); }
+    bool actOnDrawnRow(int row, const QKeyEvent* key) override;
+
 signals:
     void drillClicked(const QString& id);
 
@@ -101,7 +115,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    friend class DrillGridCardAccessible;
     static int columns(int width);
     QRect cardRect(int index, int width) const;
     int indexOf(const QString& id) const { return indices().value(id, -1); }

@@ -10,7 +10,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCInnerFocusRing.h"
-#include "design/BCAccessible.h"
+#include "design/BCDrawnRows.h"
 #include "design/BCPopover.h"
 #include "design/BCSidewaysStrip.h"
 #include "design/BCTextLabel.h"
@@ -29,7 +29,6 @@
 #include "store/AppStore.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -1159,25 +1158,25 @@ RunSheetRow::~RunSheetRow() {
 // an action, a drag to reorder, the row's menu, the actions' tips), the keyboard (each row a
 // stop of the Tab order, the arrows across between its actions, Space pressing one) and
 // assistive technologies (a child for each row, with its name and its actions).
-class RunSheetSurface : public QWidget {
+class RunSheetSurface : public QWidget, public BCDrawnRows {
     Q_OBJECT
 public:
-    RunSheetSurface(DesktopRunSheetView& sheet, QWidget* parent) : QWidget(parent), m_sheet(sheet) {
+    RunSheetSurface(DesktopRunSheetView& sheet, QWidget* parent) : QWidget(parent), BCDrawnRows(this), m_sheet(sheet) {
         setObjectName(QStringLiteral("macRunSheetRows"));
+        setAccessibleName(QStringLiteral("Blocks"));
         // Each row is a Tab stop of its own: the keyboard's row is the surface's accessible
         // focus child.
-        setProperty("bc.ownTabStops", true);
         entries = new QVBoxLayout(this);
         entries->setContentsMargins(0, 0, 0, 0);
         entries->setSpacing(0);
         // The pointer over a row's handle or its actions shows them.
         setMouseTracking(true);
-        BCKit::onTypeSizeChanged(this, [this] { invalidateRows(); });
-        connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { update(); });
+        BCKit::onTypeSizeChanged(drawnRowsLife(), [this] { invalidateRows(); });
+        connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, drawnRowsLife(), [this] { update(); });
         // The focus taken away to no control at all (cleared, its window left) comes back to the
         // row it left, as it comes back to the control it left; gone to another control, it
         // enters the rows again from the first (the last, going back).
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        connect(qApp, &QApplication::focusChanged, drawnRowsLife(), [this](QWidget* old, QWidget* now) {
             if (old == this)
                 m_returnToRow = now == nullptr;
             else if (now && now != this)
@@ -1186,10 +1185,72 @@ public:
     }
     // QWidget's destructor, after this one, clears the surface's focus, and focusChanged() would
     // reach the watch above then: nothing of the application's calls in from here on.
-    ~RunSheetSurface() override {
-        disconnect(qApp, nullptr, this, nullptr);
-        disconnect(&BCEnvironment::instance(), nullptr, this, nullptr);
+    ~RunSheetSurface() override { retireDrawnRows(); }
+
+    // --- As drawn rows ----------------------------------------------------------------------
+    int drawnRowCount() const override { return int(rows().size()); }
+    QString drawnRowKey(int row) const override { return rows().value(row) ? rows()[row]->id() : QString(); }
+    int drawnRowIndex(const QString& key) const override {
+        const RunSheetRow* row = m_sheet.m_rows.value(key);
+        return row ? int(rows().indexOf(row)) : -1;
     }
+    QRect drawnRowRect(int row) const override { return rows()[row]->rect; }
+    int currentDrawnRow() const override { return int(rows().indexOf(focusedRow())); }
+    // Inside the part of the row that shows, as paintEvent() draws it.
+    QRect drawnRingRect() const override {
+        const RunSheetRow* row = hasFocus() ? focusedRow() : nullptr;
+        if (!row || !row->inLayout)
+            return {};
+        const QRect shown = BCInnerFocusRing::shownRect(this).toAlignedRect() & row->rect;
+        return shown.isEmpty() ? row->rect : shown;
+    }
+    QString drawnRowName(int row) const override { return rows()[row]->accessibleName(); }
+    QString drawnRowDescription(int row) const override { return rows()[row]->accessibleDescription; }
+    // Its swap and pin while they can be pressed.
+    QStringList drawnRowActions(int row) const override { return rows()[row]->offeredActions(); }
+    void doDrawnRowAction(int index, const QString& name) override {
+        RunSheetRow* row = rows()[index];
+        if (row->actions)
+            for (const RunSheetAction& a : row->actions->actions())
+                if (a.enabled && a.accessibleName == name) {
+                    // The handler may make the row anew: run with a copy of the name.
+                    const QString action = a.name;
+                    row->trigger(action);
+                    return;
+                }
+    }
+    std::pair<int, QWidget*> drawnWidgetBetween() const override {
+        int row = -1;
+        for (int i = 0; QLayoutItem* item = entries->itemAt(i); ++i) {
+            if (dynamic_cast<RunSheetRowItem*>(item))
+                ++row;
+            else if (item->widget())
+                return {row, item->widget()};
+        }
+        return {-1, nullptr};
+    }
+    void focusDrawnRow(int row) override { m_sheet.focusRow(rows()[row]->id(), Qt::OtherFocusReason); }
+    // Walking chooses the row, and the keyboard goes with it.
+    void walkToDrawnRow(int index, Qt::FocusReason reason) override {
+        const QString id = rows()[index]->id();
+        m_sheet.m_planner->selectBlock(id);
+        if (id != focusID && m_sheet.m_rows.contains(id))
+            m_sheet.focusRow(id, reason);
+    }
+    bool actOnDrawnRow(int row, const QKeyEvent*) override {
+        m_sheet.toggleOpen(rows()[row]->id(), false);
+        return true;
+    }
+    bool openDrawnRowMenu(int row, const QPoint& global) override {
+        QMenu* menu = m_sheet.contextMenuFor(rows()[row]->id());
+        if (menu->isEmpty()) {
+            menu->deleteLater();
+            return false;
+        }
+        menu->popup(global);
+        return true;
+    }
+
     QVBoxLayout* entries = nullptr;
     // The rows in the order they stand.
     QList<RunSheetRow*> rows() const {
@@ -1408,8 +1469,14 @@ protected:
                 return;
             }
         }
-        // The sheet's own keys (its hint names them) act on the row the keyboard is on.
-        if (row && m_sheet.handleRowKey(row->id(), event)) {
+        // Held down, Up and Down wait for the rows to follow.
+        if (row && event->isAutoRepeat() && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+            event->accept();
+            return;
+        }
+        // The kit's keys walk and open the rows; the sheet's own (its hint names them) act on
+        // the row the keyboard is on.
+        if (row && (handleDrawnRowKey(event) || m_sheet.handleRowKey(row->id(), event))) {
             event->accept();
             return;
         }
@@ -1498,19 +1565,7 @@ protected:
         m_pointer.reset();
         followPointer();
     }
-    void contextMenuEvent(QContextMenuEvent* event) override {
-        const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
-        RunSheetRow* row = keyboard ? focusedRow() : rowAt(event->pos());
-        if (!row) {
-            event->ignore();
-            return;
-        }
-        QMenu* menu = m_sheet.contextMenuFor(row->id());
-        if (menu->isEmpty())
-            menu->deleteLater();
-        else // from the keyboard, below the row's start
-            menu->popup(keyboard ? mapToGlobal(row->rect.bottomLeft() + QPoint(0, 1)) : event->globalPos());
-    }
+    void contextMenuEvent(QContextMenuEvent* event) override { handleDrawnRowMenu(event); }
 
 private:
     // The keyboard's row brought into view in every pane round the rows once the event loop is
@@ -1565,160 +1620,6 @@ private:
     RunSheetRow* m_pointerRow = nullptr;
     bool m_returnToRow = false;
 };
-
-// --- What assistive technologies read of the rows ------------------------------------------------
-
-// A row: its name and what it says it is, where it stands, and its actions (the keyboard's
-// focus on it, and its swap and pin while they can be pressed).
-class RunSheetRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    RunSheetRowAccessible(DesktopRunSheetView* sheet, RunSheetSurface* surface, QString id)
-        : m_sheet(sheet), m_surface(surface), m_id(std::move(id)) {}
-    RunSheetRow* row() const { return m_sheet && m_surface ? m_sheet->m_rows.value(m_id) : nullptr; }
-    bool isValid() const override { return row() != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return m_surface && m_surface->window() ? m_surface->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return m_surface ? QAccessible::queryAccessibleInterface(m_surface.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text t) const override {
-        const RunSheetRow* r = row();
-        if (!r)
-            return {};
-        if (t == QAccessible::Name)
-            return r->accessibleName();
-        if (t == QAccessible::Description)
-            return r->accessibleDescription;
-        return {};
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        const RunSheetRow* r = row();
-        if (!r)
-            return {};
-        return QRect(m_surface->mapToGlobal(r->rect.topLeft()), r->rect.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::Client; }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        const RunSheetRow* r = row();
-        if (!r || !m_surface->isVisible()) {
-            state.invisible = true;
-            return state;
-        }
-        if (!m_surface->isEnabled())
-            state.disabled = true;
-        if (m_surface->focusPolicy() != Qt::NoFocus) {
-            state.focusable = true;
-            state.focused = m_surface->hasFocus() && m_surface->focusID == m_id;
-        }
-        const QRect shown = BCInnerFocusRing::shownRect(m_surface).toRect();
-        if (!shown.intersects(r->rect))
-            state.offscreen = true;
-        return state;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
-    QStringList actionNames() const override {
-        QStringList names;
-        const RunSheetRow* r = row();
-        if (!r)
-            return names;
-        if (m_surface->isEnabled() && m_surface->focusPolicy() != Qt::NoFocus)
-            names << setFocusAction();
-        for (const QString& name : r->offeredActions())
-            if (!names.contains(name))
-                names << name;
-        return names;
-    }
-    QString localizedActionName(const QString& name) const override {
-        return name == setFocusAction() ? QAccessibleActionInterface::localizedActionName(name) : name;
-    }
-    QString localizedActionDescription(const QString& name) const override { return localizedActionName(name); }
-    void doAction(const QString& name) override {
-        RunSheetRow* r = row();
-        if (!r)
-            return;
-        if (name == setFocusAction()) {
-            m_sheet->focusRow(m_id, Qt::OtherFocusReason);
-            return;
-        }
-        if (r->actions)
-            for (const RunSheetAction& a : r->actions->actions())
-                if (a.enabled && a.accessibleName == name) {
-                    // The handler may make the row anew: run with a copy of the name.
-                    const QString action = a.name;
-                    r->trigger(action);
-                    return;
-                }
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QPointer<DesktopRunSheetView> m_sheet;
-    QPointer<RunSheetSurface> m_surface;
-    const QString m_id;
-};
-
-// The surface: its children are its rows and the open row's detail, in the order they stand.
-class RunSheetSurfaceAccessible : public QAccessibleWidget {
-public:
-    RunSheetSurfaceAccessible(RunSheetSurface* surface, DesktopRunSheetView* sheet)
-        : QAccessibleWidget(surface, QAccessible::Client), m_sheet(sheet) {}
-    RunSheetSurface* surface() const { return static_cast<RunSheetSurface*>(object()); }
-    QAccessibleInterface* entry(int index) const {
-        QLayoutItem* item = surface()->entries->itemAt(index);
-        if (!item || !m_sheet)
-            return nullptr;
-        if (auto* row = dynamic_cast<RunSheetRowItem*>(item))
-            return m_sheet->rowAccessible(row->row().id());
-        return item->widget() ? QAccessible::queryAccessibleInterface(item->widget()) : nullptr;
-    }
-    int childCount() const override { return surface()->entries->count(); }
-    QAccessibleInterface* child(int index) const override { return entry(index); }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return BCAccessible::indexOfChild(*this, child);
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface* c = entry(i); c && c->rect().contains(x, y))
-                return c;
-        return nullptr;
-    }
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        // The keyboard is on a row, which says so itself.
-        state.focused = false;
-        return state;
-    }
-    QAccessibleInterface* focusChild() const override {
-        if (surface()->hasFocus() && m_sheet && !surface()->focusID.isEmpty())
-            return m_sheet->rowAccessible(surface()->focusID);
-        return QAccessibleWidget::focusChild();
-    }
-
-private:
-    QPointer<DesktopRunSheetView> m_sheet;
-};
-
-QAccessibleInterface* runSheetSurfaceFactory(const QString& key, QObject* object) {
-    if (key != QLatin1String("RunSheetSurface"))
-        return nullptr;
-    auto* surface = qobject_cast<RunSheetSurface*>(object);
-    if (!surface)
-        return nullptr;
-    DesktopRunSheetView* sheet = nullptr;
-    for (QWidget* around = surface->parentWidget(); around && !sheet; around = around->parentWidget())
-        sheet = qobject_cast<DesktopRunSheetView*>(around);
-    return new RunSheetSurfaceAccessible(surface, sheet);
-}
 
 // --- The sheet -----------------------------------------------------------------------------------
 
@@ -1888,10 +1789,6 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     const int afterBand = column->count() - bandAt;
     m_surface = new RunSheetSurface(*this, table);
     tableColumn->insertWidget(rowsAt, m_surface);
-    {
-        static std::once_flag once;
-        std::call_once(once, [] { QAccessible::installFactory(runSheetSurfaceFactory); });
-    }
 
     // The rows go in before a scroll area measures the table and the content: a layout that
     // measured them without the rows keeps that measure until it is next laid out, and the
@@ -1928,10 +1825,11 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
 }
 
 DesktopRunSheetView::~DesktopRunSheetView() {
+    // Nothing reaches the rows from here on.
+    if (m_surface)
+        m_surface->retireDrawnRows();
     if (m_swapPopover)
         delete m_swapPopover.data();
-    for (const QAccessible::Id id : std::as_const(m_rowAccessibles))
-        QAccessible::deleteAccessibleInterface(id);
     // The surface's layout lets go of the rows' items before the rows go.
     if (m_surface)
         while (QLayoutItem* item = m_surface->entries->takeAt(0))
@@ -2029,13 +1927,7 @@ QRect DesktopRunSheetView::rowRect(const QString& id) const {
 }
 
 QAccessibleInterface* DesktopRunSheetView::rowAccessible(const QString& id) const {
-    if (!m_rows.contains(id))
-        return nullptr;
-    if (const auto found = m_rowAccessibles.constFind(id); found != m_rowAccessibles.constEnd())
-        return QAccessible::accessibleInterface(*found);
-    auto* made = new RunSheetRowAccessible(const_cast<DesktopRunSheetView*>(this), m_surface, id);
-    m_rowAccessibles.insert(id, QAccessible::registerAccessibleInterface(made));
-    return made;
+    return m_surface->drawnRowAccessible(m_surface->drawnRowIndex(id));
 }
 
 std::optional<QString> DesktopRunSheetView::focusedRow() const {
@@ -2598,7 +2490,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
     // made anew, for another look of the same block, always does).
     const auto named = [this](RunSheetRow* row) {
         const std::optional<QString> before = row->nameChanged();
-        if (QAccessible::isActive() && m_rowAccessibles.contains(row->id()) &&
+        if (QAccessible::isActive() && m_surface->drawnRowAccessibleMade(row->id()) &&
             (!before || row->accessibleName() != *before)) {
             QAccessibleEvent changed(rowAccessible(row->id()), QAccessible::NameChanged);
             QAccessible::updateAccessibility(&changed);
@@ -2681,10 +2573,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         }
         m_surface->forget(row);
         m_surface->update(row->rect);
-        if (const auto id = m_rowAccessibles.find(it.key()); id != m_rowAccessibles.end()) {
-            QAccessible::deleteAccessibleInterface(*id);
-            m_rowAccessibles.erase(id);
-        }
+        m_surface->forgetDrawnRow(it.key());
         if (m_surface->focusID == it.key())
             m_surface->focusID.clear();
         delete row;

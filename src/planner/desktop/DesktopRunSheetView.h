@@ -134,7 +134,6 @@ protected:
 private:
     friend class RunSheetRow;
     friend class RunSheetSurface;
-    friend class RunSheetRowAccessible;
     void scheduleRefresh();
     void refresh();
     // The sheet's keys on the row of `on`; `chosen` says the row a key chose.
@@ -200,8 +199,6 @@ private:
     // Draws the rows, which it holds in its column with the open row's detail between them.
     RunSheetSurface* m_surface = nullptr;
     QMap<QString, RunSheetRow*> m_rows; // the sheet's own
-    // The rows' interfaces for assistive technologies, made as they are first asked for.
-    mutable QHash<QString, QAccessible::Id> m_rowAccessibles;
     QHash<QString, QString> m_rowKeys;
     QHash<QString, TrainingBlock> m_rowBlocks;
     QWidget* m_detailHost = nullptr;

@@ -1,5 +1,6 @@
 #include "scouting/lists/NewScoutDraft.h"
 
+#include "base/JerseyNumber.h"
 #include "scouting/ScoutRecord+VideoRead.h"
 
 #include <variant>
@@ -44,8 +45,7 @@ newScoutEntries(const QList<ScoutRosterCandidate>& candidates) {
         } catch (const ScoutRosterCandidate::Failure& failure) {
             const QString number = QString::number(failure.number);
             if (failure.kind == ScoutRosterCandidate::Failure::Kind::invalidNumber)
-                return NewScoutFailure(u'#' + number + QString::fromUtf8(" isn’t a jersey number. Use 0 to 99."),
-                                       failure.number);
+                return NewScoutFailure(JerseyNumber::refusal(), failure.number);
             return NewScoutFailure(QStringLiteral("Two players wear #") + number + u'.', failure.number);
         }
     }

@@ -31,7 +31,7 @@ public:
     const char* what() const noexcept override { return "NewScoutFailure"; }
 };
 
-// Why the candidates' numbers can't make a roster (one past 0–99, one worn twice, with the
+// Why the candidates' numbers can't make a roster (one past 1–99, one worn twice, with the
 // number; fewer than six numbered players), or nothing: what the form tells while they are typed.
 std::optional<NewScoutFailure> newScoutNumberRefusal(const QList<ScoutRosterCandidate>& candidates);
 

@@ -1,7 +1,6 @@
 #include "scouting/rally/ScoutTouchFields.h"
 #include "design/BCCharacterLimit.h"
 
-#include "base/TypedNumber.h"
 #include "scouting/rally/RallyTexts.h"
 
 #include <QComboBox>
@@ -95,8 +94,8 @@ ScoutTouchFields::ScoutTouchFields(ScoutingWorkspace& workspace, ScoutTouch touc
         if (text.trimmed().isEmpty()) {
             m_choice.number.reset();
         } else {
-            const auto value = TypedNumber::whole(text);
-            if (!value || *value > scoutMaxShirtNumber) {
+            const auto value = m_workspace.typedPlayerNumber(m_choice.side, text);
+            if (!value) {
                 // No number: nothing of it is kept, and the refusal holds Save back.
                 m_numberRefused = true;
                 refresh();

@@ -2,6 +2,7 @@
 // The form rows that correct one touch already in the scout: team, skill, quality,
 // player (or the opponent's shirt number) and, for serves and attacks, the zones.
 // Edits a choice and a missing-quality flag that belong to the caller.
+#include "base/JerseyNumber.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 
 #include <QWidget>
@@ -18,10 +19,9 @@ public:
 
     const ScoutTouchChoice& choice() const { return m_choice; }
     bool lacksQuality() const { return m_lacksQuality; }
-    // Why the opponent's number can't be saved as typed (no whole number), or nothing.
+    // Why the opponent's number can't be saved as typed (no jersey number), or nothing.
     std::optional<QString> numberRefusal() const {
-        return m_numberRefused ? std::optional<QString>(QStringLiteral("Enter a shirt number from 0 to %1.").arg(scoutMaxShirtNumber))
-                               : std::nullopt;
+        return m_numberRefused ? std::optional<QString>(JerseyNumber::refusal()) : std::nullopt;
     }
 
     // "# Ace" and the like: the symbol and the quality's word for the skill.

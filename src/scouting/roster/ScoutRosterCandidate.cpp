@@ -1,5 +1,6 @@
 #include "scouting/roster/ScoutRosterCandidate.h"
 
+#include "base/JerseyNumber.h"
 #include "base/NameOrder.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ std::optional<ScoutRosterEntry> ScoutRosterCandidate::rosterEntry(QSet<qint64>& 
     if (!jersey)
         return std::nullopt;
     const qint64 n = *jersey;
-    if (n < 0 || n > 99)
+    if (!JerseyNumber::holds(n))
         throw Failure::invalidNumber(n);
     if (usedNumbers.contains(n))
         throw Failure::duplicateNumber(n);

@@ -1,6 +1,7 @@
 #include "scouting/ui/ScoutSetupSheet.h"
 
 #include "design/BCButton.h"
+#include "base/JerseyNumber.h"
 #include "base/TypedNumber.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCRefusal.h"
@@ -53,8 +54,7 @@ ScoutLineupFields::ScoutLineupFields(ScoutingWorkspace& workspace, ScoutSide sid
             field->setFixedWidth(70);
             field->setAccessibleName(QStringLiteral("Opponent ") + labels[i]);
             connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-                const auto n = TypedNumber::whole(text);
-                m_numbers[i] = n && *n <= scoutMaxShirtNumber ? n : std::nullopt;
+                m_numbers[i] = m_workspace.typedPlayerNumber(m_side, text);
                 emit numbersChanged();
             });
             m_fields.append(field);
@@ -84,11 +84,8 @@ std::optional<QString> ScoutLineupFields::refusal() const {
 
 std::optional<QString> ScoutLineupFields::typingRefusal() const {
     for (const QLineEdit* field : m_fields)
-        if (!TypedNumber::trimmed(field->text()).isEmpty()) {
-            const auto n = TypedNumber::whole(field->text());
-            if (!n || *n > scoutMaxShirtNumber)
-                return QStringLiteral("Enter a jersey number from 0 to %1.").arg(scoutMaxShirtNumber);
-        }
+        if (!TypedNumber::trimmed(field->text()).isEmpty() && !m_workspace.typedPlayerNumber(m_side, field->text()))
+            return JerseyNumber::refusal();
     return std::nullopt;
 }
 

@@ -1,4 +1,5 @@
 #include "scouting/ui/ScoutSubstitutionSheet.h"
+#include "base/JerseyNumber.h"
 #include "base/TypedNumber.h"
 
 #include "design/BCButton.h"
@@ -158,13 +159,12 @@ void ScoutSubstitutionSheet::rebuild() {
             m_incomingField->setPlaceholderText(QStringLiteral("No."));
             m_incomingField->setAccessibleName(label);
             m_incomingField->setAlignment(Qt::AlignRight);
-            // Shirt numbers are 0 to 99; every key stays, a text that is none says so.
+            // Jersey numbers are 1 to 99; every key stays, a text that is none says so.
             BCCharacterLimit::markNumber(m_incomingField);
             if (m_incoming)
                 m_incomingField->setText(QString::number(*m_incoming));
             connect(m_incomingField, &QLineEdit::textEdited, this, [this](const QString& text) {
-                const auto n = TypedNumber::whole(text);
-                m_incoming = n && *n <= scoutMaxShirtNumber ? n : std::nullopt;
+                m_incoming = m_workspace.typedPlayerNumber(m_side, text);
                 m_incomingTyped = !TypedNumber::trimmed(text).isEmpty();
                 refresh();
             });
@@ -213,7 +213,7 @@ std::optional<QString> ScoutSubstitutionSheet::typingRefusal() const {
     if (m_mode == Mode::liberoOut || ownSide || !m_incomingTyped)
         return std::nullopt;
     if (!m_incoming)
-        return QStringLiteral("Enter a shirt number from 0 to %1.").arg(scoutMaxShirtNumber);
+        return JerseyNumber::refusal();
     if (m_mode == Mode::substitution && m_workspace.session().state().current &&
         m_workspace.setLiberos(m_side).contains(*m_incoming))
         return scoutingErrorMessage(ScoutingError::liberoAsSubstitute(*m_incoming));

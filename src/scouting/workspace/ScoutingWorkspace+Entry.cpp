@@ -1,6 +1,8 @@
 // The entry commands: each is the mutation step around one session operation.
 #include "scouting/workspace/ScoutingWorkspace.h"
 
+#include "base/JerseyNumber.h"
+
 using Outcome = ScoutingWorkspace::Outcome;
 
 Outcome ScoutingWorkspace::inputIntoSession(const ScoutingInput& in) {
@@ -151,4 +153,13 @@ Outcome ScoutingWorkspace::deleteTouch(QUuid id) {
         session().deleteTouch(id);
         m_selectedTouchID = std::nullopt;
     });
+}
+
+std::optional<qint64> ScoutingWorkspace::typedPlayerNumber(ScoutSide side, const QString& text) const {
+    if (const auto number = JerseyNumber::typed(text))
+        return number;
+    const auto whole = TypedNumber::whole(text);
+    if (whole && session().state().players.value(side).contains(*whole))
+        return whole;
+    return std::nullopt;
 }

@@ -2,6 +2,8 @@
 // numbers and zones, the player suggestion of a scout read from video.
 #include "scouting/workspace/ScoutingWorkspace.h"
 
+#include "base/JerseyNumber.h"
+
 namespace {
 void touchEditCheckZone(qint64 zone) {
     if (zone < 1 || zone > 9)
@@ -185,7 +187,8 @@ void ScoutingWorkspace::typeJerseyDigit(qint64 digit, TouchEdit& edit) const {
             return;
         }
         if (edit.choice.side != state.ownSide) {
-            edit.choice.number = n;
+            // A leading zero waits for the digit after it ("07" is 7): 0 itself is no jersey number.
+            edit.choice.number = JerseyNumber::holds(n) ? std::optional(n) : std::nullopt;
             edit.jerseyDigits = candidate;
             return;
         }

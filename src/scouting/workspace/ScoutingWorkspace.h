@@ -355,6 +355,9 @@ public:
 
     // ---- player choices ----
     QList<PlayerChoice> playerChoices() const;
+    // The number typed for a player of `side`: a jersey number (1 to 99), or one the scout holds
+    // for that side already (kept from before the range, such as a #0); none for any other text.
+    std::optional<qint64> typedPlayerNumber(ScoutSide side, const QString& text) const;
 
     // ---- lineups ----
     // The players of `side` who came in as the libero in set `setNumber` (the current set

@@ -311,7 +311,7 @@ TEST_F(DesktopCalendarTableTest, TheKeysMoveTheSelectionAsTheTablesDoAndReturnOp
                           {5, Qt::Key_Home, Qt::ControlModifier}, {5, Qt::Key_End, Qt::ControlModifier},
                           {0, Qt::Key_PageDown, {}},  {20, Qt::Key_PageDown, {}},  {28, Qt::Key_PageDown, {}},
                           {20, Qt::Key_PageUp, {}},   {2, Qt::Key_PageUp, {}},     {-1, Qt::Key_PageDown, {}},
-                          {-1, Qt::Key_Down, {}}};
+                          {-1, Qt::Key_Down, {}},     {-1, Qt::Key_Right, {}},     {-1, Qt::Key_Left, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.from) + " key " + std::to_string(c.key));
         if (c.from >= 0)
@@ -340,6 +340,40 @@ TEST_F(DesktopCalendarTableTest, TheKeysMoveTheSelectionAsTheTablesDoAndReturnOp
     ASSERT_EQ(activated.size(), 2);
     EXPECT_EQ(activated[0][0].toInt(), 7);
     EXPECT_EQ(activated[1][0].toInt(), 7);
+}
+
+// Letters typed go to the next event whose cell in the current column starts with them, as
+// the item table's search by typing goes.
+TEST_F(DesktopCalendarTableTest, TypedLettersGoWhereTheItemTablesSearchGoes) {
+    struct Case {
+        const char* typed;
+        int from; // the row chosen first (none: -1)
+        int column; // the current cell's column
+    };
+    const Case cases[] = {{"a", 0, 1}, {"s", 3, 1}, {"ss", 2, 1}, {"t", 0, 0},
+                          {"tu", 1, 0}, {"z", 2, 1}, {"t", -1, 0}, {"m", 0, 0}};
+    signIn("PLAYER");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " from " + std::to_string(c.from) + " in " + std::to_string(c.column));
+        DesktopCalendarTable* surface = showWithSurface({1100, 600}); // a table of its own: no letters typed before
+        ASSERT_NE(surface, nullptr);
+        table->selectionModel()->clear();
+        table->setCurrentIndex({});
+        if (c.from >= 0)
+            table->setCurrentIndex(table->model()->index(c.from, c.column));
+        table->setFocus();
+        QTest::keyClicks(table, QString::fromLatin1(c.typed));
+        const QModelIndex expected = table->currentIndex();
+        surface->setSelectedRow(c.from);
+        surface->setFocus();
+        for (int i = 0; i < c.column && c.from >= 0; ++i)
+            QTest::keyClick(surface, Qt::Key_Right);
+        QTest::keyClicks(surface, QString::fromLatin1(c.typed));
+        EXPECT_EQ(surface->selectedRow(), expected.row());
+        if (expected.isValid()) {
+            EXPECT_EQ(surface->currentColumn(), expected.column());
+        }
+    }
 }
 
 TEST_F(DesktopCalendarTableTest, ThePointerChoosesOpensSortsAndAsksForTheRowMenuInEitherDirection) {

@@ -680,6 +680,16 @@ TEST(AttackDirectionsEditorView, TheKeyboardGoesThroughTheChipsOneByOne) {
         QTest::keyClick(strip, Qt::Key_Down);
         EXPECT_EQ(keyboardChip(), 10);
         EXPECT_TRUE(inView(10));
+        // Home and End go to the first chip and the last, brought into view.
+        QTest::keyClick(strip, Qt::Key_Home);
+        EXPECT_EQ(keyboardChip(), 0);
+        EXPECT_TRUE(inView(0));
+        QTest::keyClick(strip, Qt::Key_End);
+        EXPECT_EQ(keyboardChip(), 11);
+        EXPECT_TRUE(inView(11));
+        for (int i = 11; i > 10; --i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(keyboardChip(), 10);
         // Shift+Tab from the first chip leaves the strip for what comes before it.
         for (int i = 0; i < 10; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);

@@ -514,20 +514,27 @@ TEST_F(PlanScreen, ANewCardReplacesTheHintAndClosingItBringsTheHintBack) {
 }
 
 TEST(MatchPlanCardEditorChecks, PlayersTextAndLabelGiveTheFirstProblem) {
-    const QString unreadable = QString::fromUtf8("Start each player with their jersey number (0–99), like “#15 Berg AA”.");
+    const QString unreadable =
+        QString::fromUtf8("Start each player with their jersey number (1–99), like “#15 Berg AA”.");
+    const QString outside = QStringLiteral("Jersey number must be between 1 and 99.");
     struct Case {
         QString players;
         QString label;
         std::optional<QString> message;
     };
     QStringList twenty;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 1; i <= 20; ++i)
         twenty << "#" + QString::number(i);
     const QList<Case> cases{
         {"#7 anna l", "", std::nullopt},
         {"#15 Berg OH, #3 MB", "", std::nullopt},
         {"#15 Berg AA", "", std::nullopt},
         {"+7", "", std::nullopt},
+        // A jersey number goes from 1 to 99, as on the team's roster.
+        {"#1, #99", "", std::nullopt},
+        {"#0 Berg", "", outside},
+        {"7, 00", "", outside},
+        {"-0", "", outside},
         {"123", "", unreadable},
         {"-1", "", unreadable},
         {"7a", "", unreadable},
@@ -536,7 +543,7 @@ TEST(MatchPlanCardEditorChecks, PlayersTextAndLabelGiveTheFirstProblem) {
         {"", "", QString("Add at least one player.")},
         {"7, 07", "", QString("Each jersey number can only be on a card once.")},
         {twenty.join(", "), "", std::nullopt},
-        {twenty.join(", ") + ", #20", "", QString("A card can cover up to 20 players.")},
+        {twenty.join(", ") + ", #21", "", QString("A card can cover up to 20 players.")},
         {"#7", "  " + QString(60, 'x') + "  ", std::nullopt},
         {"#7", QString(61, 'x'), QString("Keep the label to 60 characters.")},
         {"#7", QString(60, QChar(0x00e9)).normalized(QString::NormalizationForm_D), std::nullopt},

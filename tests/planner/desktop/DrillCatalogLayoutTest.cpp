@@ -483,9 +483,13 @@ TEST_F(DrillCatalogLayoutTest, TheGridIsOneStopWalkedByTheArrowsAndTheDetailFoll
     };
     const int last = int(grid->drills().size()) - 1;
     const int across = grid->columnCount();
+    // A page: the lines of cards the pane shows, on in the same column no further than its last.
+    const int page = std::max(1, pane->viewport()->height() / grid->cardHeight()) * across;
+    const int pageDown = std::min(page, last / across * across);
+    ASSERT_GT(pageDown, 0) << "the library reaches past its first line";
     for (const Step& step : {Step{Qt::Key_Right, start + 1}, Step{Qt::Key_Left, start},
                              Step{Qt::Key_Down, std::min(start + across, last)}, Step{Qt::Key_End, last},
-                             Step{Qt::Key_Home, 0}}) {
+                             Step{Qt::Key_Home, 0}, Step{Qt::Key_PageDown, pageDown}, Step{Qt::Key_PageUp, 0}}) {
         SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
         QTest::keyClick(QApplication::focusWidget(), step.key);
         const QString id = grid->drills().at(step.to).id;

@@ -404,15 +404,15 @@ TEST_F(MatchScoutListViewTest, ANumberThatIsNoJerseyNumberHoldsCreateBack) {
     auto* create = find<BCButton>(sheet, "scoutCreate");
     QLineEdit* number = sheet->findChildren<QLineEdit*>(QStringLiteral("scoutCandidateNumber")).first();
     const QString held = number->text();
-    for (const char* typed : {"12,5", "12.5", "+7", "1e3", "0x10"}) {
+    // A text that is no number, and a number outside 1 to 99, as the team's roster says it.
+    for (const char* typed : {"12,5", "12.5", "+7", "1e3", "0x10", "0", "00", "100"}) {
         SCOPED_TRACE(typed);
         number->setFocus();
         number->selectAll();
         QTest::keyClicks(number, typed);
         testsupport::ui::settle();
         EXPECT_FALSE(create->isEnabled());
-        EXPECT_EQ(testsupport::ui::shownRefusal(sheet, create),
-                  QString::fromUtf8("“") + typed + QString::fromUtf8("” isn’t a jersey number. Use 0 to 99, or leave it empty."));
+        EXPECT_EQ(testsupport::ui::shownRefusal(sheet, create), "Jersey number must be between 1 and 99.");
     }
     number->selectAll();
     QTest::keyClicks(number, held.isEmpty() ? QStringLiteral("42") : held);

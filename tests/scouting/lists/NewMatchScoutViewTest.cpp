@@ -119,12 +119,16 @@ TEST_F(NewMatchScoutViewTest, ARefusedNumberMarksTheFieldsThatHoldIt) {
     ASSERT_EQ(marked.size(), 2);
     EXPECT_EQ(marked.last(), 6);
     EXPECT_EQ(numbers[marked.first()]->text(), "2");
-    // Past the range: refused the same way, as it is typed.
-    numbers[6]->setText("100");
-    testsupport::ui::settle();
-    EXPECT_EQ(numbers[6]->accessibleDescription(), "#100 isn’t a jersey number. Use 0 to 99.");
-    EXPECT_TRUE(numbers[marked.first()]->accessibleDescription().isEmpty());
-    EXPECT_FALSE(find<BCButton>(sheet.get(), "scoutCreate")->isEnabled());
+    // Past the range on either end: refused the same way, as it is typed.
+    for (const char* typed : {"100", "0"}) {
+        SCOPED_TRACE(typed);
+        numbers[6]->setText(typed);
+        testsupport::ui::settle();
+        EXPECT_EQ(numbers[6]->accessibleDescription(), "Jersey number must be between 1 and 99.");
+        EXPECT_EQ(numbers[6]->palette().color(QPalette::Text), danger);
+        EXPECT_TRUE(numbers[marked.first()]->accessibleDescription().isEmpty());
+        EXPECT_FALSE(find<BCButton>(sheet.get(), "scoutCreate")->isEnabled());
+    }
     numbers[6]->setText("42");
     EXPECT_TRUE(numbers[6]->accessibleDescription().isEmpty());
     EXPECT_NE(numbers[6]->palette().color(QPalette::Text), danger);

@@ -42,15 +42,19 @@ TEST(NewScoutRoster, ReportsTheFirstFailingCandidate) {
     struct Row {
         QList<std::optional<qint64>> numbers;
         const char* text;
+        std::optional<qint64> number; // the number the form marks
     };
+    // A number outside 1 to 99 is refused as the team's roster refuses it.
+    const char* outside = "Jersey number must be between 1 and 99.";
     const Row rows[] = {
-        {{1, 2, 3, 4, 5}, "Give at least six players a jersey number."},
-        {{1, 2, 3, 4, 5, std::nullopt, std::nullopt}, "Give at least six players a jersey number."},
-        {{1, 2, 100, 4, 5, 6}, "#100 isn’t a jersey number. Use 0 to 99."},
-        {{1, 2, -3, 4, 5, 6}, "#-3 isn’t a jersey number. Use 0 to 99."},
-        {{7, 2, 3, 4, 5, 7}, "Two players wear #7."},
-        {{1, 1, 100, 4, 5, 6}, "Two players wear #1."},
-        {{1, 100, 1, 4, 5, 6}, "#100 isn’t a jersey number. Use 0 to 99."},
+        {{1, 2, 3, 4, 5}, "Give at least six players a jersey number.", std::nullopt},
+        {{1, 2, 3, 4, 5, std::nullopt, std::nullopt}, "Give at least six players a jersey number.", std::nullopt},
+        {{1, 2, 100, 4, 5, 6}, outside, 100},
+        {{1, 2, -3, 4, 5, 6}, outside, -3},
+        {{1, 2, 3, 0, 5, 6}, outside, 0},
+        {{7, 2, 3, 4, 5, 7}, "Two players wear #7.", 7},
+        {{1, 1, 100, 4, 5, 6}, "Two players wear #1.", 1},
+        {{1, 100, 1, 4, 5, 6}, outside, 100},
     };
     for (const Row& row : rows) {
         try {
@@ -58,6 +62,7 @@ TEST(NewScoutRoster, ReportsTheFirstFailingCandidate) {
             ADD_FAILURE() << row.text;
         } catch (const scoutlists::NewScoutFailure& failure) {
             EXPECT_EQ(failure.text, QString::fromUtf8(row.text));
+            EXPECT_EQ(failure.number, row.number) << row.text;
         }
     }
     const auto roster = scoutlists::newScoutRoster(newDraftCandidates(

@@ -320,6 +320,12 @@ TEST_F(RallyCallRowsTest, ARefusedCallGivesNoPoint) {
           "go from 1 to 9.",
           "\u201c1 serve ace\u201d", "S# Lions #1"},
          "1:0"},
+        {"a player's number outside 1 to 99",
+         {typed("them zero attack kill"), typed("1 serve ace")},
+         {"\u201cthem zero attack kill\u201d | Couldn\u2019t turn into Touches. \u201czero\u201d is no jersey "
+          "number: jersey numbers go from 1 to 99.",
+          "\u201c1 serve ace\u201d", "S# Lions #1"},
+         "1:0"},
         {"a point word nothing decides",
          {typed("1 serve, them pass ok, point")},
          {"\u201c1 serve them pass ok point\u201d | Couldn\u2019t turn into Touches. \u201cpoint\u201d "
@@ -352,8 +358,8 @@ TEST_F(RallyCallRowsTest, ANumberTheScoutCantKeepIsNamedInTheRow) {
     EXPECT_FALSE(touches().last().guessed.has_value()) << "the program guessed nothing";
     runCases(
         {{"their number outside their lineup",
-          {typed("them 0 attack kill")},
-          {"\u201cthem 0 attack kill\u201d | Bears #0 not kept: no such player in this scout.", "A# Bears"},
+          {typed("them 25 attack kill")},
+          {"\u201cthem 25 attack kill\u201d | Bears #25 not kept: no such player in this scout.", "A# Bears"},
           "0:1"},
          {"our number outside the roster",
           {typed("99 serve ace")},

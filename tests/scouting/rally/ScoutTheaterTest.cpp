@@ -591,20 +591,21 @@ TEST_F(TheaterTouchEditorTest, TouchFieldsFollowTheTeamAndTheSkill) {
     // Every key of a number stays; one that is no number holds Save back with the reason, and
     // keeps no number it held before.
     auto* save = find<BCButton>(editor, "scoutTheaterSave");
-    // A shirt number is 0 to 99 here as in every other field of a scout.
-    for (const char* typed : {"12", "99", "12.5", "+7", "0x10", "100", "999999"}) {
+    // A jersey number is 1 to 99 here as on the team's roster.
+    for (const char* typed : {"12", "99", "1", "0", "00", "12.5", "+7", "0x10", "100", "999999"}) {
         SCOPED_TRACE(typed);
         fields->opponentNumberField()->setFocus();
         fields->opponentNumberField()->selectAll();
         QTest::keyClicks(fields->opponentNumberField(), typed);
         settle();
         EXPECT_EQ(fields->opponentNumberField()->text(), typed);
-        const bool number = std::string(typed) == "12" || std::string(typed) == "99";
+        const std::string text = typed;
+        const bool number = text == "12" || text == "99" || text == "1";
         EXPECT_EQ(fields->numberRefusal().has_value(), !number);
         if (!number) {
             EXPECT_FALSE(save->isEnabled());
             auto* reason = find<BCTextLabel>(editor, "scoutTheaterEditorFailure");
-            EXPECT_EQ(reason->text(), "Enter a shirt number from 0 to 99.");
+            EXPECT_EQ(reason->text(), "Jersey number must be between 1 and 99.");
             // In the reason's colour: nothing failed.
             EXPECT_EQ(reason->colorToken(), BCRefusal::reasonColor);
         }

@@ -31,6 +31,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <functional>
 
 using namespace scoutui;
 using testsupport::ui::find;
@@ -125,18 +126,22 @@ TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {
     // A player stands in one position only.
     EXPECT_FALSE(comboOptions(find<QComboBox>(sheet, "scoutLineup-home-1")).contains("#2 P2"));
     EXPECT_TRUE(start->isEnabled());
-    // The opponent's numbers are 0 to 99; typed but switched off, they are not used.
+    // The opponent's numbers are 1 to 99; typed but switched off, they are not used.
     auto* knows = find<QCheckBox>(sheet, "scoutKnowsOpponent");
     knows->setChecked(true);
     settle();
     EXPECT_FALSE(start->isEnabled());
     QLineEdit* first = sheet->opponentFields()->field(1);
     // Every key stays: a number the field can't take greys Start set with its reason.
-    QTest::keyClicks(first, "123");
-    EXPECT_EQ(first->text(), "123");
-    settle();
-    EXPECT_FALSE(start->isEnabled());
-    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, start), std::optional<QString>("Enter a jersey number from 0 to 99."));
+    for (const char* typed : {"123", "0"}) {
+        first->selectAll();
+        QTest::keyClicks(first, typed);
+        EXPECT_EQ(first->text(), typed);
+        settle();
+        EXPECT_FALSE(start->isEnabled());
+        EXPECT_EQ(testsupport::ui::shownRefusal(sheet, start),
+                  std::optional<QString>("Jersey number must be between 1 and 99."));
+    }
     knows->setChecked(false);
     settle();
     EXPECT_TRUE(start->isEnabled());
@@ -343,7 +348,7 @@ TEST_F(ScoutingScreenTest, SubstitutionSheet) {
     EXPECT_FALSE(find<BCButton>(sheet, "scoutApplySubstitution")->isEnabled());
     EXPECT_EQ(testsupport::ui::shownRefusal(sheet, find<BCButton>(sheet, "scoutApplySubstitution")),
               "No libero is on court.");
-    // Libero in offers the back row only; the opponent's number is typed, 0 to 99.
+    // Libero in offers the back row only; the opponent's number is typed, 1 to 99.
     change->option(1)->click();
     sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
     settle();
@@ -352,12 +357,15 @@ TEST_F(ScoutingScreenTest, SubstitutionSheet) {
     auto* replaces = sheet->findChildren<QComboBox*>().at(0);
     EXPECT_EQ(comboOptions(replaces), (QStringList{"Choose", "P5 \u00b7 #15", "P6 \u00b7 #16"}));
     auto* number = sheet->findChildren<QLineEdit*>().at(0);
-    // Every key stays; a number past 99 (or no number) says so and applies nothing.
-    QTest::keyClicks(number, "100");
-    EXPECT_EQ(number->text(), "100");
-    settle();
-    EXPECT_EQ(testsupport::ui::shownRefusal(sheet, find<BCButton>(sheet, "scoutApplySubstitution")),
-              "Enter a shirt number from 0 to 99.");
+    // Every key stays; a number outside 1 to 99 (or no number) says so and applies nothing.
+    for (const char* typed : {"100", "0"}) {
+        number->selectAll();
+        QTest::keyClicks(number, typed);
+        EXPECT_EQ(number->text(), typed);
+        settle();
+        EXPECT_EQ(testsupport::ui::shownRefusal(sheet, find<BCButton>(sheet, "scoutApplySubstitution")),
+                  "Jersey number must be between 1 and 99.");
+    }
     EXPECT_EQ(replaces->findText("P3 \u00b7 #13"), -1);
 }
 
@@ -1098,4 +1106,117 @@ TEST_F(ScoutingScreenTest, TheSheetsChoicesAreOneTabStopAndAMenuAtLargeText) {
         window.reset();
         settle();
     }
+}
+
+// A jersey number goes from 1 to 99 in every sheet of a scout where one is typed, as on the
+// team's roster, with the roster's sentence beside the field and the sheet's button greyed.
+TEST_F(ScoutingScreenTest, EverySheetTakesAJerseyNumberFrom1To99) {
+    struct Typed {
+        QWidget* sheet = nullptr;
+        QLineEdit* field = nullptr;
+        QAbstractButton* button = nullptr;
+    };
+    // The substitution sheet for the opponent: a substitution with #11 leaving, or a libero.
+    const auto opponentChange = [&](bool libero) {
+        show(started());
+        screen->setSheet(ScoutingScreen::Sheet::substitution);
+        settle();
+        auto* sheet = qobject_cast<ScoutSubstitutionSheet*>(screen->currentSheet());
+        if (libero)
+            sheet->findChildren<ScoutSegmented*>().at(1)->option(1)->click();
+        sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
+        settle();
+        if (!libero) {
+            auto* leaves = sheet->findChildren<QComboBox*>().at(0);
+            leaves->setCurrentIndex(1);
+            emit leaves->activated(1);
+        }
+        return Typed{sheet, sheet->findChildren<QLineEdit*>().at(0), find<BCButton>(sheet, "scoutApplySubstitution")};
+    };
+    const struct {
+        const char* sheet;
+        std::function<Typed()> open;
+    } sheets[] = {
+        {"set setup, the opponent's lineup",
+         [&] {
+             show(open(newDraft()));
+             auto* sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
+             for (int p = 1; p <= 6; ++p)
+                 choose(find<QComboBox>(sheet, "scoutLineup-home-" + QString::number(p)),
+                        "#" + QString::number(p) + " P" + QString::number(p));
+             find<QCheckBox>(sheet, "scoutKnowsOpponent")->setChecked(true);
+             settle();
+             return Typed{sheet, sheet->opponentFields()->field(1), find<BCButton>(sheet, "scoutStartSet")};
+         }},
+        {"Fix lineup… of the opponent",
+         [&] {
+             show(started());
+             screen->setSheet(ScoutingScreen::Sheet::correction);
+             settle();
+             auto* sheet = qobject_cast<ScoutCorrectionSheet*>(screen->currentSheet());
+             sheet->fixLineup(ScoutSide::away);
+             settle();
+             ScoutLineupFix* fix = sheet->lineupFix();
+             return Typed{fix, fix->fields()->field(2), fix->confirmButton()};
+         }},
+        {"the opponent's substitution, who comes on", [&] { return opponentChange(false); }},
+        {"the opponent's libero", [&] { return opponentChange(true); }},
+    };
+    const std::string outside = "Jersey number must be between 1 and 99.";
+    const struct {
+        const char* typed;
+        bool taken;
+    } numbers[] = {{"0", false}, {"00", false}, {"100", false}, {"1", true}, {"99", true}, {"07", true}};
+    for (const auto& s : sheets) {
+        SCOPED_TRACE(s.sheet);
+        const Typed typed = s.open();
+        ASSERT_TRUE(typed.sheet && typed.field && typed.button);
+        for (const auto& n : numbers) {
+            SCOPED_TRACE(n.typed);
+            typed.field->selectAll();
+            QTest::keyClicks(typed.field, n.typed);
+            settle();
+            ASSERT_EQ(typed.field->text(), n.typed);
+            const std::string shown =
+                testsupport::ui::shownRefusal(typed.sheet, typed.button).value_or(QString()).toStdString();
+            if (n.taken) {
+                EXPECT_NE(shown, outside);
+            } else {
+                EXPECT_EQ(shown, outside);
+                EXPECT_FALSE(typed.button->isEnabled());
+            }
+        }
+    }
+}
+
+// A scout kept with the opponent's #0 from before the range: Fix lineup… shows it and saves it
+// as it stands, while a #0 typed in a scout that has none is refused.
+TEST_F(ScoutingScreenTest, FixLineupKeepsTheNumber0AScoutHoldsFromBefore) {
+    ScoutRecord record = workspaceRecord();
+    ScoutLineup own, theirs;
+    for (qint64 n : {1, 2, 3, 4, 5, 6})
+        own.slots_.append(ScoutPlayer{n, QStringLiteral("m%1").arg(n)});
+    for (qint64 n : {0, 12, 13, 14, 15, 16})
+        theirs.slots_.append(ScoutPlayer{n, std::nullopt});
+    record.actions = {ScoutingAction::startSet(own, theirs, ScoutSide::home)};
+    show(open(newDraft(record)));
+    screen->setSheet(ScoutingScreen::Sheet::correction);
+    settle();
+    auto* sheet = qobject_cast<ScoutCorrectionSheet*>(screen->currentSheet());
+    ASSERT_TRUE(sheet);
+    sheet->fixLineup(ScoutSide::away);
+    settle();
+    ScoutLineupFix* fix = sheet->lineupFix();
+    ASSERT_TRUE(fix);
+    EXPECT_EQ(fix->fields()->field(1)->text(), "0");
+    EXPECT_TRUE(fix->confirmButton()->isEnabled());
+    // Retyped, it is still the player the scout holds.
+    fix->fields()->field(1)->selectAll();
+    QTest::keyClicks(fix->fields()->field(1), "0");
+    settle();
+    EXPECT_TRUE(fix->confirmButton()->isEnabled());
+    fix->save();
+    settle();
+    EXPECT_EQ(workspace->failure(), std::nullopt);
+    EXPECT_EQ(workspace->session().state().current->away.lineup.slots_.first().number, 0);
 }

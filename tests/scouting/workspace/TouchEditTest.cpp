@@ -39,6 +39,10 @@ static const QList<DigitRow>& digitRows() {
         {"then 2 gives 12", ScoutSide::home, {1, 12}, {1, 2}, 12, "12", std::nullopt},
         {"opponent numbers need no roster", ScoutSide::away, {1}, {4, 5}, 45, "45", std::nullopt},
         {"opponent third digit", ScoutSide::away, {1}, {4, 5, 6}, 6, "6", std::nullopt},
+        // A jersey number goes from 1 to 99: the opponent's leading zero waits for its next digit.
+        {"opponent 0 waits", ScoutSide::away, {1}, {0}, std::nullopt, "0", std::nullopt},
+        {"opponent 07 is 7", ScoutSide::away, {1}, {0, 7}, 7, "07", std::nullopt},
+        {"opponent 99", ScoutSide::away, {1}, {9, 9}, 99, "99", std::nullopt},
         {"0 begins no own number", ScoutSide::home, {12, 15}, {0}, std::nullopt, "", 0},
     };
     return rows;

@@ -254,6 +254,69 @@ TEST_F(WorkspaceTest, JournaledChangesAreKeptAndAFailedOneIsShown) {
     EXPECT_EQ(describe(onDisk()), "set Sh1+ Ra12! pt:h pt:a");
 }
 
+// A jersey number goes from 1 to 99 for what is typed now; a scout kept with a #0 from before
+// (on the roster and in the opponent's lineup) still opens from its file, replays, and takes
+// those players by their keys, on either side, and its journal keeps what is typed.
+TEST_F(WorkspaceTest, AScoutKeptWithANumber0OpensReplaysAndTakesThatPlayer) {
+    library.reset();
+    makeLibrary(true);
+    ScoutRecord record = workspaceRecord();
+    record.roster.last().player = ScoutPlayer{0, QStringLiteral("m0")};
+    const auto six = [](QList<qint64> numbers, bool own) {
+        ScoutLineup lineup;
+        for (qint64 n : numbers)
+            lineup.slots_.append(ScoutPlayer{n, own ? std::optional(QStringLiteral("m%1").arg(n)) : std::nullopt});
+        return lineup;
+    };
+    ScoutTouchInput serve;
+    serve.id = QUuid::createUuid();
+    serve.player = ScoutPlayer{0, QStringLiteral("m0")};
+    serve.quality = ScoutQuality::ok;
+    record.actions = {ScoutingAction::startSet(six({0, 1, 2, 3, 4, 5}, true), six({0, 11, 12, 13, 14, 15}, false),
+                                               ScoutSide::home),
+                      ScoutingAction::touch(serve)};
+    const MatchScoutDraft draft = newDraft(record);
+    library->store().journal()->waitForAll();
+    const auto onDisk = [&] {
+        library->store().journal()->waitForAll();
+        MatchScoutDraftStore fresh(support.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
+                                   QStringLiteral("DEVICE-1"));
+        const auto listed = fresh.drafts(draft.teamID, draft.eventID);
+        return listed.size() == 1 ? std::optional(listed.first()) : std::nullopt;
+    };
+    const std::optional<MatchScoutDraft> file = onDisk();
+    ASSERT_TRUE(file);
+    auto ws = open(*file);
+    EXPECT_EQ(describe(ws->session().actions()), "set Sh0!");
+    ASSERT_TRUE(ws->session().state().current);
+    EXPECT_EQ(ws->session().state().current->away.lineup.slots_.first().number, 0);
+    // Their #0 and ours, typed on the keyboard.
+    for (ScoutSide side : {ScoutSide::away, ScoutSide::home}) {
+        ws->input(ScoutingInput::side(side));
+        ws->input(side == ScoutSide::away ? ScoutingInput::skill(ScoutSkill::reception)
+                                          : ScoutingInput::skill(ScoutSkill::set));
+        ws->input(ScoutingInput::digit(0));
+        ASSERT_EQ(ws->failure(), std::nullopt);
+        ASSERT_TRUE(ws->pending().player);
+        EXPECT_EQ(ws->pending().player->number, 0);
+        ws->input(ScoutingInput::quality(ScoutQuality::ok));
+        ws->input(ScoutingInput::confirm());
+        ASSERT_EQ(ws->failure(), std::nullopt);
+    }
+    EXPECT_EQ(describe(ws->session().actions()), "set Sh0! Ra0! Eh0!");
+    // A field of the scout takes the #0 it holds, and no other number outside the range.
+    for (ScoutSide side : {ScoutSide::away, ScoutSide::home}) {
+        EXPECT_EQ(ws->typedPlayerNumber(side, QStringLiteral("0")), 0);
+        EXPECT_EQ(ws->typedPlayerNumber(side, QStringLiteral("100")), std::nullopt);
+        EXPECT_EQ(ws->typedPlayerNumber(side, QStringLiteral("99")), 99);
+    }
+    const std::optional<MatchScoutDraft> kept = onDisk();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->record.actions, ws->session().actions());
+    // A scout without one takes no #0.
+    EXPECT_EQ(started()->typedPlayerNumber(ScoutSide::away, QStringLiteral("0")), std::nullopt);
+}
+
 // A failed write keeps the change in the session and says so; the next change
 // writes both.
 TEST_F(WorkspaceTest, FailedSaveIsAppliedButNotSavedAndTheNextChangeSavesBoth) {

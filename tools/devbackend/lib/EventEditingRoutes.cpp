@@ -3,7 +3,7 @@
 // of the team with the status "GUEST", seen in the event's answers and never in the team's
 // own lists, and is one of the team's guests (its pool) like any guest an invitation reached.
 #include "TextRules.h"
-#include "base/TypedNumber.h"
+#include "base/JerseyNumber.h"
 #include "Routes.h"
 
 #include "api/contracts/EventContracts.h"
@@ -78,9 +78,9 @@ ServerReply addUnclaimedPlayer(DevBackend& backend, DemoTeam& team, Call& call) 
     place.secondaryPositions = QList<QString>();
     if (!body->jerseyNumber.isEmpty()) {
         // The client's rule: whole digits, 1 to 99 ("0x10", "-5" and "7.5" are no jersey number).
-        const auto typed = TypedNumber::whole(body->jerseyNumber);
-        if (!typed || *typed < 1 || *typed > 99)
-            return DevBackend::error(400, QStringLiteral("Jersey number must be between 1 and 99."));
+        const auto typed = JerseyNumber::typed(body->jerseyNumber);
+        if (!typed)
+            return DevBackend::error(400, JerseyNumber::refusal());
         const qint64 number = *typed;
         for (const TeamMember& m : team.members)
             if (m.jerseyNumber == number)
@@ -329,9 +329,9 @@ public:
                 return DevBackend::error(404, QStringLiteral("GuestNotFound"));
             std::optional<qint64> jersey;
             if (body->jerseyNumber && !body->jerseyNumber->trimmed().isEmpty()) {
-                jersey = TypedNumber::whole(*body->jerseyNumber);
-                if (!jersey || *jersey < 1 || *jersey > 99)
-                    return DevBackend::error(400, QStringLiteral("Jersey number must be between 1 and 99."));
+                jersey = JerseyNumber::typed(*body->jerseyNumber);
+                if (!jersey)
+                    return DevBackend::error(400, JerseyNumber::refusal());
                 for (const TeamMember& m : team->members)
                     if (m.jerseyNumber == jersey)
                         return DevBackend::error(409, QStringLiteral("JerseyNumberTaken"));

@@ -4,6 +4,7 @@
 #include "Routes.h"
 #include "TextRules.h"
 
+#include "base/JerseyNumber.h"
 #include "events/TextLength.h"
 #include "matches/MatchPlanContracts.h"
 
@@ -260,7 +261,7 @@ public:
             return std::nullopt;
         QList<MatchPlan::OpponentPlayer> players;
         for (const MatchPlan::PlayerInput& in : input.players) {
-            if (in.jerseyNumber < 0 || in.jerseyNumber > 99)
+            if (!JerseyNumber::holds(in.jerseyNumber))
                 return std::nullopt;
             // The same jersey number on the card keeps its player's id.
             QString id;

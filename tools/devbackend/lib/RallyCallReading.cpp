@@ -1,5 +1,6 @@
 #include "RallyCallReading.h"
 
+#include "base/JerseyNumber.h"
 #include "scouting/SpokenScoutingWords.h"
 
 #include "scouting/ScoutTouch.h"
@@ -210,10 +211,17 @@ RallyCallReading readRallyCall(const QList<QString>& words) {
             p += number->second;
             continue;
         }
-        if (const auto number = spokenNumberWithNext(word, textAt(p + 1))) {
+        if (const auto number = spokenNumberWithNext(word, textAt(p + 1)); number || TypedNumber::whole(word)) {
             QString numberSaid = said;
-            if (number->second == 2)
+            if (number && number->second == 2)
                 numberSaid += QLatin1Char(' ') + pieces[p + 1].said;
+            // A player's number outside the range refuses the call, as a zone outside the court
+            // does; digits past what a word says ("100") are a number all the same.
+            if (!number || !JerseyNumber::holds(number->first))
+                return rallyRefusal(rallyQuoted(numberSaid) +
+                                    QStringLiteral(" is no jersey number: jersey numbers go from %1 to %2.")
+                                        .arg(JerseyNumber::lowest)
+                                        .arg(JerseyNumber::highest));
             p += number->second - 1;
             // "serve 7 ace": the number of the touch it stands in, unless the next word starts
             // the next touch ("7 serve, 9 set").

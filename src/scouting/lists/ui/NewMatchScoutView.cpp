@@ -1,5 +1,6 @@
 #include "scouting/lists/ui/NewMatchScoutView.h"
 
+#include "base/JerseyNumber.h"
 #include "base/TypedNumber.h"
 #include "design/BCTextField.h"
 #include "base/PercentEncoding.h"
@@ -131,7 +132,7 @@ NewMatchScoutView::NewMatchScoutView(AppStore& store, QString eventID, std::opti
     m_rows->setSpacing(4);
     column->addWidget(newScoutSection(
         QStringLiteral("Who can play"),
-        QStringLiteral("Players without a number stay out of this scout. Numbers can be 0 to 99, each used once."),
+        QStringLiteral("Players without a number stay out of this scout. Numbers can be 1 to 99, each used once."),
         m_rows, form));
     column->addStretch(1);
     scroll->setWidget(form);
@@ -304,10 +305,9 @@ std::optional<QString> NewMatchScoutView::jerseyRefusal() const {
     for (const QLineEdit* field : findChildren<QLineEdit*>(QStringLiteral("scoutCandidateNumber"))) {
         const QString text = field->text();
         if (!TypedNumber::trimmed(text).isEmpty() && !TypedNumber::whole(text))
-            return QString::fromUtf8("“") + TypedNumber::trimmed(text).toString() +
-                   QString::fromUtf8("” isn’t a jersey number. Use 0 to 99, or leave it empty.");
+            return JerseyNumber::refusal();
     }
-    // A number past 0–99 or worn twice is known before Create as well.
+    // A number past 1–99 or worn twice is known before Create as well.
     if (const auto refused = scoutlists::newScoutNumberRefusal(m_candidates))
         return refused->text;
     return std::nullopt;

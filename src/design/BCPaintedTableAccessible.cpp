@@ -1,10 +1,8 @@
-#pragma once
+// What assistive technologies read of a painted table: the table, its columns' titles, its rows
+// and their cells, read from the table's model when asked; one part per place, kept so that an
+// assistive technology finds the same one again.
+#include "design/BCPaintedTable.h"
 
-// What assistive technologies read of a table drawn by one widget (no item view): the table,
-// its columns' titles, its rows and their cells, read from the table's model when asked. The
-// table gives `model()`, `columnCount()`, `currentColumn()`, `selectedRow()`, `headerHeight()`,
-// `cellRect(row, column)`, `hasFocus()` and `accessiblePart(row, column)`, which keeps one part
-// per place so that an assistive technology finds the same one again.
 #include "design/BCAccessible.h"
 
 #include <QAbstractItemModel>
@@ -15,13 +13,15 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <mutex>
+
+namespace {
 
 // One element of the table for assistive technologies: a column's title (row -1), a row (column
 // -1) or a cell, read from the model when asked.
-template <class Table>
-class BCDrawnTablePartAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class PartAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
-    BCDrawnTablePartAccessible(Table* table, int row, int column)
+    PartAccessible(BCPaintedTable* table, int row, int column)
         : m_table(table), m_row(row), m_column(column) {}
 
     bool isValid() const override {
@@ -143,44 +143,55 @@ private:
         return own.isValid() ? own.toString() : index.data(Qt::DisplayRole).toString();
     }
 
-    QPointer<Table> m_table;
+    QPointer<BCPaintedTable> m_table;
     int m_row;
     int m_column;
 };
 
-// The table: its columns' titles, then a row after another, each holding its cells.
-template <class Table>
-class BCDrawnTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
-public:
-    explicit BCDrawnTableAccessible(Table* table) : QAccessibleWidget(table, QAccessible::Table) {}
+} // namespace
 
-    Table* surface() const { return static_cast<Table*>(object()); }
-    int columns() const { return surface()->model() ? surface()->model()->columnCount() : 0; }
-    int rows() const { return surface()->model() ? surface()->model()->rowCount() : 0; }
+// The table: its columns' titles, then a row after another, each holding its cells.
+class BCPaintedTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit BCPaintedTableAccessible(BCPaintedTable* table)
+        : QAccessibleWidget(table, QAccessible::Table), m_table(table) {
+        table->m_accessible = this;
+    }
+    ~BCPaintedTableAccessible() override {
+        if (m_table)
+            m_table->m_accessible = nullptr;
+    }
+    // The table going: from here on this answers as an empty table and calls nothing of it.
+    void release() { m_table = nullptr; }
+
+    int columns() const { return m_table && m_table->model() ? m_table->model()->columnCount() : 0; }
+    int rows() const { return m_table && m_table->model() ? m_table->model()->rowCount() : 0; }
 
     int childCount() const override { return columns() + rows(); }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount())
             return nullptr;
-        return index < columns() ? surface()->accessiblePart(-1, index)
-                                 : surface()->accessiblePart(index - columns(), -1);
+        return index < columns() ? m_table->accessiblePart(-1, index) : m_table->accessiblePart(index - columns(), -1);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         return BCAccessible::indexOfChild(*this, child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
-        const QPoint at = surface()->viewport()->mapFromGlobal(QPoint(x, y));
-        if (at.y() < 0) {
-            const int column = surface()->columnAt(at.x());
-            return column >= 0 && at.y() >= -surface()->headerHeight() ? surface()->accessiblePart(-1, column) : nullptr;
-        }
-        const int row = surface()->rowAt(at.y());
-        return row >= 0 ? surface()->accessiblePart(row, -1) : nullptr;
-    }
-    QAccessibleInterface* focusChild() const override {
-        if (!surface()->hasFocus() || surface()->selectedRow() < 0)
+        if (!m_table)
             return nullptr;
-        return surface()->accessiblePart(surface()->selectedRow(), surface()->currentColumn());
+        const QPoint at = m_table->viewport()->mapFromGlobal(QPoint(x, y));
+        if (at.y() < 0) {
+            const int column = m_table->columnAt(at.x());
+            return column >= 0 && at.y() >= -m_table->headerHeight() ? m_table->accessiblePart(-1, column) : nullptr;
+        }
+        const int row = m_table->rowAt(at.y());
+        return row >= 0 ? m_table->accessiblePart(row, -1) : nullptr;
+    }
+    // The cell the keyboard is on, as the table rings it.
+    QAccessibleInterface* focusChild() const override {
+        if (!m_table || !m_table->hasFocus() || m_table->selectedRow() < 0)
+            return nullptr;
+        return m_table->accessiblePart(m_table->selectedRow(), m_table->currentColumn());
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TableInterface)
@@ -194,39 +205,81 @@ public:
     QAccessibleInterface* cellAt(int row, int column) const override {
         if (row < 0 || row >= rows() || column < 0 || column >= columns())
             return nullptr;
-        return surface()->accessiblePart(row, column);
+        return m_table->accessiblePart(row, column);
     }
     int columnCount() const override { return columns(); }
     int rowCount() const override { return rows(); }
-    int selectedCellCount() const override { return surface()->selectedRow() >= 0 ? columns() : 0; }
+    int selectedCellCount() const override { return selectedRow() >= 0 ? columns() : 0; }
     int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return surface()->selectedRow() >= 0 ? 1 : 0; }
+    int selectedRowCount() const override { return selectedRow() >= 0 ? 1 : 0; }
     QString columnDescription(int column) const override {
-        return surface()->model() ? surface()->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()
-                                  : QString();
+        return m_table && m_table->model() ? m_table->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()
+                                           : QString();
     }
     QString rowDescription(int) const override { return {}; }
     QList<QAccessibleInterface*> selectedCells() const override {
         QList<QAccessibleInterface*> cells;
-        if (const int row = surface()->selectedRow(); row >= 0)
+        if (const int row = selectedRow(); row >= 0)
             for (int column = 0; column < columns(); ++column)
-                cells.append(surface()->accessiblePart(row, column));
+                cells.append(m_table->accessiblePart(row, column));
         return cells;
     }
     QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override {
-        return surface()->selectedRow() >= 0 ? QList<int>{surface()->selectedRow()} : QList<int>{};
-    }
+    QList<int> selectedRows() const override { return selectedRow() >= 0 ? QList<int>{selectedRow()} : QList<int>{}; }
     bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int row) const override { return row >= 0 && row == surface()->selectedRow(); }
+    bool isRowSelected(int row) const override { return row >= 0 && row == selectedRow(); }
     bool selectRow(int row) override {
         if (row < 0 || row >= rows())
             return false;
-        surface()->chooseRow(row);
+        m_table->chooseRow(row);
         return true;
     }
     bool selectColumn(int) override { return false; }
     bool unselectRow(int) override { return false; }
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+private:
+    int selectedRow() const { return m_table ? m_table->selectedRow() : -1; }
+
+    BCPaintedTable* m_table;
 };
+
+namespace {
+
+QAccessibleInterface* paintedTableFactory(const QString& key, QObject* object) {
+    if (key != QLatin1String("BCPaintedTable"))
+        return nullptr;
+    if (auto* table = qobject_cast<BCPaintedTable*>(object))
+        return new BCPaintedTableAccessible(table);
+    return nullptr;
+}
+
+} // namespace
+
+void BCPaintedTable::installAccessibility() {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(paintedTableFactory); });
+}
+
+QAccessibleInterface* BCPaintedTable::accessiblePart(int row, int column) const {
+    const std::pair key(row, column);
+    if (const auto found = m_accessibleParts.constFind(key); found != m_accessibleParts.cend())
+        if (QAccessibleInterface* part = QAccessible::accessibleInterface(*found))
+            return part;
+    auto* part = new PartAccessible(const_cast<BCPaintedTable*>(this), row, column);
+    m_accessibleParts.insert(key, QAccessible::registerAccessibleInterface(part));
+    return part;
+}
+
+void BCPaintedTable::dropAccessibleParts() {
+    for (const QAccessible::Id id : std::as_const(m_accessibleParts))
+        QAccessible::deleteAccessibleInterface(id);
+    m_accessibleParts.clear();
+}
+
+void BCPaintedTable::releaseAccessible() {
+    if (m_accessible)
+        m_accessible->release();
+    m_accessible = nullptr;
+}

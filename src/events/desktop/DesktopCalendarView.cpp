@@ -853,11 +853,13 @@ void DesktopCalendarView::render() {
     const QList<Event> shown = desktopevents::calendarRows(period, m_filter, m_sort);
     const std::optional<QString> error = m_showingPast ? m_store.pastEventsError() : m_store.eventsError();
     const bool loaded = m_showingPast ? m_store.pastEventsLoaded() : m_store.eventsLoaded();
+    // A list still coming may hold rows of this type on a later page: not "none" yet.
+    const bool whole = m_showingPast || !m_store.eventsPartial();
     if (error && period.isEmpty()) {
         errorPage();
         m_errorText->setText(*error);
         calendarShowPage(m_region, m_errorPage);
-    } else if (loaded && shown.isEmpty()) {
+    } else if (loaded && whole && shown.isEmpty()) {
         emptyPage();
         m_emptyTitle->setText(m_showingPast ? QStringLiteral("No past events") : QStringLiteral("No upcoming events"));
         m_emptyText->setText(m_filter == u"ALL" ? QStringLiteral("Events your coach creates appear here.")

@@ -659,6 +659,13 @@ TEST_F(DesktopCalendarViewTest, AListStillComingSaysSoUnderItsRowsAndAFailedPage
     EXPECT_EQ(more->text(), QString::fromUtf8("Loading more events…"));
     EXPECT_FALSE(retry->isVisibleTo(view.get()));
     EXPECT_EQ(view->subtitle(), ""); // the fortnight it counts is not all in
+    // No type is "none" before its pages are all in.
+    view->setFilter("GAME");
+    settle();
+    EXPECT_TRUE(view->table()->isVisibleTo(view.get()));
+    EXPECT_TRUE(more->isVisibleTo(view.get()));
+    view->setFilter("ALL");
+    settle();
 
     transport->release();
     await(std::move(switching));

@@ -139,9 +139,11 @@ void Auditor::checkNames(QWidget* window) {
 }
 
 void Auditor::checkDrawnFocus(QWidget* stop) {
+    // The cells are drawn in a scroll area's viewport: the ring round the whole control, its
+    // header and its scroll bars lie outside it.
     QWidget* surface = stop;
-    if (auto* view = qobject_cast<QAbstractItemView*>(stop))
-        surface = view->viewport();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(stop))
+        surface = area->viewport();
     const QPointer<QWidget> guard = stop;
     // Where the reported cell (and the row it is in, for a table that marks the row) lies.
     const auto reported = [&]() -> std::optional<QRect> {
@@ -181,9 +183,11 @@ void Auditor::checkDrawnFocus(QWidget* stop) {
     if (const QRect ring = changedBox(focused, grabOf(surface)); !ring.isEmpty()) {
         // A ring round the whole control marks the control, not a cell of it.
         const bool whole = ring.width() * 10 >= surface->width() * 9 && ring.height() * 10 >= surface->height() * 9;
-        if (!first && !whole)
-            fault(Check::named, stop, QStringLiteral("marks a cell (%1) as it takes the keyboard but reports none focused").arg(box(ring)));
-        else if (!first->contains(ring))
+        if (!first) {
+            if (!whole)
+                fault(Check::named, stop,
+                      QStringLiteral("marks a cell (%1) as it takes the keyboard but reports none focused").arg(box(ring)));
+        } else if (!first->contains(ring))
             fault(Check::named, stop, QStringLiteral("reports \"%1\" focused at %2 but marks %3")
                                           .arg(firstName, box(*first), box(ring)));
     }
@@ -201,10 +205,31 @@ void Auditor::checkDrawnFocus(QWidget* stop) {
         testsupport::ui::settle();
         if (!guard || QApplication::focusWidget() != stop)
             return;
-        const QRect moved = changedBox(before, grabOf(surface));
+        const QImage after = grabOf(surface);
         const std::optional<QRect> now = reported();
         const QString nowName = name();
         const auto nowCell = identity();
+        if (after.size() != before.size()) {
+            // The arrow laid the control out anew (a row chosen opens a pane beside it): what
+            // it marks now is what the keyboard leaving it takes away.
+            stop->clearFocus();
+            testsupport::ui::settle();
+            if (!guard)
+                return;
+            const QRect mark = changedBox(after, grabOf(surface));
+            if (!mark.isEmpty() && !now)
+                fault(Check::named, stop, QStringLiteral("an arrow moves its mark but it reports no cell focused"));
+            else if (!mark.isEmpty() && !now->contains(mark))
+                fault(Check::named, stop, QStringLiteral("reports \"%1\" focused at %2 but marks %3 after an arrow")
+                                              .arg(nowName, box(*now), box(mark)));
+            stop->setFocus(Qt::TabFocusReason);
+            testsupport::ui::settle();
+            if (guard)
+                pressKey(stop, back);
+            testsupport::ui::settle();
+            break;
+        }
+        const QRect moved = changedBox(before, after);
         pressKey(stop, back);
         testsupport::ui::settle();
         if (moved.isEmpty())

@@ -138,9 +138,10 @@ public:
     // The row across the viewport, in the table.
     QRect drawnRowRect(int row) const override;
     int currentDrawnRow() const override { return m_selectedRow; }
-    // The current cell, as far as it is in view, while the table has the keyboard; its ring round
-    // the whole control stands for the control alone.
+    // The current cell, as far as it is in view, while the table has the keyboard; the ring goes
+    // round the whole table, as round the kit's item tables.
     QRect drawnRingRect() const override;
+    bool ringsWholeSurface() const override { return true; }
     // The row's cells that say something, as assistive technologies read the row.
     QString drawnRowName(int row) const override;
     RowState drawnRowState(int row) const override;

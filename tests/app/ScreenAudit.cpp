@@ -1152,9 +1152,11 @@ void Auditor::checkRing(QWidget* window, QWidget* focus) {
             target = up;
     if (!target)
         target = focus;
-    // A surface that draws its rows (BCDrawnRows) rings the one with the keyboard, where it says.
+    // A surface that draws its rows (BCDrawnRows) rings the one with the keyboard, where it says
+    // (or itself whole, as a table does, its current cell marked inside).
     std::optional<QRect> part;
-    if (const BCDrawnRows* rows = BCDrawnRows::of(target); rows && !rows->drawnRingRect().isEmpty())
+    if (const BCDrawnRows* rows = BCDrawnRows::of(target);
+        rows && !rows->ringsWholeSurface() && !rows->drawnRingRect().isEmpty())
         part = rows->drawnRingRect();
     if (covered(target, window, part.value_or(target->rect())))
         return;

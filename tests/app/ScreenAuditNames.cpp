@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <optional>
 #include <utility>
@@ -77,6 +78,12 @@ QString exposedText(QAccessibleInterface* i) {
 }
 
 QImage grabOf(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+// How far a scroll area stands scrolled (nothing for another control).
+QPoint scrolledOf(const QWidget* w) {
+    auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+    return area ? QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()) : QPoint();
+}
 
 // A control that draws its cells and rings the one the keyboard is on: a table drawn by one
 // widget, and an item view that selects nothing (its ring is its only mark of the current
@@ -198,6 +205,7 @@ void Auditor::checkDrawnFocus(QWidget* stop) {
             return;
         stop->setFocus(Qt::TabFocusReason);
         testsupport::ui::settle();
+        const QPoint scrolledBefore = scrolledOf(stop);
         const QImage before = grabOf(surface);
         const std::optional<QRect> was = reported();
         const auto wasCell = identity();
@@ -209,9 +217,9 @@ void Auditor::checkDrawnFocus(QWidget* stop) {
         const std::optional<QRect> now = reported();
         const QString nowName = name();
         const auto nowCell = identity();
-        if (after.size() != before.size()) {
-            // The arrow laid the control out anew (a row chosen opens a pane beside it): what
-            // it marks now is what the keyboard leaving it takes away.
+        if (after.size() != before.size() || scrolledOf(stop) != scrolledBefore) {
+            // The arrow laid the control out anew (a row chosen opens a pane beside it) or
+            // scrolled it to the cell: what it marks now is what the keyboard leaving it takes away.
             stop->clearFocus();
             testsupport::ui::settle();
             if (!guard)

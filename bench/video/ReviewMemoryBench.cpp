@@ -5,7 +5,8 @@
 // the first open, after every close (the largest) and after the last one; "last/before" is
 // the figure to read (at most 1.3). The decoding runs in the media host, a process the
 // player starts and ends: what is read here is the program's alone. Beside it, for a
-// reader: the time from each open to its first picture, the processor time one second of
+// reader: the time from each open to its first picture (the lowest, median and highest of the
+// opens printed at the end), the processor time one second of
 // playing at 1x takes (this process and any process it started, the media host among them),
 // the largest resident set a child process (the host) reached while a review was open, the
 // child processes left after the last close and whether this process maps a multimedia
@@ -289,7 +290,17 @@ void BM_ReviewOpenedAndClosed(benchmark::State& state) {
             return v[v.size() / 2];
         };
         state.counters["first picture median ms"] = median(firstPictures);
+        state.counters["first picture min ms"] =
+            firstPictures.empty() ? 0 : *std::min_element(firstPictures.begin(), firstPictures.end());
+        state.counters["first picture max ms"] =
+            firstPictures.empty() ? 0 : *std::max_element(firstPictures.begin(), firstPictures.end());
         state.counters["first picture first open ms"] = firstPictures.empty() ? 0 : firstPictures.front();
+        if (firstPictures.size() != size_t(rounds))
+            std::fprintf(stderr, "%zu of %d opens played without saying their picture's size: no first picture measured\n",
+                         size_t(rounds) - firstPictures.size(), rounds);
+        std::printf("first picture of %zu opens: min %.0f ms, median %.0f ms, max %.0f ms (first open %.0f ms)\n",
+                    firstPictures.size(), state.counters["first picture min ms"].value, median(firstPictures),
+                    state.counters["first picture max ms"].value, firstPictures.empty() ? 0.0 : firstPictures.front());
         state.counters["cpu per s playing median"] = median(cpu);
         state.counters["child peak rss MB"] = childPeak;
         state.counters["children left"] = double(childProcesses().size());

@@ -14,6 +14,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QHash>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -148,23 +149,34 @@ void prepare(QTextDocument& doc, const QString& html, double width) {
     doc.setHtml(html);
     doc.setTextWidth(width);
 }
+
+// The size of a label's text laid out at `width` (-1: unbroken), kept per text, font and
+// width: a layout asks a label for its height at each pass and each field makes a document
+// for it, the same few texts in the same font at the same widths across a screen's fields.
+QSizeF laidOutLabel(const QString& html, double width) {
+    static QHash<std::pair<std::pair<QString, QFont>, double>, QSizeF> kept;
+    const std::pair<std::pair<QString, QFont>, double> key({html, labelFont()}, width);
+    if (const auto it = kept.constFind(key); it != kept.constEnd())
+        return *it;
+    if (kept.size() > 1024)
+        kept.clear();
+    QTextDocument doc;
+    prepare(doc, html, width);
+    return *kept.insert(key, doc.size());
+}
 } // namespace
 
-QSize BCFieldLabel::sizeHint() const {
-    QTextDocument doc;
-    prepare(doc, html(BCColorScheme::light), -1);
-    return doc.size().toSize() + QSize(1, 0);
-}
+QSize BCFieldLabel::sizeHint() const { return laidOutLabel(html(BCColorScheme::light), -1).toSize() + QSize(1, 0); }
 
 QSize BCFieldLabel::minimumSizeHint() const { return {40, heightForWidth(40)}; }
 
 int BCFieldLabel::heightForWidth(int width) const {
-    QTextDocument doc;
-    prepare(doc, html(BCColorScheme::light), width);
-    return int(std::ceil(doc.size().height()));
+    return int(std::ceil(laidOutLabel(html(BCColorScheme::light), width).height()));
 }
 
 void BCFieldLabel::paintEvent(QPaintEvent*) {
+    if (m_text.isEmpty() && !m_optional)
+        return; // nothing to draw
     QPainter p(this);
     QTextDocument doc;
     prepare(doc, html(BCEnvironment::instance().colorScheme(this)), width());

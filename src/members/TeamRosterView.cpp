@@ -156,6 +156,15 @@ public:
     }
 };
 
+// A place in the screen's column for a part made the first time it shows; hidden until then.
+QWidget* rosterSlot() {
+    auto* slot = new QWidget;
+    auto* layout = new QVBoxLayout(slot);
+    layout->setContentsMargins(0, 0, 0, 0);
+    slot->hide();
+    return slot;
+}
+
 QCoro::Task<void> rosterReload(AppStore* store) {
     co_await store->loadRoster();
 }
@@ -227,13 +236,12 @@ TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
     auto* recoveryLayout = new QVBoxLayout(m_recoverySlot);
     recoveryLayout->setContentsMargins(0, 0, 0, 0);
     content->addWidget(m_recoverySlot);
-    m_progress = new BCProgressBar(QStringLiteral("Loading team members…"), std::nullopt);
-    m_progress->setObjectName(QStringLiteral("roster-loading"));
-    content->addWidget(m_progress);
-    m_noMembers = new BCEmptyState(QStringLiteral("No team members"), QStringLiteral("Add a player to start your team roster."),
-                                   QStringLiteral("person.3"));
-    m_noMembers->setObjectName(QStringLiteral("roster-empty"));
-    content->addWidget(m_noMembers);
+    // The loading bar and the empty states are made the first time they show (see apply): a
+    // roster that is there shows neither, and each would be built and polished hidden.
+    m_progressSlot = rosterSlot();
+    content->addWidget(m_progressSlot);
+    m_noMembersSlot = rosterSlot();
+    content->addWidget(m_noMembersSlot);
 
     m_picker = new QComboBox;
     m_picker->setObjectName(QStringLiteral("roster-filter"));
@@ -242,10 +250,7 @@ TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
         m_picker->addItem(roster::filterLabel(tag), tag);
     connect(m_picker, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_filter = m_picker->itemData(index).toString(); });
-    m_noMatches = new BCEmptyState(QStringLiteral("No matching members"),
-                                   QStringLiteral("Try a different name or membership filter."),
-                                   QStringLiteral("person.crop.circle.badge.questionmark"));
-    m_noMatches->setObjectName(QStringLiteral("roster-no-matches"));
+    m_noMatchesSlot = rosterSlot();
     auto* surface = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16);
     m_list = surface;
     auto* listLayout = new QVBoxLayout(surface);
@@ -272,7 +277,7 @@ TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
     connect(m_listView, &QListView::activated, this,
             [this](const QModelIndex& index) { emit memberRequested(index.data(kRosterUserIDRole).toString()); });
     listLayout->addWidget(m_listView);
-    m_section = new SurfaceSection(QStringLiteral("Roster"), {m_picker, m_noMatches, m_list});
+    m_section = new SurfaceSection(QStringLiteral("Roster"), {m_picker, m_noMatchesSlot, m_list});
     m_section->setObjectName(QStringLiteral("roster-section"));
     content->addWidget(m_section);
 
@@ -309,10 +314,29 @@ void TeamRosterView::apply(const Model& model) {
         }
     }
     m_recoverySlot->setVisible(model.error.has_value());
-    m_progress->setVisible(model.progress);
-    m_noMembers->setVisible(model.noMembers);
+    if (model.progress && !m_progress) {
+        m_progress = new BCProgressBar(QStringLiteral("Loading team members…"), std::nullopt);
+        m_progress->setObjectName(QStringLiteral("roster-loading"));
+        m_progressSlot->layout()->addWidget(m_progress);
+    }
+    m_progressSlot->setVisible(model.progress);
+    if (model.noMembers && !m_noMembers) {
+        m_noMembers = new BCEmptyState(QStringLiteral("No team members"),
+                                       QStringLiteral("Add a player to start your team roster."), QStringLiteral("person.3"));
+        m_noMembers->setObjectName(QStringLiteral("roster-empty"));
+        m_noMembersSlot->layout()->addWidget(m_noMembers);
+    }
+    m_noMembersSlot->setVisible(model.noMembers);
     m_section->setVisible(model.section);
-    m_noMatches->setVisible(model.section && model.noMatches);
+    const bool noMatches = model.section && model.noMatches;
+    if (noMatches && !m_noMatches) {
+        m_noMatches = new BCEmptyState(QStringLiteral("No matching members"),
+                                       QStringLiteral("Try a different name or membership filter."),
+                                       QStringLiteral("person.crop.circle.badge.questionmark"));
+        m_noMatches->setObjectName(QStringLiteral("roster-no-matches"));
+        m_noMatchesSlot->layout()->addWidget(m_noMatches);
+    }
+    m_noMatchesSlot->setVisible(noMatches);
     m_list->setVisible(model.section && !model.noMatches);
     if (model.rows == m_shownRows)
         return;

@@ -87,10 +87,13 @@ private:
     QWidget* m_recoverySlot = nullptr;
     RecoveryView* m_recovery = nullptr;
     std::optional<QString> m_shownError;
+    QWidget* m_progressSlot = nullptr;
     BCProgressBar* m_progress = nullptr;
+    QWidget* m_noMembersSlot = nullptr;
     BCEmptyState* m_noMembers = nullptr;
     SurfaceSection* m_section = nullptr;
     QComboBox* m_picker = nullptr;
+    QWidget* m_noMatchesSlot = nullptr;
     BCEmptyState* m_noMatches = nullptr;
     QWidget* m_list = nullptr;
     QListView* m_listView = nullptr;

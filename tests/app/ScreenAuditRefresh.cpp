@@ -213,6 +213,20 @@ void Auditor::checkRefresh(QWidget* window, const std::function<QWidget*()>& are
             where = nullptr;
             const QStringList reopened = server.loadsFrom(server.reopen());
             missing.removeIf([&](const QString& load) { return !reopened.contains(load); });
+            // The walk may have moved the screen on since it opened (another match or row chosen,
+            // whose own parts F5 loaded): F5 once more on the screen as it opens, where what it
+            // opened with is what it shows.
+            if (!missing.isEmpty()) {
+                const qsizetype reopenedTaken = server.taken();
+                (void)refreshPressF5(window);
+                (void)testsupport::ui::waitFor([&] {
+                    const QStringList again = server.loadsFrom(reopenedTaken);
+                    return std::all_of(missing.begin(), missing.end(),
+                                       [&](const QString& load) { return again.contains(load); });
+                }, bound);
+                const QStringList again = server.loadsFrom(reopenedTaken);
+                missing.removeIf([&](const QString& load) { return again.contains(load); });
+            }
         }
         if (!missing.isEmpty())
             faults.append(Fault{Check::refresh, m_state, m_screen, describe(area()),

@@ -183,8 +183,12 @@ TEST_F(ScreenAuditRefresh, FaultsAPartThatLoadedOnceAndAChangeThatDoesNotShow) {
         const char* name;
         bool partReloads;  // F5 loads the part's setting again
         bool onActivation; // the screen reads again when the window is active again
+        bool movedOn = false; // the walk chose another item since the screen opened: F5 loads that one's part
     };
-    const Case cases[] = {{"every part reloads", true, true}, {"a part loads once", false, false}};
+    const Case cases[] = {{"every part reloads", true, true},
+                          {"a part loads once", false, false},
+                          {"every part reloads, another item chosen since it opened", true, true, true},
+                          {"a part loads once, another item chosen since it opened", false, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RefreshTestServer server;
@@ -210,10 +214,12 @@ TEST_F(ScreenAuditRefresh, FaultsAPartThatLoadedOnceAndAChangeThatDoesNotShow) {
         // own (the team's events), which opening the screen again does not make.
         load();
         requests << QStringLiteral("/api/mobile/setting") << QStringLiteral("/api/mobile/events");
+        // The item the part shows: the one the screen opened with, or another the walk chose.
+        bool chosenSince = c.movedOn;
         BCRefresh::provide(screen, [&, partReloads = c.partReloads] {
             load();
             if (partReloads)
-                requests << QStringLiteral("/api/mobile/setting");
+                requests << (chosenSince ? QStringLiteral("/api/mobile/setting/2") : QStringLiteral("/api/mobile/setting"));
         });
         QObject context;
         if (c.onActivation)
@@ -238,6 +244,7 @@ TEST_F(ScreenAuditRefresh, FaultsAPartThatLoadedOnceAndAChangeThatDoesNotShow) {
         texts.loadsFrom = [&](qsizetype from) { return requests.mid(from); };
         texts.reopen = [&] {
             const qsizetype from = requests.size();
+            chosenSince = false;
             load();
             requests << QStringLiteral("/api/mobile/setting");
             return from;

@@ -449,9 +449,13 @@ TEST_F(WindowManagerTest, AClickOnABlockedWindowRaisesAndActivatesWhatBlocksIt) 
              sheet->setContent(field);
              sheet->resize(360, 200);
              sheet->open();
-             if (!QTest::qWaitForWindowExposed(sheet))
+             // The keys are typed as a person types them: into the field that has the keyboard of the
+             // active sheet (a manager activates it a moment after it shows).
+             if (!QTest::qWaitForWindowExposed(sheet) || !QTest::qWaitForWindowActive(sheet))
                  return nullptr;
              field->setFocus();
+             if (!QTest::qWaitFor([field] { return field->hasFocus(); }))
+                 return nullptr;
              QTest::keyClicks(field, QStringLiteral("Ill"));
              sheet->reject();
              return sheet->discardQuestion();

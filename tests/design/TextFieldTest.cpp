@@ -2,6 +2,7 @@
 #include "design/BCCharacterLimit.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextField.h"
+#include "design/BCEnvironment.h"
 #include "design/BCHeroField.h"
 #include "design/BCOneLine.h"
 #include "design/BCRefusal.h"
@@ -95,6 +96,35 @@ TEST_F(TextFieldTest, OptionalMarkerAndTextBinding) {
     QTest::keyClicks(edit, QStringLiteral("Bo"));
     EXPECT_EQ(seen, QStringLiteral("Bo"));
     EXPECT_EQ(edit->x(), 14) << "no symbol: the input starts 14 points in";
+}
+
+// A label's height follows its text, its width and the text size, however often it is asked
+// (its layouts are kept): a longer text wraps taller at a narrow width, a larger text size
+// makes every label taller, and a label without text takes the height of a line of it.
+TEST_F(TextFieldTest, ALabelsHeightFollowsItsTextWidthAndTextSize) {
+    const QString longText = QStringLiteral("The name the team knows this player by on the court");
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    BCFieldLabel empty(QString(), false), short_(QStringLiteral("Email"), false), long_(longText, false),
+        optional(QStringLiteral("Email"), true);
+    struct Row {
+        const BCFieldLabel* label;
+        int width;
+    };
+    const Row rows[] = {{&empty, 40}, {&empty, 300}, {&short_, 300}, {&long_, 300}, {&long_, 120}, {&optional, 300}};
+    QList<int> large;
+    for (const Row& row : rows)
+        large.append(row.label->heightForWidth(row.width));
+    EXPECT_EQ(large.at(0), large.at(2)) << "no text: one line's height";
+    EXPECT_EQ(large.at(0), large.at(1));
+    EXPECT_GT(large.at(4), large.at(3)) << "a long text wraps taller at a narrow width";
+    EXPECT_EQ(large.at(3), long_.heightForWidth(300)) << "asked again";
+    EXPECT_GT(optional.sizeHint().width(), short_.sizeHint().width());
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility3);
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_GT(rows[i].label->heightForWidth(rows[i].width), large.at(qsizetype(i))) << "row " << i << " at a larger text size";
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(rows[i].label->heightForWidth(rows[i].width), large.at(qsizetype(i))) << "row " << i << " back at the size before";
 }
 
 TEST_F(TextFieldTest, FocusDrivesChromeAndDisabledBorder) {

@@ -310,6 +310,29 @@ TEST_F(MemberViews, AClickInAFieldOfTheAddPlayerSheetTypesThere) {
     EXPECT_EQ(email->text(), "quinn@example.test");
 }
 
+// A roster already loaded opens without building its loading bar or either empty state (each
+// would be made and polished hidden); one is made the first time it shows, and hides again.
+TEST_F(MemberViews, ARosterThatIsThereBuildsNoWaitingOrEmptyState) {
+    testsupport::await(store->loadRoster());
+    ASSERT_TRUE(store->rosterLoaded());
+    TeamRosterView view(*store);
+    view.resize(700, 900);
+    view.show();
+    settle();
+    ASSERT_FALSE(view.shownRows().isEmpty());
+    for (const char* name : {"roster-loading", "roster-empty", "roster-no-matches"})
+        EXPECT_EQ(view.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    view.setQuery("nobody");
+    settle();
+    auto* noMatches = find<QWidget>(&view, "roster-no-matches");
+    ASSERT_TRUE(noMatches);
+    EXPECT_TRUE(noMatches->isVisible());
+    view.setQuery(QString());
+    settle();
+    EXPECT_FALSE(noMatches->isVisible());
+    EXPECT_TRUE(view.list()->isVisible());
+}
+
 TEST_F(MemberViews, EmptyAndFailedRosters) {
     members = {};
     TeamRosterView view(*store);

@@ -122,15 +122,18 @@ protected:
 // The naming check on drawn tables: the cell a table reports focused is the one it marks, as
 // the keyboard comes (its ring round the whole table is the table's, with or without a row
 // chosen) and as an arrow moves it, where the arrow scrolls the table sideways or the row it
-// chooses opens a pane beside it; a table that marks another cell is faulted.
-TEST_F(ScreenAuditDrawnTable, TheNamingCheckFindsTheCellADrawnTableMarks) {
+// chooses opens a pane beside it; a table that marks another cell is faulted. The ring and
+// drawn rows checks read the ring round the whole table as the table's and the current cell
+// inside it as its row's mark.
+TEST_F(ScreenAuditDrawnTable, TheFocusChecksFindTheCellADrawnTableMarks) {
     struct Case {
         const char* name;
         QSize page;
         int selected; // none: -1
         bool paneOnChoice = false;
         bool stray = false;
-        QString faultHolds = {};
+        QString namedFault = {}; // empty: none
+        QString ringFault = {};  // of the ring and drawn rows checks; empty: none
     };
     const Case cases[] = {
         {"no row chosen: the table rings itself", QSize(1100, 400), -1},
@@ -138,7 +141,7 @@ TEST_F(ScreenAuditDrawnTable, TheNamingCheckFindsTheCellADrawnTableMarks) {
         {"narrow: an arrow scrolls it sideways", QSize(260, 400), 2},
         {"the row an arrow chooses opens or closes a pane beside it", QSize(1100, 400), -1, true},
         {"a row chosen, another cell marked too", QSize(1100, 400), 1, false, true,
-         QStringLiteral("focused at")},
+         QStringLiteral("focused at"), QStringLiteral("draws its ring at")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +167,13 @@ TEST_F(ScreenAuditDrawnTable, TheNamingCheckFindsTheCellADrawnTableMarks) {
         testsupport::ui::settle();
         screenaudit::expectCaseFault(
             page.get(), QSize(1280, 800), c.name, [](const screenaudit::Fault& f) { return f.check == Check::named; },
-            c.faultHolds);
+            c.namedFault);
+        table->setSelectedRow(c.selected);
+        testsupport::ui::settle();
+        screenaudit::expectCaseFault(
+            page.get(), QSize(1280, 800), c.name,
+            [](const screenaudit::Fault& f) { return f.check == Check::ring || f.check == Check::drawnRows; },
+            c.ringFault);
     }
 }
 

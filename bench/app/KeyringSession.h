@@ -10,18 +10,20 @@
 #include <QEventLoop>
 
 #include <memory>
+#include <optional>
 
 namespace startbench {
 
-// False when the keyring refused it (or there is none).
-inline bool saveInKeyring(const QString& origin, const SessionTokens& tokens) {
+// False when the keyring refused it (or there is none). Without tokens, the item goes: a start
+// for that origin is then a signed-out one.
+inline bool saveInKeyring(const QString& origin, const std::optional<SessionTokens>& tokens) {
     BundleSettings settings;
     settings.apiOriginText = origin;
     auto storage = std::make_shared<KeychainTokenStorage>(BrindlecotApp::keychainService(settings.storageOrigin()));
     bool done = false;
     bool saved = false;
     QEventLoop loop;
-    [](std::shared_ptr<KeychainTokenStorage> into, SessionTokens value, bool* ended, bool* ok,
+    [](std::shared_ptr<KeychainTokenStorage> into, std::optional<SessionTokens> value, bool* ended, bool* ok,
        QEventLoop* waiting) -> QCoro::Task<void> {
         try {
             co_await into->save(value);

@@ -1,12 +1,13 @@
 // Start-up timed by what the X server shows: each program is started as its own process on
 // the display of $DISPLAY (run it under xvfb-run), and every change of the screen it makes is
-// read back from the server (XDamage on the root window, the whole screen read after each
-// damage), until the program has painted what it was asked for and the screen has stayed
-// still for half a second; then the program is ended. A start's time is process start to the
-// first frame that shows what the screen settled on.
+// read back from the server (XDamage on the root window: only the damaged parts are read into
+// a copy of the screen, and a frame is dated when its damage arrived, not once it has been
+// read), until the program has painted what it was asked for and the screen has stayed still
+// for half a second; then the program is ended. A start's time is process start to the first
+// frame that shows what the screen settled on.
 // - floor: a window of the main window's size with one label;
-// - window: the application signed out, pointed at a loopback origin where nothing answers
-//   (its loading screen, then the sign-in view);
+// - window: the application signed out as a user starts it, pointed at the development
+//   backend with no session in the keyring (its loading screen, then the sign-in view);
 // - signIn: the same start, to the sign-in view;
 // - signedIn: the program itself with a stored session (the coach's) to the calendar with its
 //   answer counts, the development backend serving the demo club on loopback from a thread of
@@ -17,6 +18,12 @@
 // - signedIn120ms: the same through a relay that holds each chunk 60 ms each way. Its
 //   requests went in "signedIn120ms_waves" waves (one wave: what is sent before an answer is
 //   needed); "signedIn_requests" counts a start's requests.
+// On the private Secret Service, a monitor of the session bus counts the keyring writes each
+// signed-in start made: "signedIn_keyring_writes" of the starts after the run's first (their
+// median and "..._max"; the first finds no access item yet and is
+// "signedIn_first_keyring_writes"), and of those by item ("..._session_writes",
+// "..._access_writes"; the goal: the renewed session once, nothing else), the same for
+// "signedIn120ms" (another origin: items of its own).
 // The rounds interleave the three (BRINDLECOT_BENCH_ROUNDS, three by default); the counters
 // are the medians of the rounds in milliseconds, the ratios against the floor (goals: at
 // most 1.3 for the window, at most 2 for the sign-in view; the calendar against the first
@@ -28,6 +35,7 @@
 // BRINDLECOT_BENCH_FRAMES set to a folder, each start's first frames are kept there.
 #include "DevBackend.h"
 #include "KeyringSession.h"
+#include "KeyringWrites.h"
 
 #include "api/BundleSettings.h"
 #include "api/KeychainTokenStorage.h"
@@ -57,6 +65,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <cstring>
@@ -82,6 +91,7 @@ struct PixelStart {
     double settled = -1; // the first frame that shows what the screen settled on
     bool firstBlank = false;
     int between = 0; // different frames shown after the first and before the settled one
+    qint64 pid = 0;
 };
 
 // The display's root window, read whole after each change.
@@ -93,6 +103,15 @@ public:
             return;
         int error = 0;
         if (!XDamageQueryExtension(m_display, &m_damageEvent, &error)) {
+            XCloseDisplay(m_display);
+            m_display = nullptr;
+            return;
+        }
+        int fixesError = 0;
+        int major = 2;
+        int minor = 0;
+        if (!XFixesQueryExtension(m_display, &m_fixesEvent, &fixesError) ||
+            !XFixesQueryVersion(m_display, &major, &minor) || major < 2) {
             XCloseDisplay(m_display);
             m_display = nullptr;
             return;
@@ -129,15 +148,22 @@ public:
         return pixels;
     }
 
-    // Watches the screen while `running` holds, calling `changed` with each new picture.
-    template <class Running, class Changed> void watch(Running running, Changed changed) {
+    // Watches the screen while `running` holds, calling `changed` with each new picture and
+    // when its damage arrived (`clock`'s nanoseconds). Only the damaged parts are read, into a
+    // copy of the screen: reading all of it after each damage would cost the server and this
+    // process as much as the programs measured, on the same cores.
+    template <class Running, class Changed>
+    void watch(const QElapsedTimer& clock, Running running, Changed changed) {
+        std::vector<quint32> screen = read();
         const Damage damage = XDamageCreate(m_display, m_root, XDamageReportNonEmpty);
+        const XserverRegion parts = XFixesCreateRegion(m_display, nullptr, 0);
         XSync(m_display, False);
         pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
         while (running()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             if (XPending(m_display) == 0 && poll(&fd, 1, 5) <= 0)
                 continue;
+            const qint64 arrived = clock.nsecsElapsed();
             bool damaged = false;
             while (XPending(m_display) > 0) {
                 XEvent event;
@@ -146,9 +172,16 @@ public:
             }
             if (!damaged)
                 continue;
-            XDamageSubtract(m_display, damage, None, None);
-            changed(read());
+            XDamageSubtract(m_display, damage, None, parts);
+            int count = 0;
+            XRectangle* rectangles = XFixesFetchRegion(m_display, parts, &count);
+            for (int i = 0; i < count; ++i)
+                readInto(screen, rectangles[i]);
+            if (rectangles)
+                XFree(rectangles);
+            changed(screen, arrived);
         }
+        XFixesDestroyRegion(m_display, parts);
         XDamageDestroy(m_display, damage);
         XSync(m_display, False);
     }
@@ -157,9 +190,31 @@ public:
     int height() const { return m_height; }
 
 private:
+    void readInto(std::vector<quint32>& screen, const XRectangle& part) const {
+        const int left = std::clamp(int(part.x), 0, m_width);
+        const int top = std::clamp(int(part.y), 0, m_height);
+        const int width = std::min(int(part.width), m_width - left);
+        const int height = std::min(int(part.height), m_height - top);
+        if (width <= 0 || height <= 0)
+            return;
+        XImage* image = XGetImage(m_display, m_root, left, top, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image)
+            return;
+        for (int y = 0; y < height; ++y) {
+            quint32* row = screen.data() + size_t(top + y) * size_t(m_width) + size_t(left);
+            for (int x = 0; x < width; ++x)
+                row[x] = (image->bits_per_pixel == 32
+                              ? reinterpret_cast<const quint32*>(image->data + qsizetype(y) * image->bytes_per_line)[x]
+                              : quint32(XGetPixel(image, x, y))) &
+                         0xFFFFFFu;
+        }
+        XDestroyImage(image);
+    }
+
     Display* m_display = nullptr;
     Window m_root = 0;
     int m_damageEvent = 0;
+    int m_fixesEvent = 0;
     int m_width = 0;
     int m_height = 0;
 };
@@ -221,7 +276,9 @@ PixelStart startOnce(ScreenReader& screen, const QString& program, const QProces
     process.start(program, {});
     if (!process.waitForStarted(10000))
         return start;
+    start.pid = process.processId();
     screen.watch(
+        timer,
         [&] {
             printed += process.readAllStandardOutput();
             if (!painted && printed.contains("first-paint-ms")) {
@@ -231,8 +288,8 @@ PixelStart startOnce(ScreenReader& screen, const QString& program, const QProces
             const bool settled = painted && still.elapsed() > 500;
             return process.state() == QProcess::Running && !settled && timer.elapsed() < 30000;
         },
-        [&](std::vector<quint32> pixels) {
-            const double at = double(timer.nsecsElapsed()) / 1e9;
+        [&](const std::vector<quint32>& pixels, qint64 arrived) {
+            const double at = double(arrived) / 1e9;
             const size_t hash = hashOf(pixels);
             if (hash == emptyHash || (!frames.empty() && frames.back().hash == hash))
                 return;
@@ -277,8 +334,6 @@ QProcessEnvironment environmentFor(const QMap<QString, QString>& values) {
     environment.insert("XDG_CACHE_HOME", home().path() + "/cache");
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("BRINDLECOT_BENCH_STAY", "1");
-    // Nothing answers there: the application shows its loading screen, then signs out.
-    environment.insert("BrindleAPIOrigin", "http://127.0.0.1:9");
     // Without a session bus, X11 would start one for the floor's menu-less window too.
     if (!environment.contains("DBUS_SESSION_BUS_ADDRESS"))
         environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
@@ -423,11 +478,13 @@ int wavesOf(const std::vector<qint64>& arrivals, qint64 roundTripMs) {
 }
 
 // Saves the session in the Secret Service under the program's service name for `origin`, as
-// its sign-in does; false when there is no keyring to save it in.
-bool saveInKeyring(const QString& origin, const QByteArray& session) {
+// its sign-in does (or, with none, removes it, as a sign-out does); false when there is no
+// keyring to save it in.
+bool saveInKeyring(const QString& origin, const std::optional<QByteArray>& session) {
     if (qgetenv("BC_SECRET_SERVICE") != "1" || !KeychainTokenStorage::hasSessionBus())
         return false;
-    return startbench::saveInKeyring(origin, coding::decode<SessionTokens>(session, coding::file()));
+    return startbench::saveInKeyring(
+        origin, session ? std::optional(coding::decode<SessionTokens>(*session, coding::file())) : std::nullopt);
 }
 
 // A start that failed on a display that was there fails the run (and so its smoke test).
@@ -454,12 +511,20 @@ void BM_PixelStart(benchmark::State& state) {
         QString program;
         QProcessEnvironment environment;
     };
+    BackendThread backend;
+    // Signed out as a user is: the live backend's origin, no session kept for it.
+    const QString liveOrigin = backend.origin(false);
     const std::vector<Case> cases{
         {"floor", QStringLiteral(BC_FLOOR_WINDOW_PATH), environmentFor({})},
-        {"window", QStringLiteral(BC_BRINDLECOT_PATH), environmentFor({{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "window"}})},
-        {"signIn", QStringLiteral(BC_BRINDLECOT_PATH), environmentFor({{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "signIn"}})},
+        {"window", QStringLiteral(BC_BRINDLECOT_PATH),
+         environmentFor({{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "window"}, {"BrindleAPIOrigin", liveOrigin}})},
+        {"signIn", QStringLiteral(BC_BRINDLECOT_PATH),
+         environmentFor({{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "signIn"}, {"BrindleAPIOrigin", liveOrigin}})},
     };
-    BackendThread backend;
+    // The keyring writes of each signed-in start, where the Secret Service is the private one.
+    std::unique_ptr<startbench::KeyringWrites> keyringWrites;
+    if (qgetenv("BC_SECRET_SERVICE") == "1" && KeychainTokenStorage::hasSessionBus())
+        keyringWrites = std::make_unique<startbench::KeyringWrites>();
     const QString tokenFile = home().path() + QStringLiteral("/session.json");
     // Each signed-in start renews its tokens: it gets a session of its own, in the Secret
     // Service when there is one (the program itself then starts), else in a file that
@@ -496,6 +561,8 @@ void BM_PixelStart(benchmark::State& state) {
     all.push_back({"signedIn", QStringLiteral(BC_SIGNED_IN_PATH), {}});
     all.push_back({"signedIn120ms", QStringLiteral(BC_SIGNED_IN_PATH), {}});
     std::map<std::string, std::vector<double>> requests, waves;
+    // Of each signed-in start, in order, by case (each case's origin has keyring items of its own).
+    std::map<std::string, std::vector<startbench::KeyringWrites::Counts>> written;
     std::map<std::string, std::vector<double>> settled, first, between;
     int blank = 0, failed = 0, appStarts = 0;
     for (auto _ : state) {
@@ -512,6 +579,8 @@ void BM_PixelStart(benchmark::State& state) {
                     }
                     std::tie(program, environment) = *made;
                     backend.startCounting();
+                } else if (std::string(c.name) != "floor") {
+                    saveInKeyring(liveOrigin, std::nullopt);
                 }
                 const PixelStart start = startOnce(screen, program, environment);
                 if (signedInCase) {
@@ -527,6 +596,8 @@ void BM_PixelStart(benchmark::State& state) {
                             std::fprintf(stderr, "  %6lld ms %s\n", static_cast<long long>(arrived[i]),
                                          qPrintable(paths[i]));
                     }
+                    if (keyringWrites && keyringWrites->ok() && start.pid > 0 && realKeyring.value_or(false))
+                        written[c.name].push_back(keyringWrites->of(pid_t(start.pid)));
                     requests[c.name].push_back(double(arrived.size()));
                     waves[c.name].push_back(wavesOf(arrived, 120));
                 }
@@ -557,6 +628,23 @@ void BM_PixelStart(benchmark::State& state) {
     // Against the first painted window, as a person sees the two starts side by side.
     if (const double window = median(first["window"]); window > 0)
         state.counters["signedIn_vs_first_window"] = median(settled["signedIn"]) / window;
+    // The same ratio round by round: the lowest, the median, the highest, and in how many rounds
+    // it stayed within 2 (the goal: at the median and in most rounds).
+    {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < std::min(settled["signedIn"].size(), first["window"].size()); ++i)
+            if (first["window"][i] > 0)
+                ratios.push_back(settled["signedIn"][i] / first["window"][i]);
+        std::sort(ratios.begin(), ratios.end());
+        if (!ratios.empty()) {
+            state.counters["signedIn_vs_first_window_round_min"] = ratios.front();
+            state.counters["signedIn_vs_first_window_round_median"] = median(ratios);
+            state.counters["signedIn_vs_first_window_round_max"] = ratios.back();
+            state.counters["signedIn_vs_first_window_rounds_within_2"] =
+                double(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r <= 2.0; }));
+            state.counters["rounds"] = double(ratios.size());
+        }
+    }
     if (floor > 0)
         state.counters["signedIn_vs_floor"] = median(settled["signedIn"]) / floor;
     state.counters["signedIn_frames_between"] = median(between["signedIn"]);
@@ -564,6 +652,28 @@ void BM_PixelStart(benchmark::State& state) {
     // The requests of a signed-in start, and in how many waves they went at a 120 ms round trip.
     state.counters["signedIn_requests"] = median(requests["signedIn"]);
     state.counters["signedIn120ms_waves"] = median(waves["signedIn120ms"]);
+    // What the signed-in starts wrote to the keyring: each case's first, then the median of the rest.
+    for (const auto& [name, starts] : written) {
+        const auto item = [](const startbench::KeyringWrites::Counts& counts, const char* account) {
+            const auto found = counts.created.find(account);
+            return found == counts.created.end() ? 0 : found->second;
+        };
+        state.counters[name + "_first_keyring_writes"] = starts.front().all();
+        std::vector<double> all, session, access;
+        for (size_t i = 1; i < starts.size(); ++i) {
+            all.push_back(starts[i].all());
+            session.push_back(item(starts[i], "mobile-session"));
+            access.push_back(item(starts[i], "local-video-access"));
+        }
+        if (!all.empty()) {
+            state.counters[name + "_keyring_writes"] = median(all);
+            state.counters[name + "_keyring_writes_max"] = *std::max_element(all.begin(), all.end());
+            state.counters[name + "_session_writes"] = median(session);
+            state.counters[name + "_access_writes"] = median(access);
+        }
+    }
+    if (keyringWrites && !keyringWrites->ok())
+        std::fprintf(stderr, "keyring writes: the session bus refused a monitor; not counted\n");
     state.counters["blank_first_frames"] = blank;
     state.counters["app_starts"] = appStarts;
     if (failed > 0) {

@@ -128,10 +128,24 @@ QCoro::Task<std::optional<Outcome>> RememberedItem::write(std::optional<QByteArr
     const std::shared_ptr<Known> known = m_known;
     if (known->known && known->data == data)
         co_return Outcome{};
+    // The newest write still out already writes these bytes: its outcome is this one's.
+    if (known->writing.isValid() && !known->writing.isFinished() && known->writingData == data) {
+        const SharedTask<std::optional<Outcome>> writing = known->writing;
+        co_return co_await writing.result();
+    }
     const quint64 stamp = ++known->writes;
     known->known = false;
     Request request{data ? Operation::write : Operation::remove, m_service, m_key, data.value_or(QByteArray())};
-    std::optional<Outcome> outcome = co_await m_runner(std::move(request), m_timeout);
+    known->writingData = data;
+    known->writing = SharedTask<std::optional<Outcome>>(store(known, m_runner, std::move(request), m_timeout, stamp, data));
+    const SharedTask<std::optional<Outcome>> writing = known->writing;
+    co_return co_await writing.result();
+}
+
+QCoro::Task<std::optional<Outcome>> RememberedItem::store(std::shared_ptr<Known> known, Runner runner, Request request,
+                                                          std::optional<std::chrono::milliseconds> timeout,
+                                                          quint64 stamp, std::optional<QByteArray> data) {
+    std::optional<Outcome> outcome = co_await runner(std::move(request), timeout);
     if (outcome && !data && outcome->error == QKeychain::EntryNotFound)
         outcome->error = QKeychain::NoError;
     if (known->writes == stamp && outcome && outcome->error == QKeychain::NoError) {

@@ -48,7 +48,9 @@ using Runner =
 // its answer instead of asking again, unless a write started meanwhile); a write of what the
 // item is known to hold (or a removal of an item known to be absent) asks nothing. Anything
 // that leaves the item's content in doubt (a failure, a store that did not answer in time)
-// forgets it, so the next read asks again and the next write writes. The bytes are kept only in this process's memory.
+// forgets it, so the next read asks again and the next write writes. A write of what the newest
+// write still out is writing waits for that one instead of writing it again. The bytes are kept
+// only in this process's memory.
 class RememberedItem {
 public:
     RememberedItem(QString service, QString key, std::optional<std::chrono::milliseconds> timeout = std::nullopt,
@@ -68,7 +70,12 @@ private:
         quint64 writes = 0;             // writes started, so a read or write overtaken by a later one leaves memory be
         SharedTask<std::optional<Outcome>> reading; // the read out at the store, if any
         quint64 readingAfter = 0;                   // `writes` when it was started
+        SharedTask<std::optional<Outcome>> writing; // the newest write, while it is out
+        std::optional<QByteArray> writingData;
     };
+    static QCoro::Task<std::optional<Outcome>> store(std::shared_ptr<Known> known, Runner runner, Request request,
+                                                     std::optional<std::chrono::milliseconds> timeout, quint64 stamp,
+                                                     std::optional<QByteArray> data);
     static QCoro::Task<std::optional<Outcome>> ask(std::shared_ptr<Known> known, Runner runner, Request request,
                                                    std::optional<std::chrono::milliseconds> timeout);
     QString m_service;

@@ -19,6 +19,11 @@ struct LocalVideoGrant {
     // How long after the confirmation a grant opens local material.
     static constexpr std::chrono::seconds freshnessWindow{86400};
 
+    // A confirmation within this time of the stored one keeps the stored grant as it is: every
+    // start confirms each listed event again, and restamping them would rewrite the keyring item
+    // on every start. The window then runs from a confirmation at most this much older.
+    static constexpr std::chrono::seconds renewalInterval{3600};
+
     QString id() const { return accountID + u':' + teamID + u':' + eventID; }
 
     // Fresh for `sessionAccountID` at `now`: same account, not dated in the future and

@@ -151,10 +151,18 @@ QCoro::Task<void> LocalVideoLibrary::writeGrants(std::shared_ptr<GrantBatch> bat
                 asked.failure = std::make_exception_ptr(Failure(Failure::Case::accessDenied));
                 continue;
             }
-            state.grants.removeIf([&](const LocalVideoGrant& g) {
+            const QDateTime now = now_();
+            const auto same = [&](const LocalVideoGrant& g) {
                 return g.accountID == asked.accountID && g.teamID == asked.teamID && g.eventID == asked.eventID;
-            });
-            state.grants.append(LocalVideoGrant{asked.accountID, asked.teamID, asked.eventID, asked.eventTitle, now_()});
+            };
+            if (std::count_if(state.grants.cbegin(), state.grants.cend(), same) == 1) {
+                const LocalVideoGrant& held = *std::find_if(state.grants.cbegin(), state.grants.cend(), same);
+                if (held.eventTitle == asked.eventTitle && held.verifiedAt.isValid() && held.verifiedAt <= now &&
+                    held.verifiedAt.secsTo(now) < LocalVideoGrant::renewalInterval.count())
+                    continue;
+            }
+            state.grants.removeIf(same);
+            state.grants.append(LocalVideoGrant{asked.accountID, asked.teamID, asked.eventID, asked.eventTitle, now});
             changed = true;
         }
         if (changed)

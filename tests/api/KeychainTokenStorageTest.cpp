@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <iostream>
+#include <vector>
 #include <gtest/gtest.h>
 
 using testsupport::await;
@@ -100,13 +101,17 @@ TEST(KeyringThread, AJobNoLongerAwaitedStillEndsBeforeTheNextOne) {
 
 namespace {
 
-// A store that answers every job a turn of the event loop later, counting the reads it gets.
+// A store that answers every job a turn of the event loop later, counting the reads and the
+// writes it gets.
 struct LaterAnsweringStore {
     std::shared_ptr<int> reads = std::make_shared<int>(0);
+    std::shared_ptr<int> writes = std::make_shared<int>(0);
     keyring::Runner runner() const {
-        return [reads = reads](keyring::Request request, std::optional<std::chrono::milliseconds>) {
+        return [reads = reads, writes = writes](keyring::Request request, std::optional<std::chrono::milliseconds>) {
             if (request.operation == keyring::Operation::read)
                 ++*reads;
+            else
+                ++*writes;
             return answer(request.operation == keyring::Operation::read ? QByteArray("held") : QByteArray());
         };
     }
@@ -145,6 +150,43 @@ TEST(RememberedItem, AReadWhileTheFirstIsOutSharesItsAnswerUnlessAWriteCameBetwe
         EXPECT_EQ(firstRead->data, "held");
         EXPECT_EQ(secondRead->data, "held");
         EXPECT_EQ(*store.reads, row.reads);
+    }
+}
+
+// A write of the bytes the newest write still out is writing (a start's renewed session, then
+// the same session saved again once the account is confirmed) shares that write; a write of
+// other bytes in between makes it a write of its own, so the last bytes asked for are stored.
+TEST(RememberedItem, AWriteOfWhatTheNewestWriteOutWritesSharesIt) {
+    const struct {
+        const char* name;
+        std::vector<QByteArray> written; // started one after another, none awaited
+        int writes;
+    } rows[] = {
+        {"the same bytes twice", {"renewed", "renewed"}, 1},
+        {"three times", {"renewed", "renewed", "renewed"}, 1},
+        {"other bytes between", {"renewed", "other", "renewed"}, 3},
+        {"two different", {"renewed", "other"}, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LaterAnsweringStore store;
+        keyring::RememberedItem item(QStringLiteral("service"), QStringLiteral("key"), std::nullopt, store.runner());
+        std::vector<QCoro::Task<std::optional<keyring::Outcome>>> writes;
+        for (const QByteArray& bytes : row.written)
+            writes.push_back(item.write(bytes));
+        for (auto& write : writes) {
+            const std::optional<keyring::Outcome> outcome = await(std::move(write));
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(outcome->error, QKeychain::NoError);
+        }
+        EXPECT_EQ(*store.writes, row.writes);
+        // Known once written: the same bytes again ask nothing, the last ones are what it holds.
+        await(item.write(row.written.back()));
+        EXPECT_EQ(*store.writes, row.writes);
+        const std::optional<keyring::Outcome> read = await(item.read());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->data, row.written.back());
+        EXPECT_EQ(*store.reads, 0);
     }
 }
 

@@ -150,6 +150,46 @@ TEST_F(LocalVideoGrants, RecordingRenewsOneGrantAndRefusesAnotherAccount) {
     EXPECT_EQ(access->saves, saves);
 }
 
+// Every start confirms the listed events again: a grant confirmed less than an hour before is
+// kept as it is and nothing is written; an older one, another title, a confirmation dated in the
+// future or two stored grants of one event are written anew, stamped now.
+TEST_F(LocalVideoGrants, ConfirmingAgainWithinTheHourKeepsTheGrantAndWritesNothing) {
+    const struct {
+        const char* name;
+        qint64 storedAgeSeconds; // negative: dated in the future
+        const char* title;
+        int storedCopies;
+        bool written;
+    } rows[] = {
+        {"ten minutes later", 600, "Training", 1, false},
+        {"just within the hour", 3599, "Training", 1, false},
+        {"an hour later", 3600, "Training", 1, true},
+        {"a day later", 90000, "Training", 1, true},
+        {"another title", 600, "Training (moved)", 1, true},
+        {"dated in the future", -60, "Training", 1, true},
+        {"stored twice", 600, "Training", 2, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const LocalVideoGrant stored = grant("A", "T", "E", grantsT0.addSecs(-row.storedAgeSeconds));
+        access->state = {QStringLiteral("A"), {grant("A", "T", "F", grantsT0)}};
+        for (int i = 0; i < row.storedCopies; ++i)
+            access->state.grants.append(stored);
+        const LocalVideoAccessState before = access->state;
+        const int saves = access->saves;
+        await(library.recordGrant("A", "T", "E", QString::fromUtf8(row.title)));
+        if (!row.written) {
+            EXPECT_EQ(access->saves, saves);
+            EXPECT_EQ(access->state, before);
+            continue;
+        }
+        EXPECT_EQ(access->saves, saves + 1);
+        ASSERT_EQ(access->state.grants.size(), 2);
+        EXPECT_EQ(access->state.grants[0].eventID, "F");
+        EXPECT_EQ(access->state.grants[1], (LocalVideoGrant{"A", "T", "E", QString::fromUtf8(row.title), grantsT0}));
+    }
+}
+
 TEST_F(LocalVideoGrants, RevokingRemovesTheBoundAccountsGrantsOfTheEventAcrossTeams) {
     access->state = {std::nullopt,
                      {grant("A", "T1", "E", grantsT0), grant("A", "T2", "E", grantsT0), grant("B", "T1", "E", grantsT0),

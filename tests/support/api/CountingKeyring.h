@@ -3,6 +3,7 @@
 // them on to the real store, or answers writes and removals with a failure of its own.
 #include "api/KeyringThread.h"
 
+#include <map>
 #include <memory>
 
 namespace testsupport {
@@ -12,6 +13,7 @@ public:
     struct Counts {
         int reads = 0;
         int writes = 0; // writes and removals
+        std::map<QString, int> writesOf; // by item (the account under the service)
         std::optional<QKeychain::Error> failWrites;
     };
 
@@ -19,8 +21,10 @@ public:
         return [counts = m_counts](keyring::Request request, std::optional<std::chrono::milliseconds> timeout) {
             if (request.operation == keyring::Operation::read)
                 ++counts->reads;
-            else
+            else {
                 ++counts->writes;
+                ++counts->writesOf[request.key];
+            }
             if (request.operation != keyring::Operation::read && counts->failWrites)
                 return failed(*counts->failWrites);
             return keyring::run(std::move(request), timeout);

@@ -64,6 +64,9 @@ public:
     // Where the surface draws its keyboard ring now, in the surface; empty while it draws none.
     // By default the current row's rectangle while the surface has the keyboard.
     virtual QRect drawnRingRect() const;
+    // Whether its keyboard ring goes round the whole surface while it has the keyboard, the
+    // current row marked inside it where drawnRingRect() says (a table: its current cell).
+    virtual bool ringsWholeSurface() const { return false; }
     virtual QString drawnRowName(int row) const = 0;
     virtual QString drawnRowDescription(int row) const;
     virtual RowState drawnRowState(int row) const;

@@ -67,7 +67,8 @@ private:
     BCPaintedTable* m_table;
 };
 
-BCPaintedTable::BCPaintedTable(QWidget* parent, Shape shape) : QAbstractScrollArea(parent), m_shape(shape) {
+BCPaintedTable::BCPaintedTable(QWidget* parent, Shape shape)
+    : QAbstractScrollArea(parent), BCDrawnRows(this), m_shape(shape) {
     installAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBar(new PaintedScrollBar(Qt::Vertical));
@@ -78,7 +79,7 @@ BCPaintedTable::BCPaintedTable(QWidget* parent, Shape shape) : QAbstractScrollAr
     m_headerPart->setMouseTracking(true); // the drag cursor over a title's edge
     // The style marks the current cell under the keyboard (its focus frame) as in the kit's tables.
     setProperty("bc.currentCellFrame", true);
-    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, drawnRowsLife(), [this] {
         forgetMeasures();
         layOut();
         viewport()->update();
@@ -87,11 +88,10 @@ BCPaintedTable::BCPaintedTable(QWidget* parent, Shape shape) : QAbstractScrollAr
 }
 
 BCPaintedTable::~BCPaintedTable() {
-    // Nothing calls into the table from here on: its parts go after this destructor.
+    // Nothing calls into the table from here on (the model's and the environment's signals end
+    // with its life): its parts go after this destructor.
+    retireDrawnRows();
     m_headerPart->release();
-    if (m_model)
-        disconnect(m_model, nullptr, this, nullptr);
-    disconnect(&BCEnvironment::instance(), nullptr, this, nullptr);
     dropAccessibleParts();
     releaseAccessible();
 }
@@ -102,7 +102,7 @@ QWidget* BCPaintedTable::header() const {
 
 void BCPaintedTable::setTableModel(QAbstractItemModel* model) {
     if (m_model)
-        disconnect(m_model, nullptr, this, nullptr);
+        disconnect(m_model, nullptr, drawnRowsLife(), nullptr);
     m_model = model;
     dropAccessibleParts();
     forgetMeasures();
@@ -110,11 +110,12 @@ void BCPaintedTable::setTableModel(QAbstractItemModel* model) {
     m_currentColumn = 0;
     m_hover = {-1, -1};
     if (model) {
-        connect(model, &QAbstractItemModel::modelReset, this, &BCPaintedTable::renew);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &BCPaintedTable::renew);
-        connect(model, &QAbstractItemModel::dataChanged, this,
+        QObject* life = drawnRowsLife();
+        connect(model, &QAbstractItemModel::modelReset, life, [this] { renew(); });
+        connect(model, &QAbstractItemModel::layoutChanged, life, [this] { renew(); });
+        connect(model, &QAbstractItemModel::dataChanged, life,
                 [this](const QModelIndex& from, const QModelIndex& to) { cellsChanged(from, to); });
-        connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { m_headerPart->update(); });
+        connect(model, &QAbstractItemModel::headerDataChanged, life, [this] { m_headerPart->update(); });
     }
     layOut();
     viewport()->update();
@@ -398,6 +399,44 @@ int BCPaintedTable::keptLeft(int start, int width) const {
 QRect BCPaintedTable::cellRect(int row, int column) const {
     const int height = rowHeight();
     return {xOf(columnLeft(column), columnWidth(column)), row * height - verticalOffset(), columnWidth(column), height};
+}
+
+int BCPaintedTable::drawnRowCount() const {
+    return m_model ? m_model->rowCount() : 0;
+}
+
+int BCPaintedTable::drawnRowIndex(const QString& key) const {
+    bool number = false;
+    const int row = key.toInt(&number);
+    return number && row >= 0 && row < drawnRowCount() ? row : -1;
+}
+
+QRect BCPaintedTable::drawnRowRect(int row) const {
+    if (row < 0 || row >= drawnRowCount())
+        return {};
+    const QRect cell = cellRect(row, 0);
+    return QRect(0, cell.top(), viewport()->width(), cell.height()).translated(viewport()->pos());
+}
+
+QRect BCPaintedTable::drawnRingRect() const {
+    if (!hasFocus() || m_selectedRow < 0 || m_selectedRow >= drawnRowCount())
+        return {};
+    const QRect cell = cellRect(m_selectedRow, m_currentColumn) & viewport()->rect();
+    return cell.isEmpty() ? QRect() : cell.translated(viewport()->pos());
+}
+
+BCDrawnRows::RowState BCPaintedTable::drawnRowState(int row) const {
+    RowState state;
+    state.enabled = isEnabled();
+    state.selectable = true;
+    state.selected = row == m_selectedRow;
+    return state;
+}
+
+void BCPaintedTable::walkToDrawnRow(int row, Qt::FocusReason reason) {
+    if (!hasFocus())
+        setFocus(reason);
+    choose(row);
 }
 
 int BCPaintedTable::rowAt(int y) const {

@@ -9,10 +9,16 @@
 // tips on cut cells and titles, and the table assistive technologies read. A table made of it
 // gives its cells (the delegate, the rows' height) and its columns' widths.
 //
+// It is a surface of drawn rows of the kit (BCDrawnRows), read through that base as every other:
+// its rows, the selected row as the current one and the current cell as where it rings; it reads
+// its rows to assistive technologies as a table of its own (BCPaintedTableAccessible.cpp).
+//
 // Nothing calls into a table once its destruction has begun: its header, its accessible parts,
 // its model's and the environment's signals are let go as the base's destructor starts, before
 // its parts go (after it), so a paint, a deactivation or an assistive technology's question
 // that reaches them then finds no table.
+#include "design/BCDrawnRows.h"
+
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -33,7 +39,7 @@ class QPainter;
 class QPixmap;
 class BCPaintedTableAccessible;
 
-class BCPaintedTable : public QAbstractScrollArea {
+class BCPaintedTable : public QAbstractScrollArea, public BCDrawnRows {
     Q_OBJECT
 public:
     // How a table is made: its columns kept at the start edge while the rest scrolls, whether
@@ -123,6 +129,25 @@ public:
     // A title's text at `width`, elided as the item views' header elides it: the same few at
     // every paint, shaped once.
     static QString elidedTitle(const QString& text, const QFont& font, const QFontMetrics& metrics, int width);
+
+    // --- As a surface of drawn rows -------------------------------------------------------------
+    int drawnRowCount() const override;
+    // A row is its place in the model: the table's parts are kept by it until the rows change.
+    QString drawnRowKey(int row) const override { return QString::number(row); }
+    int drawnRowIndex(const QString& key) const override;
+    // The row across the viewport, in the table.
+    QRect drawnRowRect(int row) const override;
+    int currentDrawnRow() const override { return m_selectedRow; }
+    // The current cell, as far as it is in view, while the table has the keyboard; the ring goes
+    // round the whole table, as round the kit's item tables.
+    QRect drawnRingRect() const override;
+    bool ringsWholeSurface() const override { return true; }
+    // The row's cells that say something, as assistive technologies read the row.
+    QString drawnRowName(int row) const override;
+    RowState drawnRowState(int row) const override;
+    bool offersRowAccessibles() const override { return false; }
+    // The keyboard on the table and `row` chosen, as the arrows choose it.
+    void walkToDrawnRow(int row, Qt::FocusReason reason) override;
 
 signals:
     // A person chose `row` by a click or a key (it is selected already).

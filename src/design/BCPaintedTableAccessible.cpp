@@ -17,6 +17,12 @@
 
 namespace {
 
+// What the item views' cells say: the accessible text where the model gives one, else the shown text.
+QString cellText(const QModelIndex& index) {
+    const QVariant own = index.data(Qt::AccessibleTextRole);
+    return own.isValid() ? own.toString() : index.data(Qt::DisplayRole).toString();
+}
+
 // One element of the table for assistive technologies: a column's title (row -1), a row (column
 // -1) or a cell, read from the model when asked.
 class PartAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
@@ -64,13 +70,7 @@ public:
             return t == QAccessible::Name ? model->headerData(m_column, Qt::Horizontal, Qt::DisplayRole).toString()
                                           : QString();
         if (m_column < 0) {
-            if (t != QAccessible::Name)
-                return {};
-            QStringList cells;
-            for (int column = 0; column < model->columnCount(); ++column)
-                if (const QString cell = cellText(model->index(m_row, column)); !cell.isEmpty())
-                    cells.append(cell);
-            return cells.join(QStringLiteral(", "));
+            return t == QAccessible::Name ? m_table->drawnRowName(m_row) : QString();
         }
         const QModelIndex index = model->index(m_row, m_column);
         if (t == QAccessible::Name)
@@ -137,12 +137,6 @@ public:
     }
 
 private:
-    // What the item views' cells say: the accessible text where the model gives one, else the shown text.
-    static QString cellText(const QModelIndex& index) {
-        const QVariant own = index.data(Qt::AccessibleTextRole);
-        return own.isValid() ? own.toString() : index.data(Qt::DisplayRole).toString();
-    }
-
     QPointer<BCPaintedTable> m_table;
     int m_row;
     int m_column;
@@ -256,6 +250,16 @@ QAccessibleInterface* paintedTableFactory(const QString& key, QObject* object) {
 }
 
 } // namespace
+
+QString BCPaintedTable::drawnRowName(int row) const {
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return {};
+    QStringList cells;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        if (const QString cell = cellText(m_model->index(row, column)); !cell.isEmpty())
+            cells.append(cell);
+    return cells.join(QStringLiteral(", "));
+}
 
 void BCPaintedTable::installAccessibility() {
     static std::once_flag once;

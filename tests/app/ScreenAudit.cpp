@@ -1,5 +1,6 @@
 #include "ScreenAudit.h"
 
+#include "design/BCPaintedTable.h"
 #include "design/BCDrawnRows.h"
 
 #include "app/ui/AppStack.h"
@@ -11,8 +12,6 @@
 #include "design/BCReadingOrder.h"
 #include "design/BCStockStyle.h"
 #include "design/BCSurface.h"
-#include "events/desktop/DesktopCalendarTable.h"
-#include "members/DesktopRosterTable.h"
 #include "support/ui/PageChecks.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
@@ -209,9 +208,7 @@ bool isViewport(const QWidget* w) {
     auto* area = w && w->parentWidget() ? qobject_cast<const QAbstractScrollArea*>(w->parentWidget()) : nullptr;
     // A table drawn by one surface scrolls its header's titles sideways with its rows, as an
     // item view's header scrolls in its own viewport.
-    if (auto* surface = qobject_cast<const DesktopCalendarTable*>(area); surface && surface->header() == w)
-        return true;
-    if (auto* surface = qobject_cast<const DesktopRosterTable*>(area); surface && surface->header() == w)
+    if (auto* surface = qobject_cast<const BCPaintedTable*>(area); surface && surface->header() == w)
         return true;
     return area && area->viewport() == w;
 }
@@ -557,13 +554,10 @@ void Auditor::checkTexts(QWidget* window) {
                       QStringLiteral("needs %1×%2, has %3×%4").arg(needs).arg(tall).arg(room).arg(button->height()));
             else if (const QWidget* clip = clippingAncestor(button, window, QSize(needs, tall)))
                 fault(Check::text, button, QStringLiteral("cut off by %1").arg(describe(clip)));
-        } else if (qobject_cast<DesktopCalendarTable*>(w) || qobject_cast<DesktopRosterTable*>(w)) {
+        } else if (auto* surface = qobject_cast<BCPaintedTable*>(w)) {
             // The same for a table drawn by one surface: each cell in view against what its
             // contents need, as the surface measures them.
-            const auto cells = [&](auto* surface) {
-                QAbstractItemModel* model = surface->model();
-                if (!model)
-                    return;
+            if (QAbstractItemModel* model = surface->model()) {
                 const QRect port = surface->viewport()->rect();
                 const int rows = std::min(model->rowCount(), 60);
                 for (int row = 0; row < rows; ++row)
@@ -581,11 +575,7 @@ void Auditor::checkTexts(QWidget* window) {
                                       .arg(row).arg(column).arg(shortText(text))
                                       .arg(needs.width()).arg(needs.height()).arg(cell.width()).arg(cell.height()));
                     }
-            };
-            if (auto* calendar = qobject_cast<DesktopCalendarTable*>(w))
-                cells(calendar);
-            else
-                cells(qobject_cast<DesktopRosterTable*>(w));
+            }
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             // A cell's text fits when its delegate's size for it (what it paints, as the
             // columns are fitted by) fits the cell, or the cell carries it as its tool tip.
@@ -1152,9 +1142,11 @@ void Auditor::checkRing(QWidget* window, QWidget* focus) {
             target = up;
     if (!target)
         target = focus;
-    // A surface that draws its rows (BCDrawnRows) rings the one with the keyboard, where it says.
+    // A surface that draws its rows (BCDrawnRows) rings the one with the keyboard, where it says
+    // (or itself whole, as a table does, its current cell marked inside).
     std::optional<QRect> part;
-    if (const BCDrawnRows* rows = BCDrawnRows::of(target); rows && !rows->drawnRingRect().isEmpty())
+    if (const BCDrawnRows* rows = BCDrawnRows::of(target);
+        rows && !rows->ringsWholeSurface() && !rows->drawnRingRect().isEmpty())
         part = rows->drawnRingRect();
     if (covered(target, window, part.value_or(target->rect())))
         return;

@@ -10,10 +10,9 @@
 // view's start edge: its left, or its right where the view lays out right to left.
 #include "ScreenAudit.h"
 
+#include "design/BCPaintedTable.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCKeptColumn.h"
-#include "events/desktop/DesktopCalendarTable.h"
-#include "members/DesktopRosterTable.h"
 #include "reports/desktop/ReportGrid.h"
 
 #include <QAbstractItemModel>
@@ -86,8 +85,9 @@ void screenAuditColumnsKeptAtStart(QWidget* window, const std::function<void(QWi
                                  rightToLeft ? QStringLiteral("right, right to left") : QStringLiteral("left")));
         sideways->setValue(was);
     }
-    // The drawn roster keeps its number and name itself: drawn and hit at the same start edge.
-    for (DesktopRosterTable* roster : window->findChildren<DesktopRosterTable*>()) {
+    // A drawn table keeps its first columns itself (the roster its number and name): drawn and hit
+    // at the same start edge.
+    for (BCPaintedTable* roster : window->findChildren<BCPaintedTable*>()) {
         if (roster->window() != window || !roster->isVisible() || roster->horizontalScrollBar()->maximum() == 0)
             continue;
         QScrollBar* sideways = roster->horizontalScrollBar();
@@ -143,10 +143,8 @@ void Auditor::checkColumnsAtEdge(QWidget* window) {
                       .arg(model->headerData(last, Qt::Horizontal).toString())
                       .arg(right - room));
     };
-    for (DesktopCalendarTable* calendar : window->findChildren<DesktopCalendarTable*>())
-        surfaceCheck(calendar);
-    for (DesktopRosterTable* roster : window->findChildren<DesktopRosterTable*>())
-        surfaceCheck(roster);
+    for (BCPaintedTable* surface : window->findChildren<BCPaintedTable*>())
+        surfaceCheck(surface);
     QList<QTableView*> tables = window->findChildren<QTableView*>();
     if (auto* itself = qobject_cast<QTableView*>(window))
         tables.prepend(itself);

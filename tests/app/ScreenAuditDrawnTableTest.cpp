@@ -105,6 +105,78 @@ TEST_F(ScreenAuditDrawnTable, TheTableChecksFindTheirFaultsOnADrawnTable) {
     }
 }
 
+// A surface that marks, with the keyboard on it, a cell of the last row besides its current cell.
+class MarksAStrayCell : public DesktopCalendarTable {
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        DesktopCalendarTable::paintEvent(event);
+        if (!hasFocus() || !model())
+            return;
+        QPainter painter(viewport());
+        painter.setPen(QPen(Qt::blue, 2));
+        const int last = model()->rowCount() - 1;
+        painter.drawRect(cellRect(last, model()->columnCount() - 1).adjusted(2, 2, -3, -3));
+    }
+};
+
+// The naming check on drawn tables: the cell a table reports focused is the one it marks, as
+// the keyboard comes (its ring round the whole table is the table's, with or without a row
+// chosen) and as an arrow moves it, where the arrow scrolls the table sideways or the row it
+// chooses opens a pane beside it; a table that marks another cell is faulted. The ring and
+// drawn rows checks read the ring round the whole table as the table's and the current cell
+// inside it as its row's mark.
+TEST_F(ScreenAuditDrawnTable, TheFocusChecksFindTheCellADrawnTableMarks) {
+    struct Case {
+        const char* name;
+        QSize page;
+        int selected; // none: -1
+        bool paneOnChoice = false;
+        bool stray = false;
+        QString namedFault = {}; // empty: none
+        QString ringFault = {};  // of the ring and drawn rows checks; empty: none
+    };
+    const Case cases[] = {
+        {"no row chosen: the table rings itself", QSize(1100, 400), -1},
+        {"a row chosen", QSize(1100, 400), 1},
+        {"narrow: an arrow scrolls it sideways", QSize(260, 400), 2},
+        {"the row an arrow chooses opens or closes a pane beside it", QSize(1100, 400), -1, true},
+        {"a row chosen, another cell marked too", QSize(1100, 400), 1, false, true,
+         QStringLiteral("focused at"), QStringLiteral("draws its ring at")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QStandardItemModel> model = calendarRows(4);
+        auto page = std::make_unique<QWidget>();
+        auto* row = new QHBoxLayout(page.get());
+        row->setContentsMargins(0, 0, 0, 0);
+        DesktopCalendarTable* table = c.stray ? new MarksAStrayCell : new DesktopCalendarTable;
+        table->setAccessibleName(QStringLiteral("Events"));
+        table->setModel(model.get());
+        row->addWidget(table, 1);
+        if (c.paneOnChoice) {
+            auto* pane = new QLabel(QStringLiteral("The event"));
+            pane->setFixedWidth(320);
+            pane->hide();
+            row->addWidget(pane);
+            QObject::connect(table, &BCPaintedTable::rowChosen, pane, [pane] { pane->setVisible(!pane->isVisible()); });
+        }
+        page->resize(c.page);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        table->setSelectedRow(c.selected);
+        testsupport::ui::settle();
+        screenaudit::expectCaseFault(
+            page.get(), QSize(1280, 800), c.name, [](const screenaudit::Fault& f) { return f.check == Check::named; },
+            c.namedFault);
+        table->setSelectedRow(c.selected);
+        testsupport::ui::settle();
+        screenaudit::expectCaseFault(
+            page.get(), QSize(1280, 800), c.name,
+            [](const screenaudit::Fault& f) { return f.check == Check::ring || f.check == Check::drawnRows; },
+            c.ringFault);
+    }
+}
+
 // A surface that leaves the arrows unanswered: its selection never moves.
 class DeafToArrows : public DesktopCalendarTable {
 protected:

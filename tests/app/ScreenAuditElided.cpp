@@ -7,10 +7,9 @@
 
 #include "support/ui/TextChecks.h"
 
+#include "design/BCPaintedTable.h"
 #include "design/BCElidedLabel.h"
 #include "design/BCFeedback.h"
-#include "events/desktop/DesktopCalendarTable.h"
-#include "members/DesktopRosterTable.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -197,19 +196,15 @@ void Auditor::checkShortElidedCells(const QWidget* viewport, const QList<testsup
     QWidget* parent = viewport->parentWidget();
     auto* view = parent ? qobject_cast<const QAbstractItemView*>(parent) : nullptr;
     // A table drawn by one surface, read as an item view: its cells by the point they stand at.
-    auto* surface = parent ? qobject_cast<const DesktopCalendarTable*>(parent) : nullptr;
-    auto* roster = parent ? qobject_cast<const DesktopRosterTable*>(parent) : nullptr;
-    const QAbstractItemModel* model = view      ? view->model()
-                                      : surface ? surface->model()
-                                      : roster  ? roster->model()
-                                                : nullptr;
-    if (!model || (view ? view->viewport() : surface ? surface->viewport() : roster->viewport()) != viewport)
+    auto* surface = parent ? qobject_cast<const BCPaintedTable*>(parent) : nullptr;
+    const QAbstractItemModel* model = view ? view->model() : surface ? surface->model() : nullptr;
+    if (!model || (view ? view->viewport() : surface->viewport()) != viewport)
         return;
     const auto indexAt = [&](const QPoint& at) {
         if (view)
             return view->indexAt(at);
-        const int row = surface ? surface->rowAt(at.y()) : roster->rowAt(at.y());
-        const int column = row < 0 ? -1 : surface ? surface->columnAt(at.x()) : roster->columnAt(at.x());
+        const int row = surface->rowAt(at.y());
+        const int column = row < 0 ? -1 : surface->columnAt(at.x());
         return column >= 0 ? model->index(row, column) : QModelIndex();
     };
     // The room the columns leave at the right of the view, and panes beside it that show
@@ -222,9 +217,6 @@ void Auditor::checkShortElidedCells(const QWidget* viewport, const QList<testsup
     else if (surface && model->columnCount() > 0)
         room += std::max(0, viewport->width() - surface->columnLeft(model->columnCount() - 1) -
                                 surface->columnWidth(model->columnCount() - 1));
-    else if (roster && model->columnCount() > 0)
-        room += std::max(0, viewport->width() - roster->columnLeft(model->columnCount() - 1) -
-                                roster->columnWidth(model->columnCount() - 1));
     if (room <= 0)
         return;
     // A cell that wraps shows its letters on each of its lines; what else it draws (a badge

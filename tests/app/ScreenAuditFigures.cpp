@@ -3,10 +3,9 @@
 // pane stands beside it, the pane keeps room the figures need; it should narrow or go below.
 #include "ScreenAudit.h"
 
+#include "design/BCPaintedTable.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCSideArea.h"
-#include "events/desktop/DesktopCalendarTable.h"
-#include "members/DesktopRosterTable.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -43,9 +42,7 @@ void Auditor::checkFiguresBesidePanes(QWidget* window) {
             tables.append({surface, surface->columnLeft(last) + surface->columnWidth(last) - surface->viewport()->width()});
         }
     };
-    for (DesktopCalendarTable* surface : window->findChildren<DesktopCalendarTable*>())
-        drawn(surface);
-    for (DesktopRosterTable* surface : window->findChildren<DesktopRosterTable*>())
+    for (BCPaintedTable* surface : window->findChildren<BCPaintedTable*>())
         drawn(surface);
     for (const auto& [table, past] : std::as_const(tables)) {
         if (past <= 1)

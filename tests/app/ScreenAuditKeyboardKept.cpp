@@ -8,9 +8,8 @@
 //   system does) shows a menu for the current row.
 #include "ScreenAudit.h"
 
-#include "events/desktop/DesktopCalendarTable.h"
-#include "members/DesktopRosterTable.h"
 
+#include "design/BCPaintedTable.h"
 #include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
 #include "support/ui/ViewFixture.h"
@@ -72,12 +71,7 @@ std::pair<QWidget*, QPoint> keptPointerTarget(QWidget* stop) {
             return {view->viewport(), row.center()};
         return {nullptr, {}};
     }
-    if (auto* surface = qobject_cast<DesktopCalendarTable*>(stop)) {
-        if (surface->selectedRow() < 0)
-            return {nullptr, {}};
-        return {surface->viewport(), surface->cellRect(surface->selectedRow(), surface->currentColumn()).center()};
-    }
-    if (auto* surface = qobject_cast<DesktopRosterTable*>(stop)) {
+    if (auto* surface = qobject_cast<BCPaintedTable*>(stop)) {
         if (surface->selectedRow() < 0)
             return {nullptr, {}};
         return {surface->viewport(), surface->cellRect(surface->selectedRow(), surface->currentColumn()).center()};
@@ -132,9 +126,7 @@ void Auditor::checkRowMenus(QWidget* window) {
         if (!stop || !stop->isVisible() || stop->window() != window)
             continue;
         // A table drawn by one surface asks for its rows' menus as a view does.
-        QObject* surface = qobject_cast<DesktopCalendarTable*>(stop.data());
-        if (!surface)
-            surface = qobject_cast<DesktopRosterTable*>(stop.data());
+        QObject* surface = qobject_cast<BCPaintedTable*>(stop.data());
         const bool view = qobject_cast<QAbstractItemView*>(stop.data()) || surface;
         // A row menu of a view (its own, or its policy's), or of a row that asks for one.
         bool asks = view;

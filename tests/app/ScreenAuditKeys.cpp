@@ -8,10 +8,9 @@
 //   that can be chosen, and a row that a double-click opens opens by Return too.
 #include "ScreenAudit.h"
 
+#include "design/BCPaintedTable.h"
 #include "design/BCDrawnRows.h"
 
-#include "events/desktop/DesktopCalendarTable.h"
-#include "members/DesktopRosterTable.h"
 
 #include "support/ui/ViewFixture.h"
 
@@ -391,10 +390,8 @@ void Auditor::checkKeys(QWidget* window) {
         testsupport::ui::settle();
     };
     for (const QPointer<QWidget>& stop : stops) {
-        if (auto* calendar = qobject_cast<DesktopCalendarTable*>(stop.data()))
-            arrows(calendar);
-        else if (auto* roster = qobject_cast<DesktopRosterTable*>(stop.data()))
-            arrows(roster);
+        if (auto* surface = qobject_cast<BCPaintedTable*>(stop.data()))
+            arrows(surface);
     }
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <optional>
 #include <utility>
@@ -77,6 +78,12 @@ QString exposedText(QAccessibleInterface* i) {
 }
 
 QImage grabOf(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+// How far a scroll area stands scrolled (nothing for another control).
+QPoint scrolledOf(const QWidget* w) {
+    auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+    return area ? QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()) : QPoint();
+}
 
 // A control that draws its cells and rings the one the keyboard is on: a table drawn by one
 // widget, and an item view that selects nothing (its ring is its only mark of the current
@@ -139,9 +146,11 @@ void Auditor::checkNames(QWidget* window) {
 }
 
 void Auditor::checkDrawnFocus(QWidget* stop) {
+    // The cells are drawn in a scroll area's viewport: the ring round the whole control, its
+    // header and its scroll bars lie outside it.
     QWidget* surface = stop;
-    if (auto* view = qobject_cast<QAbstractItemView*>(stop))
-        surface = view->viewport();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(stop))
+        surface = area->viewport();
     const QPointer<QWidget> guard = stop;
     // Where the reported cell (and the row it is in, for a table that marks the row) lies.
     const auto reported = [&]() -> std::optional<QRect> {
@@ -181,9 +190,11 @@ void Auditor::checkDrawnFocus(QWidget* stop) {
     if (const QRect ring = changedBox(focused, grabOf(surface)); !ring.isEmpty()) {
         // A ring round the whole control marks the control, not a cell of it.
         const bool whole = ring.width() * 10 >= surface->width() * 9 && ring.height() * 10 >= surface->height() * 9;
-        if (!first && !whole)
-            fault(Check::named, stop, QStringLiteral("marks a cell (%1) as it takes the keyboard but reports none focused").arg(box(ring)));
-        else if (!first->contains(ring))
+        if (!first) {
+            if (!whole)
+                fault(Check::named, stop,
+                      QStringLiteral("marks a cell (%1) as it takes the keyboard but reports none focused").arg(box(ring)));
+        } else if (!first->contains(ring))
             fault(Check::named, stop, QStringLiteral("reports \"%1\" focused at %2 but marks %3")
                                           .arg(firstName, box(*first), box(ring)));
     }
@@ -194,6 +205,7 @@ void Auditor::checkDrawnFocus(QWidget* stop) {
             return;
         stop->setFocus(Qt::TabFocusReason);
         testsupport::ui::settle();
+        const QPoint scrolledBefore = scrolledOf(stop);
         const QImage before = grabOf(surface);
         const std::optional<QRect> was = reported();
         const auto wasCell = identity();
@@ -201,10 +213,31 @@ void Auditor::checkDrawnFocus(QWidget* stop) {
         testsupport::ui::settle();
         if (!guard || QApplication::focusWidget() != stop)
             return;
-        const QRect moved = changedBox(before, grabOf(surface));
+        const QImage after = grabOf(surface);
         const std::optional<QRect> now = reported();
         const QString nowName = name();
         const auto nowCell = identity();
+        if (after.size() != before.size() || scrolledOf(stop) != scrolledBefore) {
+            // The arrow laid the control out anew (a row chosen opens a pane beside it) or
+            // scrolled it to the cell: what it marks now is what the keyboard leaving it takes away.
+            stop->clearFocus();
+            testsupport::ui::settle();
+            if (!guard)
+                return;
+            const QRect mark = changedBox(after, grabOf(surface));
+            if (!mark.isEmpty() && !now)
+                fault(Check::named, stop, QStringLiteral("an arrow moves its mark but it reports no cell focused"));
+            else if (!mark.isEmpty() && !now->contains(mark))
+                fault(Check::named, stop, QStringLiteral("reports \"%1\" focused at %2 but marks %3 after an arrow")
+                                              .arg(nowName, box(*now), box(mark)));
+            stop->setFocus(Qt::TabFocusReason);
+            testsupport::ui::settle();
+            if (guard)
+                pressKey(stop, back);
+            testsupport::ui::settle();
+            break;
+        }
+        const QRect moved = changedBox(before, after);
         pressKey(stop, back);
         testsupport::ui::settle();
         if (moved.isEmpty())

@@ -10,6 +10,7 @@
 #include "design/BCDrawnRows.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
@@ -117,19 +118,28 @@ void Auditor::checkDrawnRowsOf(QWidget* window, QWidget* surface) {
         fault(Check::drawnRows, surface,
               QStringLiteral("reports another focus to assistive technologies than its ringed %1").arg(rowText(*rows, current)));
 
-    // The pixels that change as it takes the keyboard lie round the ring it says it draws.
+    // The pixels that change as it takes the keyboard lie round the ring it says it draws. A
+    // surface that rings itself whole marks the row inside that ring: its rows are compared, in a
+    // scroll area's viewport, which the ring round the control lies outside of.
     const QRect shown = rows->drawnShownRect();
-    const QRect area = QRect(surface->mapTo(window, shown.topLeft()), shown.size()).adjusted(-16, -16, 16, 16) &
-                       window->rect();
+    QWidget* grabbed = window;
+    QRect area = QRect(surface->mapTo(window, shown.topLeft()), shown.size()).adjusted(-16, -16, 16, 16) &
+                 window->rect();
+    auto* scroll = qobject_cast<QAbstractScrollArea*>(surface);
+    if (rows->ringsWholeSurface() && scroll) {
+        grabbed = scroll->viewport();
+        area = QRect(grabbed->mapFrom(surface, shown.topLeft()), shown.size()) & grabbed->rect();
+    }
     if (area.isEmpty())
         return;
-    const QImage focused = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QPointer<QWidget> grabbedGuard = grabbed;
+    const QImage focused = grabbed->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     surface->clearFocus();
     testsupport::ui::settle();
-    if (!guard || !guard->isVisible())
+    if (!guard || !guard->isVisible() || !grabbedGuard)
         return;
-    const QImage plain = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect changed = changedBox(focused, plain).translated(area.topLeft());
+    const QImage plain = grabbed->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect changed = changedBox(focused, plain).translated(grabbed->mapTo(window, area.topLeft()));
     // Its ring, and the current row's own look with the keyboard (a table's row of another colour).
     const QRect ringAt(surface->mapTo(window, ring.topLeft()), ring.size());
     const QRect rowAt(surface->mapTo(window, row.topLeft()), row.size());

@@ -3,8 +3,8 @@
 // column or cards above it) leaves a person scrolling it a row at a time.
 #include "ScreenAudit.h"
 
-#include "events/desktop/DesktopCalendarTable.h"
-#include "members/DesktopRosterTable.h"
+#include "design/BCPaintedTable.h"
+
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -30,10 +30,8 @@ void Auditor::checkSqueezedTables(QWidget* window) {
                   QStringLiteral("it holds %1 rows and shows %2 at once in %3 px").arg(model->rowCount()).arg(shown)
                       .arg(surface->viewport()->height()));
     };
-    for (DesktopCalendarTable* calendar : window->findChildren<DesktopCalendarTable*>())
-        surfaceCheck(calendar);
-    for (DesktopRosterTable* roster : window->findChildren<DesktopRosterTable*>())
-        surfaceCheck(roster);
+    for (BCPaintedTable* surface : window->findChildren<BCPaintedTable*>())
+        surfaceCheck(surface);
     QList<QTableView*> tables = window->findChildren<QTableView*>();
     if (auto* itself = qobject_cast<QTableView*>(window))
         tables.prepend(itself);

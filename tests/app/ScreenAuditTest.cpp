@@ -66,13 +66,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
-        // The calendar's and the roster's tables report as focused a row or cell other than the
-        // one they mark (their accessible focus follows the selected row, not the keyboard's
-        // cell); they move onto the kit's one painted table, which reports its keyboard cell.
-        known.append({Check::named, {}, {}, QStringLiteral("macCalendar-table"),
-                      "the calendar's table reports its selected row, not the cell it marks"});
-        known.append({Check::named, {}, {}, QStringLiteral("macRoster-table"),
-                      "the roster's table reports its selected row, not the cell it marks"});
         known.append({Check::named, {}, QStringLiteral("destination report"), QStringLiteral("boxScoreTable/boxScore"),
                       "the report's drawn number table carries no name of its table yet"});
         known.append({Check::named, {}, QStringLiteral("section clubBenchmarks"), QStringLiteral("club-benchmarks-matrix"),

@@ -6,8 +6,8 @@
 // one word broken in two.
 #include "ScreenAudit.h"
 
-#include "events/desktop/DesktopCalendarTable.h"
-#include "members/DesktopRosterTable.h"
+#include "design/BCPaintedTable.h"
+
 
 #include "support/ui/TextChecks.h"
 
@@ -39,20 +39,9 @@ QStringList shownSources(const QWidget* w) {
         if (const QAbstractItemModel* model = header->model())
             for (int section = 0; section < header->count(); ++section)
                 add(model->headerData(section, header->orientation()).toString());
-    } else if (auto* surface = w->parentWidget() ? qobject_cast<const DesktopCalendarTable*>(w->parentWidget()) : nullptr;
+    } else if (auto* surface = w->parentWidget() ? qobject_cast<const BCPaintedTable*>(w->parentWidget()) : nullptr;
                surface && surface->model() && (surface->viewport() == w || surface->header() == w)) {
         // A table drawn by one surface: its titles over its header, its cells in its rows.
-        const QAbstractItemModel* model = surface->model();
-        for (int column = 0; column < model->columnCount(); ++column) {
-            if (surface->header() == w)
-                add(model->headerData(column, Qt::Horizontal).toString());
-            else
-                for (int row = 0, rows = std::min(model->rowCount(), 500); row < rows; ++row)
-                    add(model->index(row, column).data(Qt::DisplayRole).toString());
-        }
-    } else if (auto* surface = w->parentWidget() ? qobject_cast<const DesktopRosterTable*>(w->parentWidget()) : nullptr;
-               surface && surface->model() && (surface->viewport() == w || surface->header() == w)) {
-        // The roster's, the same way.
         const QAbstractItemModel* model = surface->model();
         for (int column = 0; column < model->columnCount(); ++column) {
             if (surface->header() == w)

@@ -4,6 +4,7 @@
 #include "DesktopFixture.h"
 #include "support/ui/LifetimeChecks.h"
 
+#include "design/BCDrawnRows.h"
 #include "design/BCEnvironment.h"
 #include "events/desktop/DesktopCalendarTable.h"
 #include "events/desktop/DesktopCalendarView.h"
@@ -785,6 +786,94 @@ TEST_F(DesktopCalendarTableTest, ATitlePressedShowsAsTheTablesDoesAndSortsOnlyWh
     }
 }
 
+
+// The table is a surface of drawn rows of the kit, read through that base as every other: a
+// row for each event where it is drawn, named as assistive technologies read it, the selected
+// row current and the current cell where it rings, in either direction and scrolled sideways;
+// walking there chooses the row, and its accessible table stays its own.
+TEST_F(DesktopCalendarTableTest, ReadsAsASurfaceOfDrawnRowsAsEveryOtherDrawnSurface) {
+    signIn("PLAYER");
+    const struct DirectionAfter {
+        ~DirectionAfter() { qApp->setLayoutDirection(Qt::LeftToRight); }
+    } directionAfter;
+    struct Case {
+        const char* name;
+        int width;
+        Qt::LayoutDirection direction;
+        int walkTo;
+        QList<Qt::Key> keys;
+    };
+    const Case cases[] = {
+        {"left to right, at the date", 1100, Qt::LeftToRight, 1, {}},
+        {"a column on and a row down", 1100, Qt::LeftToRight, 2, {Qt::Key_Right, Qt::Key_Down}},
+        {"narrow, scrolled sideways to the far cell", 640, Qt::LeftToRight, 2, QList<Qt::Key>(6, Qt::Key_Right)},
+        {"right to left", 1100, Qt::RightToLeft, 3, {Qt::Key_Left, Qt::Key_Up}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qApp->setLayoutDirection(c.direction);
+        DesktopCalendarTable* surface = showWithSurface({c.width, 800});
+        ASSERT_NE(surface, nullptr);
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        BCDrawnRows* rows = BCDrawnRows::of(surface);
+        ASSERT_EQ(rows, static_cast<BCDrawnRows*>(surface));
+        EXPECT_EQ(rows->drawnRowsSurface(), surface);
+        EXPECT_FALSE(rows->offersRowAccessibles());
+        QAccessibleInterface* own = QAccessible::queryAccessibleInterface(surface);
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(own->tableInterface(), nullptr);
+        const int count = surface->model()->rowCount();
+        const int columns = surface->model()->columnCount();
+        ASSERT_EQ(rows->drawnRowCount(), count);
+        const QPoint port = surface->viewport()->pos();
+        for (int row = 0; row < count; ++row) {
+            SCOPED_TRACE("row " + std::to_string(row));
+            const QRect cell = surface->cellRect(row, 0);
+            EXPECT_EQ(rows->drawnRowRect(row), QRect(port.x(), port.y() + cell.top(), surface->viewport()->width(),
+                                                     cell.height()));
+            EXPECT_EQ(rows->drawnRowIndex(rows->drawnRowKey(row)), row);
+            EXPECT_FALSE(rows->drawnRowName(row).isEmpty());
+            EXPECT_EQ(rows->drawnRowName(row), own->child(columns + row)->text(QAccessible::Name));
+        }
+        EXPECT_EQ(rows->drawnRowIndex(QString::number(count)), -1);
+
+        // Walked to, the row is chosen and the keyboard on it; the keys move the current cell.
+        ASSERT_NE(surface->selectedRow(), c.walkTo);
+        QSignalSpy chosen(surface, &DesktopCalendarTable::rowChosen);
+        rows->walkToDrawnRow(c.walkTo, Qt::TabFocusReason);
+        settle();
+        ASSERT_TRUE(surface->hasFocus());
+        EXPECT_EQ(surface->selectedRow(), c.walkTo);
+        EXPECT_EQ(chosen.size(), 1);
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(surface, key);
+        settle();
+        EXPECT_EQ(rows->currentDrawnRow(), surface->selectedRow());
+        const QRect current = surface->cellRect(surface->selectedRow(), surface->currentColumn());
+        ASSERT_TRUE(surface->viewport()->rect().contains(current));
+        EXPECT_EQ(rows->drawnRingRect(), current.translated(port));
+        EXPECT_TRUE(rows->drawnRowRect(rows->currentDrawnRow()).contains(rows->drawnRingRect()));
+        // What the keyboard's leaving takes away from the rows lies on the current row (the ring
+        // round the whole control is drawn over the viewport's edges, not in it).
+        const auto inPort = [surface] { return surface->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const QImage focused = inPort();
+        surface->clearFocus();
+        settle();
+        EXPECT_TRUE(rows->drawnRingRect().isEmpty());
+        EXPECT_EQ(rows->currentDrawnRow(), surface->selectedRow());
+        QRect changed;
+        const QImage plain = inPort();
+        ASSERT_EQ(plain.size(), focused.size());
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != focused.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        EXPECT_FALSE(changed.isEmpty());
+        EXPECT_TRUE(rows->drawnRowRect(rows->currentDrawnRow()).translated(-port).contains(changed));
+        view.reset();
+    }
+}
 
 // A window closed and deleted reaches the parts of its calendar after the table's own destructor
 // has run (QWidget deletes them later): its deactivation, a late click on a title, the pointer on

@@ -14,8 +14,6 @@ void AppStore::resetTeamState() {
     setEventsLoaded(false);
     setEventsLoading(false);
     setEventsError(std::nullopt);
-    setEventsPartial(false);
-    m_heldListedResponses.clear();
 
     if (leaderboard())
         setLeaderboard(std::nullopt);

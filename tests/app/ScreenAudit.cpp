@@ -124,6 +124,8 @@ QString checkName(Check check) {
         return QStringLiteral("named");
     case Check::drawnRows:
         return QStringLiteral("drawnRows");
+    case Check::figure:
+        return QStringLiteral("figure");
     }
     return {};
 }
@@ -356,6 +358,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkShortElided(window);
     checkColumnsAtEdge(window);
     checkFiguresBesidePanes(window);
+    checkFigures(window);
     checkContrast(window);
     checkDrawnTexts(window);
     checkOverlappingControls(window);

@@ -65,7 +65,10 @@
 // - drawnRows: every surface that draws its own rows (the kit's BCDrawnRows), read through that
 //   base: assistive technologies read each of its rows, named, where it is drawn, and with the
 //   keyboard on it, it rings the row it reports current, where it says its ring is
-//   (ScreenAuditRows.cpp).
+//   (ScreenAuditRows.cpp);
+// - figure: in the smallest window, the court a screen exists for (the court editor's, the run
+//   session's, an open run-sheet row's) shows whole in view at a size to work on, and the run
+//   sheet's rows keep room under the screen's header (ScreenAuditPlanner.cpp).
 #include "design/BrindleTokens.h"
 
 #include <QElapsedTimer>
@@ -90,7 +93,7 @@ namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
                    cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu, drills, menuItem, sheetEdge,
-                   segmented, named, drawnRows };
+                   segmented, named, drawnRows, figure };
 QString checkName(Check check);
 // The calling thread's CPU time in milliseconds, which other programs on the machine cannot add to.
 double threadCpuMs();
@@ -335,6 +338,9 @@ private:
     // A surface that draws its own rows (ScreenAuditRows.cpp): its accessible rows and its ring.
     void checkDrawnRows(QWidget* window);
     void checkDrawnRowsOf(QWidget* window, QWidget* surface);
+    // A court a screen exists for cut, scrolled away or too small, a run sheet left a strip
+    // (ScreenAuditPlanner.cpp).
+    void checkFigures(QWidget* window);
 
     // What a walk of a window's Tab stops goes by: a shown stop, in reading order (or in the
     // window's own chain where it keeps its own order), with what makes it a stop and what it

@@ -45,8 +45,10 @@ protected:
     static void printTree(QWidget* w, int depth) {
         if (!w->isVisible() || depth > 40)
             return;
-        std::printf("%*s%s [%s] %dx%d+%d+%d\n", depth * 2, "", qPrintable(w->objectName()), w->metaObject()->className(),
-                    w->width(), w->height(), w->x(), w->y());
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+        std::printf("%*s%s [%s] %dx%d+%d+%d (least %dx%d, hfw %d)\n", depth * 2, "", qPrintable(w->objectName()),
+                    w->metaObject()->className(), w->width(), w->height(), w->x(), w->y(), least.width(), least.height(),
+                    w->hasHeightForWidth() ? w->heightForWidth(w->width()) : -1);
         for (QObject* child : w->children())
             if (auto* cw = qobject_cast<QWidget*>(child))
                 printTree(cw, depth + 1);

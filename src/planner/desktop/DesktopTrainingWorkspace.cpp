@@ -620,6 +620,7 @@ QWidget* DesktopTrainingWorkspace::makeToolbar() {
         m_back->setText(QStringLiteral("Trainings"));
         m_back->setIcon(BCIcon::icon(QStringLiteral("chevron.left"), 14, BC::Desktop::Colors::text));
         m_back->setToolTip(QStringLiteral("Back to trainings"));
+        m_back->setAccessibleName(QStringLiteral("Trainings"));
         connect(m_back, &QToolButton::clicked, this, [this] { m_onBack(); });
         row->addWidget(m_back);
     }
@@ -983,6 +984,8 @@ void DesktopTrainingWorkspace::refreshToolbar() {
     m_redo->setEnabled(m_planner->canEdit() && !draft.redo.isEmpty());
     const QString title = trainingsidebar::title(m_sidebar);
     m_toggleInspector->setText(title);
+    // Its name where it shows its symbol only (fitToolbar).
+    m_toggleInspector->setAccessibleName(title);
     m_toggleInspector->setChecked(m_sidebarVisible);
     m_toggleInspector->setToolTip((m_sidebarVisible ? QStringLiteral("Hide the ") : QStringLiteral("Show the ")) +
                                   title + QStringLiteral(" sidebar"));
@@ -993,6 +996,36 @@ void DesktopTrainingWorkspace::refreshToolbar() {
     m_run->setToolTip(running ? QStringLiteral("Back to planning") : QStringLiteral("Run the session block by block"));
     m_run->setAccessibleName(running ? QStringLiteral("Exit run") : QStringLiteral("Run"));
     m_run->setEnabled(!m_planner->busy() && !m_planner->blocks().isEmpty());
+    fitToolbar();
+}
+
+void DesktopTrainingWorkspace::fitToolbar() {
+    QWidget* bar = m_run->parentWidget();
+    QList<QToolButton*> worded{m_toggleInspector, m_run};
+    if (m_back)
+        worded.prepend(m_back);
+    // Each button's width with its words, whichever way it shows now.
+    const auto withWords = [](const QToolButton* button) {
+        const int width = button->sizeHint().width();
+        return button->toolButtonStyle() == Qt::ToolButtonIconOnly
+                   ? width + button->fontMetrics().horizontalAdvance(button->text()) + 6
+                   : width;
+    };
+    const QMargins margins = bar->layout()->contentsMargins();
+    int needs = margins.left() + margins.right();
+    int shown = 0;
+    for (QWidget* item : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (item->isHidden())
+            continue;
+        auto* button = qobject_cast<QToolButton*>(item);
+        needs += button && worded.contains(button) ? withWords(button) : item->sizeHint().width();
+        ++shown;
+    }
+    needs += std::max(0, shown - 1) * static_cast<BCBarLayout*>(bar->layout())->gap();
+    const Qt::ToolButtonStyle style = needs > bar->width() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+    for (QToolButton* button : worded)
+        if (button && button->toolButtonStyle() != style)
+            button->setToolButtonStyle(style);
 }
 
 void DesktopTrainingWorkspace::refreshCourtArea() {
@@ -1067,7 +1100,10 @@ void DesktopTrainingWorkspace::refreshLayout() {
         if (shown && shown->hasHeightForWidth())
             needs = std::max(needs, shown->heightForWidth(std::max(m_body->viewport()->width(),
                                                                    m_split->minimumSizeHint().width())));
-        m_courtArea->setMinimumHeight(std::max(compactCourtMinimumHeight(m_body->viewport()->height(), inspector), needs));
+        // The session keeps at least three fifths of the room: an inspector asking more (its
+        // filters at the largest text) stands below it, and the room scrolls to it.
+        const int room = m_body->viewport()->height();
+        m_courtArea->setMinimumHeight(std::max({compactCourtMinimumHeight(room, inspector), needs, room * 3 / 5}));
         if (m_inspector->minimumSize() != QSize(0, inspector))
             m_inspector->setMinimumSize(0, inspector);
         m_inspector->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -1105,6 +1141,7 @@ void DesktopTrainingWorkspace::scopeChanged() {
 
 void DesktopTrainingWorkspace::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitToolbar();
     refreshLayout();
 }
 

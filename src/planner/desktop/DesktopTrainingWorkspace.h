@@ -152,6 +152,9 @@ private:
     void scheduleRefresh();
     void refresh();
     void refreshToolbar();
+    // The back, inspector and run buttons show their symbols only where with their words the
+    // toolbar takes more than one line (a narrow window, the largest text).
+    void fitToolbar();
     void refreshLayout();
     void refreshCourtArea();
     void refreshInspector();

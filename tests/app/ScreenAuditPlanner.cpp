@@ -11,6 +11,7 @@
 #include <QAbstractScrollArea>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace screenaudit {
@@ -50,6 +51,15 @@ QRect plannerFiguresShown(const QWidget* w, const QRect& rect) {
     for (const QWidget* up = w; up && up != window; up = up->parentWidget())
         shown &= QRect(up->mapTo(window, QPoint(0, 0)), up->size());
     return shown & window->rect();
+}
+
+// Whether a pane round `w` scrolls down and shows the bar it scrolls by.
+bool plannerFiguresScrollsDown(const QWidget* w) {
+    for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(up);
+            area && area->verticalScrollBar()->maximum() > 0 && area->verticalScrollBar()->isVisible())
+            return true;
+    return false;
 }
 
 QString plannerFiguresSize(const QSize& size) { return QStringLiteral("%1×%2").arg(size.width()).arg(size.height()); }
@@ -96,12 +106,19 @@ void Auditor::checkFigures(QWidget* window) {
             continue;
         }
         const QRect shown = plannerFiguresShown(w, court);
-        // A court is whole in view, or a person scrolls (sideways, perhaps without a bar) to see it.
-        if (shown.width() < court.width() - 1 || shown.height() < court.height() - 1)
+        // A court drawn past its picture's own edges was squeezed into less room than it takes.
+        const bool squeezed = !w->rect().adjusted(-1, -1, 1, 1).contains(court);
+        // Across, a court is whole in view; down, it may lie further down a pane that scrolls
+        // there with its bar shown (an open row's court under its fields).
+        const bool across = shown.width() >= court.width() - 1;
+        const bool down = shown.height() >= court.height() - 1 || (!squeezed && plannerFiguresScrollsDown(w));
+        if (squeezed || !across || !down)
             fault(Check::figure, w,
-                  QStringLiteral("%1 shows %2 of its %3 px court in view")
+                  QStringLiteral("%1 shows %2 of its %3 px court in view%4")
                       .arg(what, plannerFiguresSize(shown.isEmpty() ? QSize(0, 0) : shown.size()),
-                           plannerFiguresSize(court.size())));
+                           plannerFiguresSize(court.size()),
+                           squeezed ? QStringLiteral(", drawn past its %1 px picture").arg(plannerFiguresSize(w->size()))
+                                    : QString()));
         const int longSide = std::max(court.width(), court.height());
         const bool square = std::abs(court.width() - court.height()) * 4 < longSide;
         const double scale = longSide / (square ? 9.0 : 18.0);

@@ -33,13 +33,14 @@ struct PlannerFigure {
     const char* objectName; // empty: every widget of the class
     PlannerFigureKind kind;
     const char* what;
+    bool underFields = false; // it may lie further down a pane that scrolls there, under fields
 };
 
 // The figures, each the one its screen exists for (the thumbnails of lists and cards are not).
 const PlannerFigure plannerFigures[] = {
     {"DiagramCourtCanvas", "", PlannerFigureKind::court, "the court editor's court"},
     {"PlannerCourtView", "macTrainingCourtWorkspace", PlannerFigureKind::court, "the run session's court"},
-    {"DeskDrillDiagram", "macRunSheetCourt", PlannerFigureKind::court, "the open row's court"},
+    {"DeskDrillDiagram", "macRunSheetCourt", PlannerFigureKind::court, "the open row's court", true},
     {"DesktopRunSheetView", "", PlannerFigureKind::rows, "the run sheet's rows"},
 };
 
@@ -108,10 +109,11 @@ void Auditor::checkFigures(QWidget* window) {
         const QRect shown = plannerFiguresShown(w, court);
         // A court drawn past its picture's own edges was squeezed into less room than it takes.
         const bool squeezed = !w->rect().adjusted(-1, -1, 1, 1).contains(court);
-        // Across, a court is whole in view; down, it may lie further down a pane that scrolls
-        // there with its bar shown (an open row's court under its fields).
+        // Across, a court is whole in view; down, an open row's court may lie further down a pane
+        // that scrolls there with its bar shown, under the row's fields.
         const bool across = shown.width() >= court.width() - 1;
-        const bool down = shown.height() >= court.height() - 1 || (!squeezed && plannerFiguresScrollsDown(w));
+        const bool down = shown.height() >= court.height() - 1 ||
+                          (figure->underFields && !squeezed && plannerFiguresScrollsDown(w));
         if (squeezed || !across || !down)
             fault(Check::figure, w,
                   QStringLiteral("%1 shows %2 of its %3 px court in view%4")

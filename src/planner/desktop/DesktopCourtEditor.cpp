@@ -243,6 +243,21 @@ void DesktopCourtEditor::resizeEvent(QResizeEvent* event) {
             m_navigatorGaveWay = false;
         }
     }
+    // Narrower still (the largest text beside a wide sidebar), the inspector gives way as well,
+    // its toggle showing it again meanwhile, and it comes back with the room: a court squeezed
+    // beside it was too small to place a player on.
+    const bool cramped = width() < 260 + leastCourtColumn;
+    if (cramped != m_cramped) {
+        m_cramped = cramped;
+        if (cramped && m_state->showsInspector()) {
+            m_inspectorGaveWay = true;
+            m_state->setShowsInspector(false);
+        } else if (!cramped) {
+            if (m_inspectorGaveWay && !m_state->showsInspector())
+                m_state->setShowsInspector(true);
+            m_inspectorGaveWay = false;
+        }
+    }
     // A narrow editor keeps its room for the court: the inspector stays at its least width
     // until the court has room for a court of its own size.
     const int roomy = m_navigator->width() + 360 + 480;

@@ -111,4 +111,6 @@ private:
     QWidget* m_inspector = nullptr;
     bool m_narrow = false;
     bool m_navigatorGaveWay = false; // hidden for the court's room, not by the user
+    bool m_cramped = false;
+    bool m_inspectorGaveWay = false; // the same for the inspector
 };

@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -874,7 +875,10 @@ void DesktopTrainingWorkspace::refresh() {
             m_editorBlockID = m_planner->selectedBlockID();
             m_editorHost->layout()->addWidget(m_editor);
         }
-        m_content->setCurrentWidget(m_editorHost);
+        if (m_content->currentWidget() != m_editorHost) {
+            m_content->setCurrentWidget(m_editorHost);
+            emit courtEditorShown(true);
+        }
     } else {
         const bool left = m_editor != nullptr;
         if (m_editor) {
@@ -883,7 +887,10 @@ void DesktopTrainingWorkspace::refresh() {
             m_editor = nullptr;
             m_editorBlockID.reset();
         }
+        const bool wasShown = m_content->currentWidget() == m_editorHost;
         m_content->setCurrentWidget(m_frame);
+        if (wasShown)
+            emit courtEditorShown(false);
         if (left)
             m_editorFocusReturn.restore();
     }
@@ -1029,6 +1036,7 @@ void DesktopTrainingWorkspace::fitToolbar() {
 }
 
 void DesktopTrainingWorkspace::refreshCourtArea() {
+    QWidget* before = m_courtArea->currentWidget();
     if (showsRunView()) {
         refreshRunView();
         m_courtArea->setCurrentWidget(m_runView);
@@ -1037,6 +1045,10 @@ void DesktopTrainingWorkspace::refreshCourtArea() {
     } else {
         m_courtArea->setCurrentWidget(m_runSheet);
     }
+    // Another page (the run begun or ended) shows from its top, its court in view, wherever the
+    // room under the toolbar was scrolled to in the page before.
+    if (m_courtArea->currentWidget() != before)
+        m_body->verticalScrollBar()->setValue(0);
 }
 
 void DesktopTrainingWorkspace::refreshInspector() {

@@ -138,6 +138,8 @@ public:
 signals:
     // The selected block changed or playback stepped: the run view redraws.
     void runStateChanged();
+    // The court editor took the whole screen, or gave it back.
+    void courtEditorShown(bool shown);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

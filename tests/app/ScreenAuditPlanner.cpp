@@ -34,6 +34,7 @@ struct PlannerFigure {
     PlannerFigureKind kind;
     const char* what;
     bool underFields = false; // it may lie further down a pane that scrolls there, under fields
+    const char* screen = "";  // the screen it is the figure of (an ancestor's name); empty: any
 };
 
 // The figures, each the one its screen exists for (the thumbnails of lists and cards are not).
@@ -41,7 +42,8 @@ const PlannerFigure plannerFigures[] = {
     {"DiagramCourtCanvas", "", PlannerFigureKind::court, "the court editor's court"},
     {"PlannerCourtView", "macTrainingCourtWorkspace", PlannerFigureKind::court, "the run session's court"},
     {"DeskDrillDiagram", "macRunSheetCourt", PlannerFigureKind::court, "the open row's court", true},
-    {"DesktopRunSheetView", "", PlannerFigureKind::rows, "the run sheet's rows"},
+    // The planner's own screen; a training's page shows its plan as a part of the event.
+    {"DesktopRunSheetView", "", PlannerFigureKind::rows, "the run sheet's rows", false, "macPlanner"},
 };
 
 // The part of `rect` (in `w`'s coordinates) that `w`'s ancestors and the window let show, in
@@ -79,6 +81,13 @@ void Auditor::checkFigures(QWidget* window) {
             if (w->inherits(candidate.className) &&
                 (!*candidate.objectName || w->objectName() == QLatin1String(candidate.objectName)))
                 figure = &candidate;
+        if (figure && *figure->screen) {
+            bool within = false;
+            for (const QWidget* up = w->parentWidget(); up && !within; up = up->parentWidget())
+                within = up->objectName() == QLatin1String(figure->screen);
+            if (!within)
+                figure = nullptr;
+        }
         if (!figure)
             continue;
         const QString what = QString::fromLatin1(figure->what);

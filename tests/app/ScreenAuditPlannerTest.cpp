@@ -10,6 +10,7 @@
 #include "app/ui/DesktopSection.h"
 #include "design/BCEnvironment.h"
 #include "planner/desktop/DesktopCourtEditor.h"
+#include "planner/desktop/DesktopLibraryPalette.h"
 #include "planner/desktop/DesktopPlannerView.h"
 #include "planner/desktop/DesktopRunSheetRowDetail.h"
 #include "planner/desktop/DesktopRunSheetView.h"
@@ -17,6 +18,7 @@
 #include "planner/store/TrainingPlannerStore.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <cstdio>
 
 using namespace shelltest;
@@ -134,13 +136,32 @@ TEST_F(ScreenAuditPlanner, SmallestLargestTextDark) {
     workspace->toggleRun();
     settleLong();
 
+    // The drill library, a sheet over the window.
+    workspace->openLibrary();
+    DesktopLibraryPalette* palette = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        palette = workspace->libraryPalette();
+        return palette && palette->isVisible();
+    }, std::chrono::seconds(5)));
+    auditNow(palette, QStringLiteral("planner (drill library)"));
+    palette->reject();
+    settleLong();
+
     // The faults of the rule walked here fail it; what the audit's other checks meet on these
     // screens (the keyboard's walks, rings, names) is printed for whoever mends them next.
     const QList<Check> walked{Check::text,     Check::overlap, Check::unelided, Check::cutBottom,
                               Check::wordBreak, Check::fit,     Check::figure};
+    // What the walk still lets pass, each with why.
+    const QList<screenaudit::KnownFault> known{
+        {Check::unelided, {}, QStringLiteral("planner (row detail)"), QStringLiteral("plannerRunSheetObjective"),
+         "a one-line field shows the start of an objective longer than its width, as a text field does; an objective "
+         "that wraps is not built yet"},
+    };
     QStringList failing;
     for (const screenaudit::Fault& fault : m_auditor.faults) {
-        const bool ours = walked.contains(fault.check);
+        const bool ours = walked.contains(fault.check) &&
+                          std::none_of(known.begin(), known.end(), [&](const auto& k) { return k.matches(fault); });
         std::printf("  %s %s\n", ours ? "FAULT" : "other", qPrintable(fault.line()));
         if (ours)
             failing << fault.line();

@@ -1033,6 +1033,9 @@ void DesktopTrainingWorkspace::fitToolbar() {
     for (QToolButton* button : worded)
         if (button && button->toolButtonStyle() != style)
             button->setToolButtonStyle(style);
+    // Its symbol alone stands on the toolbar as the others do: on the raised grey of a button
+    // the tint's symbol was too faint to find.
+    m_run->setAutoRaise(style == Qt::ToolButtonIconOnly);
 }
 
 void DesktopTrainingWorkspace::refreshCourtArea() {

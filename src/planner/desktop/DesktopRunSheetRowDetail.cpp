@@ -210,18 +210,8 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     m_stepper->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     // A number typed into it counts once it is left or confirmed, as the field's does.
     m_stepper->setKeyboardTracking(false);
-    // Only its arrows, as wide as the style draws them at the text size (a fixed 22 px cut their
-    // symbols at the largest text).
-    const auto stepperWidth = [this] {
-        QStyleOptionSpinBox option;
-        option.initFrom(m_stepper);
-        option.rect = QRect(0, 0, 200, 30);
-        option.buttonSymbols = QAbstractSpinBox::UpDownArrows;
-        const QRect up = m_stepper->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, m_stepper);
-        m_stepper->setFixedWidth(std::max(22, option.rect.right() - up.left() + 3));
-    };
-    stepperWidth();
-    BCKit::onTypeSizeChanged(m_stepper, stepperWidth);
+    fitStepper();
+    m_stepper->installEventFilter(this);
     // Only its arrows: a length is typed into the field beside it, which says why it refuses one.
     // It is no Tab stop of its own (the field's Up and Down step it), and a click on an arrow
     // leaves the keyboard in the field, so digits typed next go there.
@@ -445,7 +435,20 @@ void DesktopRunSheetRowDetail::showLengthMessage() {
     m_lengthReason->setMessages(none ? std::optional(noTimerText()) : std::nullopt, std::nullopt);
 }
 
+void DesktopRunSheetRowDetail::fitStepper() {
+    // Only its arrows, as wide as the style draws them in its font (a fixed 22 px cut their
+    // symbols at the largest text).
+    QStyleOptionSpinBox option;
+    option.initFrom(m_stepper);
+    option.rect = QRect(0, 0, 200, 30);
+    option.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+    const QRect up = m_stepper->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, m_stepper);
+    m_stepper->setFixedWidth(std::max(22, option.rect.right() - up.left() + 3));
+}
+
 bool DesktopRunSheetRowDetail::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_stepper && event->type() == QEvent::FontChange)
+        fitStepper();
     if (watched == m_length && event->type() == QEvent::KeyPress && m_stepper->isEnabled()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         int steps = 0;

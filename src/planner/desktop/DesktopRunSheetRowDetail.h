@@ -107,6 +107,8 @@ private:
     void rebuildGroups();
     void rebuildCourt();
     void rebuildFocus();
+    // The length's arrows as wide as the style draws them in its font.
+    void fitStepper();
     static QCoro::Task<void> runMakeGroups(QPointer<DesktopRunSheetRowDetail> self);
 
     AppStore& m_app;

@@ -998,8 +998,6 @@ void DesktopTrainingWorkspace::refreshToolbar() {
                                   title + QStringLiteral(" sidebar"));
     m_run->setVisible(manage);
     m_run->setText(running ? QStringLiteral("Exit run") : QStringLiteral("Run session"));
-    m_run->setIcon(BCIcon::icon(running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 14,
-                                BC::Desktop::Colors::tint));
     m_run->setToolTip(running ? QStringLiteral("Back to planning") : QStringLiteral("Run the session block by block"));
     m_run->setAccessibleName(running ? QStringLiteral("Exit run") : QStringLiteral("Run"));
     m_run->setEnabled(!m_planner->busy() && !m_planner->blocks().isEmpty());
@@ -1033,9 +1031,12 @@ void DesktopTrainingWorkspace::fitToolbar() {
     for (QToolButton* button : worded)
         if (button && button->toolButtonStyle() != style)
             button->setToolButtonStyle(style);
-    // Its symbol alone stands on the toolbar as the others do: on the raised grey of a button
-    // the tint's symbol was too faint to find.
-    m_run->setAutoRaise(style == Qt::ToolButtonIconOnly);
+    // Its symbol alone stands on the toolbar as the others do, in their colour: the tint's
+    // symbol on the raised grey of a button, or on the toolbar, was too faint to find.
+    const bool symbolOnly = style == Qt::ToolButtonIconOnly;
+    m_run->setAutoRaise(symbolOnly);
+    m_run->setIcon(BCIcon::icon(m_planner->isRunning() ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 14,
+                                symbolOnly ? BC::Desktop::Colors::text : BC::Desktop::Colors::tint));
 }
 
 void DesktopTrainingWorkspace::refreshCourtArea() {
@@ -1119,11 +1120,16 @@ void DesktopTrainingWorkspace::refreshLayout() {
         // filters at the largest text) stands below it, and the room scrolls to it.
         const int room = m_body->viewport()->height();
         m_courtArea->setMinimumHeight(std::max({compactCourtMinimumHeight(room, inspector), needs, room * 3 / 5}));
+        // The room itself never below a few rows' worth, where the planner stands in a page that
+        // scrolls (a training's page): measured on a room the page squeezed, the session kept a
+        // strip of it.
+        m_body->setMinimumHeight(compactLeastRoom);
         if (m_inspector->minimumSize() != QSize(0, inspector))
             m_inspector->setMinimumSize(0, inspector);
         m_inspector->setMaximumWidth(QWIDGETSIZE_MAX);
         m_courtArea->setObjectName(QStringLiteral("plannerCompactSession"));
     } else {
+        m_body->setMinimumHeight(0);
         m_courtArea->setMinimumHeight(0);
         m_courtArea->setMinimumWidth(430);
         m_inspector->setMinimumHeight(0);

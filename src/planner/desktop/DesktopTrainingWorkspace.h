@@ -80,6 +80,8 @@ public:
     // "Loading attendance…".
     static QString goingSummary(const AppStore& app, const QString& eventID);
     static constexpr int compactBelow = 760;
+    // The least room under the toolbar in the compact layout.
+    static constexpr int compactLeastRoom = 320;
     // The court area's minimum height in the compact layout for the available height, when
     // the inspector under it needs `inspector` (at least 180).
     static int compactCourtMinimumHeight(int height, int inspector = 180);

@@ -34,15 +34,17 @@ struct PlannerFigure {
     PlannerFigureKind kind;
     const char* what;
     bool underFields = false; // it may lie further down a pane that scrolls there, under fields
-    const char* screen = "";  // the screen it is the figure of (an ancestor's name); empty: any
+    // The screen it is the figure of (an ancestor's name; empty: any): the planner's own, where a
+    // training's page shows its plan as a part of the event.
+    const char* screen = "";
 };
 
 // The figures, each the one its screen exists for (the thumbnails of lists and cards are not).
 const PlannerFigure plannerFigures[] = {
     {"DiagramCourtCanvas", "", PlannerFigureKind::court, "the court editor's court"},
-    {"PlannerCourtView", "macTrainingCourtWorkspace", PlannerFigureKind::court, "the run session's court"},
+    {"PlannerCourtView", "macTrainingCourtWorkspace", PlannerFigureKind::court, "the run session's court", false,
+     "macPlanner"},
     {"DeskDrillDiagram", "macRunSheetCourt", PlannerFigureKind::court, "the open row's court", true},
-    // The planner's own screen; a training's page shows its plan as a part of the event.
     {"DesktopRunSheetView", "", PlannerFigureKind::rows, "the run sheet's rows", false, "macPlanner"},
 };
 

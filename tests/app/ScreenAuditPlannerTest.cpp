@@ -1,9 +1,10 @@
 // The planner in the smallest window at the largest text, in dark, against the development
 // backend, as a coach meets it: Trainings → the next training → Open planner, then the run
 // sheet, its first row opened to its detail, the court editor of that block, the run session,
-// and the drill library. Each is audited as it shows (ScreenAudit.h), with the planner's own
-// checks: no part that must scroll hides its bar, and the court a screen exists for keeps a size
-// to work on (ScreenAuditPlanner.cpp).
+// and the drill library. Each is audited as it shows (ScreenAudit.h): no text cut, cut inside a
+// word or laid over another, nothing wider than its page, and the court a screen exists for
+// whole in view at a size to work on, the run sheet's rows given room under the header
+// (ScreenAuditPlanner.cpp).
 #include "ScreenAudit.h"
 #include "ShellFixture.h"
 
@@ -44,22 +45,8 @@ protected:
         }
     }
 
-    static void printTree(QWidget* w, int depth) {
-        if (!w->isVisible() || depth > 40)
-            return;
-        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
-        std::printf("%*s%s [%s] %dx%d+%d+%d (least %dx%d, hfw %d)\n", depth * 2, "", qPrintable(w->objectName()),
-                    w->metaObject()->className(), w->width(), w->height(), w->x(), w->y(), least.width(), least.height(),
-                    w->hasHeightForWidth() ? w->heightForWidth(w->width()) : -1);
-        for (QObject* child : w->children())
-            if (auto* cw = qobject_cast<QWidget*>(child))
-                printTree(cw, depth + 1);
-    }
-
     void auditNow(QWidget* window, const QString& screen) {
         settleLong();
-        if (const QString tree = qEnvironmentVariable("BRINDLECOT_AUDIT_TREE"); !tree.isEmpty() && screen.contains(tree))
-            printTree(window, 0);
         m_auditor.audit(window, m_state, screen);
     }
 

@@ -424,15 +424,26 @@ TEST(MediaHostEnds, TheHostEndsWithItsChannelAndServesOnlyItsParent) {
     EXPECT_EQ(stranger.exitCode(), 2);
 }
 
+// A second of a small movie in `dir`; empty when it could not be made.
+QString shortMovie(const QTemporaryDir& dir) {
+    const QString movie = dir.filePath("match.mp4");
+    return testsupport::makeVideo(movie, {160, 90, 1.0, 25, true, 0}) ? movie : QString();
+}
+
+// A player's events that count its failures into `failed`.
+MediaPlayerCore::Events countingFailures(int& failed) {
+    MediaPlayerCore::Events events;
+    events.failed = [&failed] { ++failed; };
+    return events;
+}
+
 // A player left without a source ends its host (here at once); its next source starts another.
 TEST(MediaHostEnds, APlayerWithoutASourceEndsItsHost) {
     QTemporaryDir dir;
-    const QString movie = dir.filePath("match.mp4");
-    ASSERT_TRUE(testsupport::makeVideo(movie, {160, 90, 1.0, 25, true, 0}));
+    const QString movie = shortMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
     int failed = 0;
-    MediaPlayerCore::Events events;
-    events.failed = [&] { ++failed; };
-    HostedMediaPlayerCore core(QStringLiteral(BC_MEDIA_HOST_PATH), events, std::chrono::milliseconds(0));
+    HostedMediaPlayerCore core(QStringLiteral(BC_MEDIA_HOST_PATH), countingFailures(failed), std::chrono::milliseconds(0));
     const auto loaded = [&] {
         return testsupport::spinUntil([&] { return core.status() == MediaPlayerCore::Status::loaded; },
                                       std::chrono::seconds(20));
@@ -535,13 +546,11 @@ TEST(MediaHostPreparationRuns, OnceAtTheLowestPriorityAndAHostWaitsForItsEnd) {
     ASSERT_TRUE(testsupport::spinUntil([&] { return !held.lines().isEmpty(); }, std::chrono::seconds(10)));
 
     QTemporaryDir dir;
-    const QString movie = dir.filePath("match.mp4");
-    ASSERT_TRUE(testsupport::makeVideo(movie, {160, 90, 1.0, 25, true, 0}));
+    const QString movie = shortMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
     int failed = 0;
-    MediaPlayerCore::Events events;
-    events.failed = [&] { ++failed; };
-    HostedMediaPlayerCore core(QStringLiteral(BC_MEDIA_HOST_PATH), events, HostedMediaPlayerCore::idleHost,
-                               &preparation);
+    HostedMediaPlayerCore core(QStringLiteral(BC_MEDIA_HOST_PATH), countingFailures(failed),
+                               HostedMediaPlayerCore::idleHost, &preparation);
     core.setSource(QUrl::fromLocalFile(movie));
     QCoreApplication::processEvents();
     EXPECT_TRUE(core.waitsForPreparation());
@@ -611,8 +620,8 @@ TEST(MediaHostPreparationRuns, TheHostsPreparationWritesTheRegistryAndEnds) {
 // host, and a host no source came for ends after the idle time.
 TEST(MediaHostEnds, APreparedPlayerStartsItsHostBeforeTheSource) {
     QTemporaryDir dir;
-    const QString movie = dir.filePath("match.mp4");
-    ASSERT_TRUE(testsupport::makeVideo(movie, {160, 90, 1.0, 25, true, 0}));
+    const QString movie = shortMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
     HostedMediaPlayerCore core(QStringLiteral(BC_MEDIA_HOST_PATH), {});
     core.prepare();
     const qint64 host = core.hostProcessId();

@@ -55,6 +55,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cerrno>
+#include <malloc.h>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -1072,6 +1073,14 @@ constexpr double kRepeatedSeconds = 3.0;
 constexpr int kRepetitions = 5;
 
 int main(int argc, char** argv) {
+    // The window images (700 x 900, 2.5 MB each, the screen's and its floor's alike) come from
+    // the heap and stay there once freed, as a running program keeps its backing store: left
+    // to glibc, which moves its mmap and trim thresholds as the program frees big blocks, an
+    // image was at times mapped afresh (its pages faulted in on first touch) and at times
+    // reused, so the one painted first paid more. Fixed for both sides, and for the processes
+    // forked below, as the roster's benchmark fixes them.
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     // Forked before this process makes anything.
     const std::optional<QList<freshcold::Raw>> fresh = freshcold::measure(argc, argv);
     QApplication app(argc, argv);

@@ -654,11 +654,6 @@ std::optional<QString> RanksView::metricNote(RankMetric metric) {
     return std::nullopt;
 }
 
-std::optional<RanksView::KeptRanking>& RanksView::keptRanking() {
-    static std::optional<KeptRanking> kept;
-    return kept;
-}
-
 RanksView::Model RanksView::compute(const AppStore& store, RanksLens lens, RankMetric metric, bool viewerRowVisible) {
     return compute(store, lens, metric, viewerRowVisible, nullptr);
 }
@@ -703,7 +698,7 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
       m_render(this,
                [this] {
                    Model model =
-                       compute(m_store, m_lens.value(), m_metric.value(), m_viewerRowVisible.value(), &keptRanking());
+                       compute(m_store, m_lens.value(), m_metric.value(), m_viewerRowVisible.value(), &m_ranking);
                    model.cardVersion = m_cardVersion.value();
                    return model;
                },

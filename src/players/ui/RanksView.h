@@ -192,9 +192,7 @@ signals:
 
 private:
     // The last ranking made and the board and metric it was made of: a model computed again
-    // for the same board (the same list, shared) and metric takes it instead of sorting again,
-    // in this screen or the next one opened on it (one for the program: the screen is made
-    // anew at every visit).
+    // for the same board (the same list, shared) and metric takes it instead of sorting again.
     struct KeptRanking {
         QList<Leaderboard::Entry> entries;
         RankMetric metric = RankMetric::points;
@@ -202,7 +200,6 @@ private:
     };
     static Model compute(const AppStore& store, RanksLens lens, RankMetric metric, bool viewerRowVisible,
                          std::optional<KeptRanking>* kept);
-    static std::optional<KeptRanking>& keptRanking();
     void apply(const Model& model);
     // Shows `page` in the body under the lenses.
     void showPage(QWidget* page);
@@ -244,6 +241,7 @@ private:
     std::optional<QString> m_shownViewer;
     std::optional<QString> m_teamID;
     QUuid m_scope;
+    std::optional<KeptRanking> m_ranking;
     BCRender<Model> m_render;
     BCPresentation<PlayerPeekSelection> m_sheet;
 };

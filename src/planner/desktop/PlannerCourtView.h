@@ -7,6 +7,7 @@
 // them (a half court's net on the left in landscape).
 #include "planner/store/CourtInteraction.h"
 #include "planner/data/PlannerContracts.h"
+#include "planner/desktop/DrillMarks.h"
 
 #include <QMap>
 #include <QVariantAnimation>
@@ -17,8 +18,9 @@
 class CourtFloor;
 class TrainingPlannerStore;
 
-// One marker of the planner court: a player (picture, first name, position tag), a note or
-// an object symbol. A click selects it, or removes it with the Erase tool.
+// One marker of the planner court, drawn by the drill painter: a player (disc in his side's
+// colour, first name, position tag), a note or an object. A click selects it, or removes it
+// with the Erase tool.
 class PlannerCourtMarker : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,15 @@ public:
     QString accessibilityLabel() const;
     QString accessibilityValue() const;
     QSize sizeHint() const override;
+    // Where in the token its disc (or note, or object) is centred: the point it stands on.
+    QPointF anchor() const;
+    double discRadius() const;
+    double captionHeight() const;
+    void setCaptionAbove(bool above);
+    // A ball or cone drawn at the edge of the player it lies on.
+    void setBeside(bool beside);
+    // What paintEvent paints, each drawing recorded in `log` when one is given.
+    void paintToken(QPainter& painter, drillmarks::Log* log) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +55,8 @@ private:
     CourtInteraction& m_interaction;
     DrillContent::Marker m_marker;
     double m_scale = 1;
+    bool m_captionAbove = false;
+    bool m_beside = false;
 };
 
 class PlannerCourtView : public QWidget {

@@ -93,7 +93,10 @@ QStringList drillPictureFaults(const DrillPictureMarks& marks) {
                           .arg(thing, screenAuditDrillsAt(mark.point))
                           .arg(mark.radius / playerRadius, 0, 'f', 2)
                           .arg(drillmarks::objectShare, 0, 'f', 2);
-        const QPointF place = placeOnCourt(marks.court, mark.point, marks.landscape);
+        // A thing whose place lies at or past the picture's edge may be held whole in sight there.
+        QPointF place = placeOnCourt(marks.court, mark.point, marks.landscape);
+        if (mark.held && !marks.sight.isEmpty())
+            place = drillmarks::heldInSight(place, mark.extent, marks.sight);
         const double off = QLineF(place, mark.centre).length();
         if (object && mark.beside) {
             // Beside a player drawn before it whose disc holds its place, at that disc's edge.

@@ -27,8 +27,10 @@ struct DrillPaintedMark {
     DrillContent::Point point;
     QPointF centre;
     double radius = 0;
+    QSizeF extent; // half its drawing's width and height
     QString look;
     bool beside = false; // moved to the edge of a player it lies on
+    bool held = false;   // held inside the picture's sight from a place past its edge
 };
 
 // What a shown picture of a drill draws, for the checks that hold every picture to the court
@@ -37,6 +39,8 @@ struct DrillPaintedMark {
 // answer it from `drillPictureMarks()`.
 struct DrillPictureMarks {
     QRectF court;
+    // Where a picture holds a thing whose place lies at or past its edge (empty: it holds none).
+    QRectF sight;
     bool landscape = true;
     bool showsNotes = false;
     QList<std::pair<QString, DrillContent::Point>> shown;

@@ -8,6 +8,7 @@
 #include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
 
@@ -16,13 +17,13 @@ namespace drillmarks {
 namespace {
 
 void record(Log* log, const QPainter& painter, const QString& kind, DrillContent::Point point, QPointF centre,
-            double radius, const QString& look, bool beside = false) {
+            double radius, QSizeF extent, const QString& look, bool beside = false) {
     if (!log)
         return;
     const QTransform& t = painter.worldTransform();
-    // A uniform scale in the pictures that draw scaled; the radius follows it.
+    // A uniform scale in the pictures that draw scaled; the sizes follow it.
     const double scale = std::sqrt(std::abs(t.determinant()));
-    log->append({kind, point, t.map(centre), radius * scale, look, beside});
+    log->append({kind, point, t.map(centre), radius * scale, extent * scale, look, beside, false});
 }
 
 void disc(QPainter& painter, QPointF centre, double radius, const QColor& fill) {
@@ -31,12 +32,14 @@ void disc(QPainter& painter, QPointF centre, double radius, const QColor& fill) 
     painter.fillPath(path, fill);
 }
 
-// A circle's border laid inside a circle of `radius`.
+// A circle's border laid inside a circle of `radius`, filled as an outline so thin rings
+// draw alike on every surface (a thin pen would take the raster's hairline path).
 void insideRing(QPainter& painter, QPointF centre, double radius, const QPen& pen) {
     const double r = std::max(0.0, radius - pen.widthF() / 2);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(centre, r, r);
+    QPainterPath circle;
+    circle.addEllipse(centre, r, r);
+    QPainterPathStroker stroker(pen);
+    painter.fillPath(stroker.createStroke(circle), pen.color());
 }
 
 QPen dashed(const QColor& colour, double width, double on, double off) {
@@ -74,6 +77,14 @@ QPointF besideDisc(QPointF disc, double radius, QPointF centre, double objectRad
         out = QLineF(disc, disc + QPointF(1, 1));
     out.setLength(radius + besideShare * objectRadius);
     return out.p2();
+}
+
+QPointF heldInSight(QPointF centre, QSizeF extent, const QRectF& sight) {
+    const auto hold = [](double at, double from, double to) {
+        return from > to ? (from + to) / 2 : std::clamp(at, from, to);
+    };
+    return {hold(centre.x(), sight.left() + extent.width(), sight.right() - extent.width()),
+            hold(centre.y(), sight.top() + extent.height(), sight.bottom() - extent.height())};
 }
 
 QList<Placed> arrange(const QList<DrillContent::Marker>& markers,
@@ -137,7 +148,7 @@ void paintPlayer(QPainter& painter, QPointF centre, double radius, const Player&
         painter.drawText(QRectF(centre.x() - 3 * radius, centre.y() - radius, 6 * radius, 2 * radius), Qt::AlignCenter,
                          player.text);
     }
-    record(log, painter, QStringLiteral("participant"), point, centre, radius,
+    record(log, painter, QStringLiteral("participant"), point, centre, radius, QSizeF(radius, radius),
            player.open ? QStringLiteral("player/open") : QStringLiteral("player"));
     painter.restore();
 }
@@ -157,9 +168,7 @@ void paintObject(QPainter& painter, QPointF centre, double playerRadius, const Q
         look = QStringLiteral("ball");
         disc(painter, centre, r, Qt::white);
         const QColor seam = net.resolve(scheme);
-        painter.setPen(QPen(seam, line));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(centre, r - line / 2, r - line / 2);
+        insideRing(painter, centre, r, QPen(seam, line));
         if (r >= 3) {
             // Two seams bending across the ball.
             QPainterPath seams;
@@ -167,7 +176,7 @@ void paintObject(QPainter& painter, QPointF centre, double playerRadius, const Q
             seams.quadTo(centre + QPointF(0, r * 0.35), centre + QPointF(r * 0.95, -r * 0.25));
             seams.moveTo(centre + QPointF(-r * 0.2, -r * 0.97));
             seams.quadTo(centre + QPointF(-r * 0.05, 0), centre + QPointF(-r * 0.55, r * 0.8));
-            painter.strokePath(seams, QPen(seam, line * 0.8));
+            painter.fillPath(QPainterPathStroker(QPen(seam, line * 0.8)).createStroke(seams), seam);
         }
     } else if (kind == u"cone") {
         look = QStringLiteral("cone");
@@ -177,15 +186,12 @@ void paintObject(QPainter& painter, QPointF centre, double playerRadius, const Q
         cone.lineTo(centre.x() - 0.9 * r, centre.y() + 0.8 * r);
         cone.closeSubpath();
         painter.fillPath(cone, coneFill.resolve(scheme));
-        QColor edge = net.resolve(scheme);
-        edge.setAlphaF(0.45f);
-        painter.strokePath(cone, QPen(edge, line * 0.7, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     } else {
         look = QStringLiteral("cart");
         BCIcon::paint(painter, QRectF(centre - QPointF(r, r), QSizeF(2 * r, 2 * r)), QStringLiteral("cart.fill"),
                       runPath.resolve(scheme), 1.6 * r);
     }
-    record(log, painter, kind, point, centre, r, look, beside);
+    record(log, painter, kind, point, centre, r, QSizeF(r, r), look, beside);
     painter.restore();
 }
 
@@ -218,7 +224,7 @@ void paintNote(QPainter& painter, QPointF centre, const QString& text, double pl
     const double padX = std::max(4.0, 0.5 * playerRadius), padY = std::max(2.0, 0.25 * playerRadius);
     painter.drawText(card.adjusted(padX, padY, -padX, -padY), Qt::AlignCenter | Qt::TextWordWrap, text);
     record(log, painter, QStringLiteral("note"), point, card.center(), std::min(card.width(), card.height()) / 2,
-           QStringLiteral("note"));
+           card.size() / 2, QStringLiteral("note"));
     painter.restore();
 }
 

@@ -60,6 +60,10 @@ QList<Placed> arrange(const QList<DrillContent::Marker>& markers, const std::fun
 // Where a thing overlapping a disc of `radius` at `disc` is drawn instead of `centre`.
 QPointF besideDisc(QPointF disc, double radius, QPointF centre, double objectRadius);
 
+// Where a picture showing `sight` holds a thing of half-size `extent` centred at `centre`:
+// there when it fits whole, else the nearest place inside that does.
+QPointF heldInSight(QPointF centre, QSizeF extent, const QRectF& sight);
+
 // Where every drawing below is recorded when a log is given: in the painter's device
 // coordinates (its world transform applied).
 using Log = QList<DrillPaintedMark>;

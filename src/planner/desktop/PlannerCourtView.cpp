@@ -135,11 +135,27 @@ QSize PlannerCourtMarker::sizeHint() const {
 
 QPointF PlannerCourtMarker::anchor() const {
     // A player's disc stands at the top of the token, its caption under it, or at the bottom
-    // with the caption over it where the court ends below; anything else in the middle.
+    // with the caption over it where the view ends below; anything else in the middle.
     if (!m_planner.participant(m_marker))
-        return QRectF(rect()).center();
+        return QRectF(rect()).center() + m_shift;
     const double halo = discRadius() + 6;
-    return {width() / 2.0, m_captionAbove ? height() - halo : halo};
+    return QPointF(width() / 2.0, m_captionAbove ? height() - halo : halo) + m_shift;
+}
+
+QSizeF PlannerCourtMarker::extent() const {
+    const double r = discRadius();
+    if (m_marker.kind == u"participant")
+        return {r, r};
+    if (m_marker.kind == u"note")
+        return drillmarks::noteCard({}, m_marker.label.value_or(QString()), r, 200 * m_scale).size() / 2;
+    return {drillmarks::objectShare * r, drillmarks::objectShare * r};
+}
+
+void PlannerCourtMarker::setShift(QPointF shift) {
+    if (shift == m_shift)
+        return;
+    m_shift = shift;
+    update();
 }
 
 void PlannerCourtMarker::setCaptionAbove(bool above) {
@@ -338,6 +354,7 @@ QVariant PlannerCourtView::drillPictureMarks() const {
             painter.end();
             for (DrillPaintedMark mark : drawn) {
                 mark.centre += QPointF(token->pos());
+                mark.held = token->held();
                 // A gliding or dragged marker stands for where it is shown.
                 mark.point = displayPoint(token->marker());
                 painted.append(mark);
@@ -351,9 +368,10 @@ QVariant PlannerCourtView::drillPictureMarks() const {
             marker.y = point.y;
             shown.markers.append(marker);
         }
-    return QVariant::fromValue(drillmarks::pictureMarks(QRectF(m_courtWidget->geometry()), m_landscape,
-                                                        phase ? &shown : nullptr, drillmarks::Detail::written,
-                                                        painted));
+    DrillPictureMarks marks = drillmarks::pictureMarks(QRectF(m_courtWidget->geometry()), m_landscape,
+                                                       phase ? &shown : nullptr, drillmarks::Detail::written, painted);
+    marks.sight = QRectF(rect());
+    return QVariant::fromValue(marks);
 }
 
 std::optional<QColor> PlannerCourtView::inkColour(const QString& text) {
@@ -427,10 +445,7 @@ void PlannerCourtView::layoutCourt() {
     const auto block = m_planner->selectedBlock();
     const auto phase = m_planner->selectedPhase();
     const bool half = block && block->drillContent.court.mode == u"HALF";
-    // Inset by a token's reach, so a marker on the lines draws whole on its point.
-    const QSizeF whole = fittedCourtSize(half, m_landscape, width(), height());
-    const double reach = 22 * std::max(1.0, (m_landscape ? whole.height() : whole.width()) / 300.0) + 6;
-    m_court = fittedCourtSize(half, m_landscape, width() - 2 * reach, height() - 2 * reach);
+    m_court = fittedCourtSize(half, m_landscape, width(), height());
     const QRectF frame(QPointF((width() - m_court.width()) / 2, (height() - m_court.height()) / 2), m_court);
     const bool shown = block && phase;
     m_courtWidget->setVisible(shown);
@@ -454,11 +469,20 @@ void PlannerCourtView::layoutCourt() {
                 token->setMarker(marker, scale());
             token->setAttribute(Qt::WA_TransparentForMouseEvents, !dragsAllowed());
             token->setBeside(placed.beside);
-            // The caption goes over the disc where the court ends below it.
-            token->setCaptionAbove(placed.centre.y() + r + 6 + token->captionHeight() > height());
-            // The disc (or the object) stands on its point; only the token's caption may reach
-            // past the view's edge.
-            token->move((placed.centre - token->anchor()).toPoint());
+            // The disc (or the object, or the note) stands on its point; one whose place lies
+            // at or past the view's edge, in the free zone where the court meets it, is held
+            // whole in sight there instead of being cut away.
+            const QPointF centre = drillmarks::heldInSight(placed.centre, token->extent(), QRectF(rect()));
+            token->setHeld(QLineF(centre, placed.centre).length() > 0.5);
+            // The caption goes over the disc where the view ends below it.
+            token->setCaptionAbove(centre.y() + r + 6 + token->captionHeight() > height());
+            // The token itself stays in the view, its drawing shifted in it to stay on the centre.
+            token->setShift({});
+            const QPoint wanted = (centre - token->anchor()).toPoint();
+            const QPoint at(std::clamp(wanted.x(), 0, std::max(0, width() - token->width())),
+                            std::clamp(wanted.y(), 0, std::max(0, height() - token->height())));
+            token->setShift(centre - QPointF(at) - token->anchor());
+            token->move(at);
             token->show();
             token->raise();
             kept.insert(marker.id);

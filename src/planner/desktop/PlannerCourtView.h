@@ -36,6 +36,13 @@ public:
     QSize sizeHint() const override;
     // Where in the token its disc (or note, or object) is centred: the point it stands on.
     QPointF anchor() const;
+    // Half the size of what it draws there.
+    QSizeF extent() const;
+    // Moves its drawing in the token (kept in the view) so it stays where it stands.
+    void setShift(QPointF shift);
+    // Its place lies at or past the view's edge: it is drawn held in sight there.
+    void setHeld(bool held) { m_held = held; }
+    bool held() const { return m_held; }
     double discRadius() const;
     double captionHeight() const;
     void setCaptionAbove(bool above);
@@ -57,6 +64,8 @@ private:
     double m_scale = 1;
     bool m_captionAbove = false;
     bool m_beside = false;
+    bool m_held = false;
+    QPointF m_shift;
 };
 
 class PlannerCourtView : public QWidget {

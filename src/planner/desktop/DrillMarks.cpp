@@ -72,9 +72,9 @@ QList<DrillContent::Marker> layered(QList<DrillContent::Marker> markers) {
 
 QPointF besideDisc(QPointF disc, double radius, QPointF centre, double objectRadius) {
     QLineF out(disc, centre);
-    // Straight on the disc's centre: out to its lower right.
+    // Straight on the disc's centre: out to its upper right, clear of a caption under it.
     if (out.length() < 0.1 * radius)
-        out = QLineF(disc, disc + QPointF(1, 1));
+        out = QLineF(disc, disc + QPointF(1, -1));
     out.setLength(radius + besideShare * objectRadius);
     return out.p2();
 }

@@ -202,7 +202,7 @@ TEST(DrillMarks, EveryPictureDrawsEachThingAlikeLightAndDark) {
             for (const auto& [centre, side, who] :
                  {std::tuple{server, nearSide, "the server"}, std::tuple{far, farSide, "the far player"}}) {
                 for (const QPointF at : {centre + QPointF(0, -0.6 * r), centre + QPointF(-0.45 * r, 0.5 * r),
-                                         centre + QPointF(0.5 * r, -0.45 * r), centre + QPointF(-0.5 * r, -0.45 * r)})
+                                         centre + QPointF(0.5 * r, 0.45 * r), centre + QPointF(-0.5 * r, -0.45 * r)})
                     EXPECT_TRUE(drillMarksNear(pixel(at), side))
                         << who << " at " << at.x() << ", " << at.y() << ": " << drillMarksName(pixel(at)) << " for "
                         << drillMarksName(side);
@@ -252,10 +252,10 @@ TEST(DrillMarks, ArrangeStacksAndMovesWhatLiesOnAPlayer) {
                 EXPECT_EQ(p.centre, at(p.marker)) << p.marker.id.toStdString();
                 continue;
             }
-            // At the disc's edge, out from its centre (down and right when right on it).
+            // At the disc's edge, out from its centre (up and right when right on it).
             EXPECT_NEAR(QLineF(QPointF(50, 50), p.centre).length(), 10 + drillmarks::besideShare * 6, 1e-9);
             if (p.marker.id == u"b")
-                EXPECT_GT(p.centre.y(), 50);
+                EXPECT_LT(p.centre.y(), 50);
             else
                 EXPECT_NEAR(p.centre.y(), 50, 1e-9);
         }

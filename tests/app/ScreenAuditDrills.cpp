@@ -94,15 +94,18 @@ QStringList drillPictureFaults(const DrillPictureMarks& marks) {
                           .arg(mark.radius / playerRadius, 0, 'f', 2)
                           .arg(drillmarks::objectShare, 0, 'f', 2);
         // A thing whose place lies at or past the picture's edge may be held whole in sight there.
-        QPointF place = placeOnCourt(marks.court, mark.point, marks.landscape);
-        if (mark.held && !marks.sight.isEmpty())
-            place = drillmarks::heldInSight(place, mark.extent, marks.sight);
+        const QPointF onCourt = placeOnCourt(marks.court, mark.point, marks.landscape);
+        const auto held = [&](QPointF at) {
+            return mark.held && !marks.sight.isEmpty() ? drillmarks::heldInSight(at, mark.extent, marks.sight) : at;
+        };
+        const QPointF place = held(onCourt);
         const double off = QLineF(place, mark.centre).length();
         if (object && mark.beside) {
             // Beside a player drawn before it whose disc holds its place, at that disc's edge.
             const bool besidePlayer = std::any_of(marks.painted.cbegin(), marks.painted.cbegin() + i, [&](const auto& p) {
-                return p.kind == u"participant" && QLineF(p.centre, place).length() < p.radius + mark.radius + 2 &&
-                       std::abs(QLineF(p.centre, mark.centre).length() - (p.radius + drillmarks::besideShare * mark.radius)) <= 2;
+                const QPointF beside = held(drillmarks::besideDisc(p.centre, p.radius, onCourt, mark.radius));
+                return p.kind == u"participant" && QLineF(p.centre, onCourt).length() < p.radius + mark.radius + 2 &&
+                       QLineF(beside, mark.centre).length() <= 2;
             });
             if (!besidePlayer)
                 faults << QStringLiteral("the %1 at %2 is drawn at (%3, %4), %5 px from its place and beside no player "

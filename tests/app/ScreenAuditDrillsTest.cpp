@@ -13,6 +13,9 @@
 #include "planner/desktop/DiagramThumbnail.h"
 #include "planner/desktop/DrillDiagram.h"
 #include "planner/desktop/DrillMarks.h"
+#include "planner/desktop/PlannerCourtView.h"
+#include "planner/desktop/PlannerFixture.h"
+#include "planner/store/CourtInteraction.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
@@ -278,6 +281,46 @@ TEST_F(ScreenAuditDrills, TheAppsPicturesPass) {
         }
         BCEnvironment::instance().setPreferredAppearance(before);
     }
+}
+
+// The run-session court as Trainings → a training → Open planner → Run session shows a block
+// with its players cast: each disc on its place, the ball beside the server, in both
+// appearances and at the sizes the planner gives it, a marker on the court's edge held in sight.
+TEST_F(ScreenAuditDrills, TheRunSessionCourtDrawsItsDiscsOnTheirPlaces) {
+    TrainingBlock block = TrainingBlock::make(QStringLiteral("Serve receive"));
+    block.id = QStringLiteral("B");
+    block.drillContent = screenAuditDrillsDrill();
+    block.drillContent.phases.first().markers.append(
+        {QStringLiteral("edge"), QStringLiteral("cone"), std::nullopt, std::nullopt, 1.02, 0.5, std::nullopt});
+    block.playerAssignments = {{"s1", QString("u1"), QString("Ann Ace"), "MATCHED", QString("EXACT")},
+                               {"s2", QString("u2"), QString("Bea Block"), "MATCHED", QString("EXACT")}};
+    plannertest::Planner planner(block);
+    plannertest::loadPlayers(planner, {{"u1", QString("Ann Ace"), QString("SETTER"), {}, {}},
+                                       {"u2", QString("Bea Block"), QString("OUTSIDE"), {}, {}}});
+    CourtInteraction interaction(planner.store);
+    for (const char* appearance : {"light", "dark"})
+        for (const QSize size : {QSize(600, 300), QSize(1000, 560)}) {
+            SCOPED_TRACE(std::string(appearance) + " " + std::to_string(size.width()));
+            auto window = std::make_unique<QWidget>();
+            window->setProperty("bc.colorScheme", appearance);
+            auto* view = new PlannerCourtView(planner.store, interaction, true, window.get());
+            view->resize(size);
+            window->resize(size);
+            window->show();
+            QApplication::processEvents();
+            screenaudit::expectCaseFault(window.get(), QSize(1600, 900), "drills",
+                                         [](const screenaudit::Fault& f) { return f.check == Check::drills; }, QString());
+            QVariant told;
+            ASSERT_TRUE(QMetaObject::invokeMethod(view, "drillPictureMarks", Qt::DirectConnection, Q_RETURN_ARG(QVariant, told)));
+            const auto marks = told.value<DrillPictureMarks>();
+            qsizetype players = 0;
+            for (const auto& mark : marks.painted)
+                players += mark.kind == u"participant";
+            EXPECT_EQ(players, 2) << "both cast players are drawn";
+            EXPECT_TRUE(std::any_of(marks.painted.cbegin(), marks.painted.cend(),
+                                    [](const DrillPaintedMark& m) { return m.kind == u"cone" && m.held; }))
+                << "the cone past the sideline is held in sight";
+        }
 }
 
 #include "ScreenAuditDrillsTest.moc"

@@ -1,6 +1,5 @@
 #include "planner/desktop/DiagramMarkerToken.h"
 
-#include "design/BCIcon.h"
 #include "design/BCPaint.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DrillMarks.h"
@@ -8,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextOption>
 
 namespace {
 

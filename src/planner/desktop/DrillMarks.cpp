@@ -195,7 +195,7 @@ void paintObject(QPainter& painter, QPointF centre, double playerRadius, const Q
     painter.restore();
 }
 
-double noteFontSize(double playerRadius) { return std::max(0.66 * playerRadius, 8.0); }
+double noteFontSize(double playerRadius) { return std::max(0.66 * playerRadius, 11.0); }
 
 QRectF noteCard(QPointF centre, const QString& text, double playerRadius, double maxWidth) {
     const QFontMetricsF metrics(BC::systemFont(noteFontSize(playerRadius), QFont::DemiBold));

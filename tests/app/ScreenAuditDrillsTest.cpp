@@ -8,6 +8,7 @@
 #include "ScreenAuditDrills.h"
 
 #include "planner/desktop/DeskParts.h"
+#include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramProjection.h"
 #include "planner/desktop/DiagramThumbnail.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPicture>
+#include <QScrollArea>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -262,10 +264,27 @@ TEST_F(ScreenAuditDrills, TheAppsPicturesPass) {
         large->setFixedSize(320, 160);
         row->addWidget(large);
         row->addWidget(new DeskDiagramThumb(drill, {}));
+        // The Drills page's grid, which paints its cards itself.
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        auto* grid = new DesktopDrillGrid(area);
+        area->setWidget(grid);
+        area->setFixedSize(480, 300);
+        PlannerContracts::LibraryDrill library;
+        library.id = QStringLiteral("d1");
+        library.name = QStringLiteral("Serve receive");
+        library.drillContent = drill;
+        grid->setDrills({library}, std::nullopt, false);
+        row->addWidget(area);
         window->show();
         QApplication::processEvents();
         screenaudit::expectCaseFault(window.get(), QSize(1600, 900), "drills",
                                      [](const screenaudit::Fault& f) { return f.check == Check::drills; }, QString());
+        QVariantList cards;
+        ASSERT_TRUE(QMetaObject::invokeMethod(grid, "drillPicturesMarks", Qt::DirectConnection,
+                                              Q_RETURN_ARG(QVariantList, cards)));
+        ASSERT_EQ(cards.size(), 1) << "the grid's one card";
+        EXPECT_TRUE(screenaudit::drillPictureFaults(cards.first().value<DrillPictureMarks>()).isEmpty());
         for (const QWidget* picture : window->findChildren<QWidget*>()) {
             QVariant marks;
             if (!QMetaObject::invokeMethod(const_cast<QWidget*>(picture), "drillPictureMarks", Qt::DirectConnection,

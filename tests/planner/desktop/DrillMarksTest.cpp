@@ -79,6 +79,21 @@ QImage drillMarksRender(QWidget& widget) {
     return image;
 }
 
+// The run sheet's court at one of its sizes, its players `unit` two-hundredths of its width.
+std::function<DrillMarksShot(const TrainingBlock&)> drillMarksRunSheet(DeskDrillDiagram::Size kind, QSizeF size,
+                                                                      double unit) {
+    return [=](const TrainingBlock& block) {
+        const DrillContent& content = block.drillContent;
+        return DrillMarksShot{drillMarksCanvas(size.toSize(),
+                                               [&](QPainter& p) {
+                                                   DeskDrillDiagram::paint(p, size, content, 0, kind,
+                                                                           block.playerAssignments);
+                                               }),
+                              DeskDrillDiagram::courtRect(DrillThumbnailFrame::make(content), false, size),
+                              unit * size.width() / 200};
+    };
+}
+
 QList<DrillMarksPicture> drillMarksPictures() {
     return {
         {"Drills card",
@@ -114,32 +129,8 @@ QList<DrillMarksPicture> drillMarksPictures() {
                                                     }),
                                    DiagramThumbnail::courtLines(size, content.court), 4};
          }},
-        {"run sheet row",
-         [](const TrainingBlock& block) {
-             const QSizeF size(192, 96);
-             const DrillContent& content = block.drillContent;
-             return DrillMarksShot{drillMarksCanvas(size.toSize(),
-                                                    [&](QPainter& p) {
-                                                        DeskDrillDiagram::paint(p, size, content, 0,
-                                                                                DeskDrillDiagram::Size::thumb,
-                                                                                block.playerAssignments);
-                                                    }),
-                                   DeskDrillDiagram::courtRect(DrillThumbnailFrame::make(content), false, size),
-                                   6.0 * size.width() / 200};
-         }},
-        {"run sheet detail",
-         [](const TrainingBlock& block) {
-             const QSizeF size(480, 240);
-             const DrillContent& content = block.drillContent;
-             return DrillMarksShot{drillMarksCanvas(size.toSize(),
-                                                    [&](QPainter& p) {
-                                                        DeskDrillDiagram::paint(p, size, content, 0,
-                                                                                DeskDrillDiagram::Size::large,
-                                                                                block.playerAssignments);
-                                                    }),
-                                   DeskDrillDiagram::courtRect(DrillThumbnailFrame::make(content), false, size),
-                                   6.5 * size.width() / 200};
-         }},
+        {"run sheet row", drillMarksRunSheet(DeskDrillDiagram::Size::thumb, QSizeF(192, 96), 6.0)},
+        {"run sheet detail", drillMarksRunSheet(DeskDrillDiagram::Size::large, QSizeF(480, 240), 6.5)},
         {"court editor",
          [](const TrainingBlock& block) {
              plannertest::Planner planner(block);

@@ -5,8 +5,8 @@
 // word or laid over another, nothing wider than its page, and the court a screen exists for
 // whole in view at a size to work on, the run sheet's rows given room under the header
 // (ScreenAuditPlanner.cpp).
+#include "PlannerOpened.h"
 #include "ScreenAudit.h"
-#include "ShellFixture.h"
 
 #include "app/ui/DesktopSection.h"
 #include "design/BCEnvironment.h"
@@ -80,21 +80,8 @@ TEST_F(ScreenAuditPlanner, SmallestLargestTextDark) {
     ASSERT_EQ(window->size(), QSize(1000, 640));
     m_state = QStringLiteral("coach · dark · accessibility5 · 1000×640");
 
-    mainView()->select(DesktopSection::trainings);
-    QAbstractButton* open = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        open = window->findChild<QAbstractButton*>("openTrainingPlanner");
-        return open && open->isEnabled() && open->isVisible();
-    }, std::chrono::seconds(10)));
-    open->click();
-    DesktopTrainingWorkspace* workspace = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        auto* planner = window->findChild<DesktopPlannerView*>();
-        workspace = planner ? planner->workspace() : nullptr;
-        return workspace && workspace->isVisible() && !workspace->planner()->blocks().isEmpty();
-    }, std::chrono::seconds(10)));
+    DesktopTrainingWorkspace* workspace = openedPlanner(window, mainView());
+    ASSERT_TRUE(workspace);
     auditNow(window, QStringLiteral("planner (run sheet)"));
 
     auto* sheet = workspace->findChild<DesktopRunSheetView*>();

@@ -1,5 +1,6 @@
 // The audit's check of the figures a screen exists for, in the smallest window: the court a
-// coach works on (the court editor's, the run session's, an open run-sheet row's) shows whole in
+// coach works on (the court editor's, the run session's, an open run-sheet row's, the Drills
+// page's chosen drill's) shows whole in
 // view, none of it scrolled or cut away, at a size one can read its players on; and the run
 // sheet's rows keep room under what stands above them (a header of titles and toolbars took
 // most of the window and left the rows a strip). Where each court is drawn is read from the
@@ -45,6 +46,7 @@ const PlannerFigure plannerFigures[] = {
     {"PlannerCourtView", "macTrainingCourtWorkspace", PlannerFigureKind::court, "the run session's court", false,
      "macPlanner"},
     {"DeskDrillDiagram", "macRunSheetCourt", PlannerFigureKind::court, "the open row's court", true},
+    {"DrillDiagram", "macDrillDiagram", PlannerFigureKind::court, "the drill's court", true},
     {"DesktopRunSheetView", "", PlannerFigureKind::rows, "the run sheet's rows", false, "macPlanner"},
 };
 
@@ -56,6 +58,20 @@ QRect plannerFiguresShown(const QWidget* w, const QRect& rect) {
     for (const QWidget* up = w; up && up != window; up = up->parentWidget())
         shown &= QRect(up->mapTo(window, QPoint(0, 0)), up->size());
     return shown & window->rect();
+}
+
+// How much of `rect` (in `w`'s coordinates) its ancestors and the window let show across, in
+// pixels, whatever shows of it down.
+int plannerFiguresShownAcross(const QWidget* w, const QRect& rect) {
+    const QWidget* window = w->window();
+    int left = w->mapTo(window, rect.topLeft()).x();
+    int right = left + rect.width();
+    for (const QWidget* up = w; up && up != window; up = up->parentWidget()) {
+        const int at = up->mapTo(window, QPoint(0, 0)).x();
+        left = std::max(left, at);
+        right = std::min(right, at + up->width());
+    }
+    return std::max(0, std::min(right, window->width()) - std::max(left, 0));
 }
 
 // Whether a pane round `w` scrolls down and shows the bar it scrolls by.
@@ -122,7 +138,7 @@ void Auditor::checkFigures(QWidget* window) {
         const bool squeezed = !w->rect().adjusted(-1, -1, 1, 1).contains(court);
         // Across, a court is whole in view; down, an open row's court may lie further down a pane
         // that scrolls there with its bar shown, under the row's fields.
-        const bool across = shown.width() >= court.width() - 1;
+        const bool across = plannerFiguresShownAcross(w, court) >= court.width() - 1;
         const bool down = shown.height() >= court.height() - 1 ||
                           (figure->underFields && !squeezed && plannerFiguresScrollsDown(w));
         if (squeezed || !across || !down)

@@ -69,6 +69,8 @@ struct LargestTable {
     QWidget* header = nullptr;
     const QAbstractItemModel* model = nullptr;
     QList<std::pair<int, int>> spans; // left and width, by column, -1 width for a hidden column
+    QWidget* viewport = nullptr;
+    int firstRow = 0; // the first row in view
     int view = 0;
     int sorted = -1;
     int rows = 0;
@@ -79,8 +81,9 @@ QList<LargestTable> largestTables(QWidget* window) {
     for (BCPaintedTable* surface : window->findChildren<BCPaintedTable*>()) {
         if (surface->window() != window || !surface->isVisible() || !surface->model())
             continue;
-        LargestTable t{surface, surface->header(), surface->model(), {}, surface->viewport()->width(),
-                       surface->sortColumn(), surface->model()->rowCount()};
+        LargestTable t{surface, surface->header(), surface->model(), {}, surface->viewport(),
+                       std::max(0, surface->rowAt(1)), surface->viewport()->width(), surface->sortColumn(),
+                       surface->model()->rowCount()};
         for (int column = 0; column < t.model->columnCount(); ++column)
             t.spans.append({surface->columnLeft(column), surface->columnWidth(column)});
         tables.append(t);
@@ -89,7 +92,8 @@ QList<LargestTable> largestTables(QWidget* window) {
         if (view->window() != window || !view->isVisible() || !view->model() || !BCDesktopTable::of(view))
             continue;
         QHeaderView* header = view->horizontalHeader();
-        LargestTable t{view, header->isVisible() ? header : nullptr, view->model(), {}, view->viewport()->width(),
+        LargestTable t{view, header->isVisible() ? header : nullptr, view->model(), {}, view->viewport(),
+                       std::max(0, view->rowAt(1)), view->viewport()->width(),
                        header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1, view->model()->rowCount()};
         for (int column = 0; column < t.model->columnCount(); ++column)
             t.spans.append(header->isSectionHidden(column) ? std::pair{0, -1}
@@ -140,10 +144,27 @@ void Auditor::checkLargestText(QWidget* window) {
             continue;
         QStringList past;
         const int columns = int(t.spans.size());
+        QStringList drawn; // what the table draws in its rows, each without an ellipsis
+        for (const testsupport::ui::DrawnText& text : testsupport::ui::drawnTexts(t.viewport))
+            drawn << text.text.simplified().remove(QChar(0x2026));
         for (int column = 0; column < columns; ++column) {
             const auto [left, width] = t.spans.at(column);
-            if (width <= 0 || (columns > largestFewColumns && column != t.sorted))
+            if (width < 0 || (columns > largestFewColumns && column != t.sorted))
                 continue;
+            // A column given no width shows in no place of its own: its first row's text must be
+            // drawn in another cell (a compact table puts the place under the title).
+            if (width == 0) {
+                const QString text = t.model->index(t.firstRow, column).data(Qt::DisplayRole).toString().simplified();
+                const bool shownElsewhere =
+                    text.isEmpty() || std::any_of(drawn.begin(), drawn.end(), [&text](const QString& line) {
+                        // Whole, or elided to a line of its own.
+                        return line.contains(text) || (line.size() >= 3 && text.startsWith(line));
+                    });
+                if (!shownElsewhere)
+                    past << QStringLiteral("\"%1\" (given no width, its \"%2\" drawn nowhere)")
+                                .arg(largestTitle(t.model, column), text);
+                continue;
+            }
             // A pixel of the edge line may stand past the view.
             if (left + width > t.view + 1)
                 past << QStringLiteral("\"%1\"%2 (%3 px past)")

@@ -6,6 +6,8 @@
 #include "events/desktop/DesktopCalendarView.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QStyle>
 
 #include <algorithm>
@@ -40,7 +42,15 @@ void DesktopCalendarTable::cellsChanged(const QModelIndex& from, const QModelInd
 }
 
 int DesktopCalendarTable::rowHeight() const {
+    // Compact, the event's title stands over two smaller lines (its place, its answers).
+    if (m_delegate->compact())
+        return std::max(calendarLeastRow, fontMetrics().lineSpacing() +
+                                              2 * QFontMetrics(BC::Typography::caption()).lineSpacing() + calendarRowPadding);
     return std::max(calendarLeastRow, calendarRowLines * fontMetrics().lineSpacing() + calendarRowPadding);
+}
+
+bool DesktopCalendarTable::isCompact() const {
+    return m_delegate->compact();
 }
 
 int DesktopCalendarTable::leastColumnWidth() const {
@@ -86,6 +96,34 @@ QList<int> DesktopCalendarTable::fittedWidths(int width) const {
         others += widths[event] - fitted;
     }
     widths[last] = std::max(lastLeast, width - others);
+    // Still wider than the view (the largest text in a small window): the answer, the counts
+    // and the place would scroll out of view, so the table goes compact (CalendarCellDelegate).
+    bool given = false;
+    for (int column = 0; column < last; ++column)
+        given = given || hasGivenWidth(column);
+    const bool compact = others + lastLeast > width && last == DesktopCalendarTableModel::where && widthShown() && !given;
+    if (compact != m_delegate->compact()) {
+        m_delegate->setCompact(compact);
+        // The rows' height goes with it: the page around asks again for its room.
+        QMetaObject::invokeMethod(const_cast<DesktopCalendarTable*>(this), [self = QPointer(const_cast<DesktopCalendarTable*>(this))] {
+            if (self) {
+                self->updateGeometry();
+                if (QWidget* up = self->parentWidget())
+                    up->updateGeometry();
+                QEvent font(QEvent::FontChange);
+                QCoreApplication::sendEvent(self, &font);
+            }
+        }, Qt::QueuedConnection);
+    }
+    if (compact)
+        return compactWidths(width, widths[DesktopCalendarTableModel::date]);
+    return widths;
+}
+
+QList<int> DesktopCalendarTable::compactWidths(int width, int date) const {
+    QList<int> widths(model()->columnCount(), 0);
+    widths[DesktopCalendarTableModel::date] = date;
+    widths[DesktopCalendarTableModel::event] = std::max(calendarLeastColumn, width - date);
     return widths;
 }
 

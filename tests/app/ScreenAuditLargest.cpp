@@ -1,7 +1,8 @@
 // The audit's checks of the largest text in the smallest window, where each screen has the least
 // room for the most letters (ScreenAudit.h: largest):
 // - figures: a table's columns are what its screen is for; a table of a few columns shows them
-//   all at once, and a table sorted by a column shows that column, before any sideways scroll;
+//   all at once (or those it names as its figures, "bc.figureColumns": a leaderboard's ranked
+//   one), and a table sorted by a column shows that column, before any sideways scroll;
 // - nested: a table or list that scrolls inside a page that scrolls, or whose header a page
 //   scrolls away above its rows;
 // - bars: a pane that scrolls shows the bar it scrolls by;
@@ -74,7 +75,17 @@ struct LargestTable {
     int view = 0;
     int sorted = -1;
     int rows = 0;
+    // The columns the table names as its figures (its "bc.figureColumns"): those stay in view,
+    // the others may scroll in beside them; none named, every column of a few is a figure.
+    QList<int> figures;
 };
+
+QList<int> largestFigures(const QWidget* table) {
+    QList<int> figures;
+    for (const QVariant& column : table->property("bc.figureColumns").toList())
+        figures << column.toInt();
+    return figures;
+}
 
 QList<LargestTable> largestTables(QWidget* window) {
     QList<LargestTable> tables;
@@ -83,9 +94,10 @@ QList<LargestTable> largestTables(QWidget* window) {
             continue;
         LargestTable t{surface, surface->header(), surface->model(), {}, surface->viewport(),
                        std::max(0, surface->rowAt(1)), surface->viewport()->width(), surface->sortColumn(),
-                       surface->model()->rowCount()};
+                       surface->model()->rowCount(), {}};
         for (int column = 0; column < t.model->columnCount(); ++column)
             t.spans.append({surface->columnLeft(column), surface->columnWidth(column)});
+        t.figures = largestFigures(surface);
         tables.append(t);
     }
     for (QTableView* view : window->findChildren<QTableView*>()) {
@@ -94,11 +106,12 @@ QList<LargestTable> largestTables(QWidget* window) {
         QHeaderView* header = view->horizontalHeader();
         LargestTable t{view, header->isVisible() ? header : nullptr, view->model(), {}, view->viewport(),
                        std::max(0, view->rowAt(1)), view->viewport()->width(),
-                       header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1, view->model()->rowCount()};
+                       header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1, view->model()->rowCount(), {}};
         for (int column = 0; column < t.model->columnCount(); ++column)
             t.spans.append(header->isSectionHidden(column) ? std::pair{0, -1}
                                                            : std::pair{header->sectionPosition(column),
                                                                        header->sectionSize(column)});
+        t.figures = largestFigures(view);
         tables.append(t);
     }
     return tables;
@@ -149,7 +162,8 @@ void Auditor::checkLargestText(QWidget* window) {
             drawn << text.text.simplified().remove(QChar(0x2026));
         for (int column = 0; column < columns; ++column) {
             const auto [left, width] = t.spans.at(column);
-            if (width < 0 || (columns > largestFewColumns && column != t.sorted))
+            if (width < 0 || (columns > largestFewColumns && column != t.sorted) ||
+                (!t.figures.isEmpty() && !t.figures.contains(column) && column != t.sorted))
                 continue;
             // A column given no width shows in no place of its own: its first row's text must be
             // drawn in another cell (a compact table puts the place under the title).

@@ -83,6 +83,20 @@ TEST_F(ScreenAuditLargest, FaultsEachLayoutThatFailsTheLargestTextInTheSmallestW
         {"columns past the view", [] { return figuresTable(4, 6, 260); }, BC::DynamicTypeSize::accessibility5, {1000, 640},
          QStringLiteral("\"Where\" (")},
         {"columns in view", [] { return figuresTable(4, 6, 120); }, BC::DynamicTypeSize::accessibility5, {1000, 640}, {}},
+        {"the figure it names in view",
+         [] {
+             QTableWidget* table = figuresTable(4, 6, 260);
+             table->setProperty("bc.figureColumns", QVariantList{1});
+             return table;
+         },
+         BC::DynamicTypeSize::accessibility5, {1000, 640}, {}},
+        {"the figure it names past the view",
+         [] {
+             QTableWidget* table = figuresTable(4, 6, 260);
+             table->setProperty("bc.figureColumns", QVariantList{5});
+             return table;
+         },
+         BC::DynamicTypeSize::accessibility5, {1000, 640}, QStringLiteral("\"Where\" (")},
         {"sorted column past a matrix's view",
          [] {
              QTableWidget* table = figuresTable(4, 12, 160);

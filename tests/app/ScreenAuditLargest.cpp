@@ -130,6 +130,29 @@ bool largestStartsWithSeparator(const QString& text) {
     return separator.match(text).hasMatch();
 }
 
+// Whether something shown stands just before `w` on its first line (a title the text's separator
+// joins it to), so that the separator does not dangle at a line's start.
+bool largestFollowsOnItsLine(const QWidget* w) {
+    const QWidget* window = w->window();
+    const QRect place = largestInWindow(w);
+    const int firstLine = place.top() + w->fontMetrics().height();
+    const bool rtl = w->isRightToLeft();
+    for (const QWidget* other : window->findChildren<QWidget*>()) {
+        if (other == w || !other->isVisible() || other->window() != window || other->isAncestorOf(w) ||
+            w->isAncestorOf(other))
+            continue;
+        // What shows itself, not a box of parts round it.
+        const QList<QWidget*> parts = other->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        if (std::any_of(parts.begin(), parts.end(), [](const QWidget* part) { return part->isVisible(); }))
+            continue;
+        const QRect before = largestInWindow(other);
+        const int gap = rtl ? before.left() - place.right() : place.left() - before.right();
+        if (gap >= 0 && gap <= 48 && before.top() < firstLine && before.bottom() > place.top())
+            return true;
+    }
+    return false;
+}
+
 // Whether `w` is a toolbar: the style's own, or a row of a screen's controls named as one.
 bool largestIsToolbar(const QWidget* w) {
     return qobject_cast<const QToolBar*>(w) || w->objectName().contains(QLatin1String("toolbar"), Qt::CaseInsensitive);
@@ -233,7 +256,7 @@ void Auditor::checkLargestText(QWidget* window) {
         // The texts of labels and buttons as they draw them.
         if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
             const QString text = visibleText(w);
-            if (largestStartsWithSeparator(text)) {
+            if (largestStartsWithSeparator(text) && !largestFollowsOnItsLine(w)) {
                 fault(Check::largest, w, QStringLiteral("its text starts with a separator"));
             } else {
                 const QList<testsupport::ui::DrawnText> lines = testsupport::ui::drawnTexts(w);

@@ -9,6 +9,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
@@ -153,6 +154,16 @@ TEST_F(ScreenAuditLargest, FaultsEachLayoutThatFailsTheLargestTextInTheSmallestW
              return label;
          },
          BC::DynamicTypeSize::accessibility5, {1000, 640}, QStringLiteral("line \"· cup matches\"")},
+        {"a separator following a title on its line",
+         [] {
+             auto* line = new QWidget;
+             auto* row = new QHBoxLayout(line);
+             row->addWidget(new QLabel(QStringLiteral("Referee duties")));
+             row->addWidget(new QLabel(QStringLiteral("· entered by hand")));
+             row->addStretch(1);
+             return line;
+         },
+         BC::DynamicTypeSize::accessibility5, {1000, 640}, {}},
         {"a separator between texts", [] { return wrapped(QStringLiteral("Referees · entered by hand"), 900); },
          BC::DynamicTypeSize::accessibility5, {1000, 640}, {}},
         {"a toolbar in four rows",

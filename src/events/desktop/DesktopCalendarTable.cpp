@@ -1,5 +1,6 @@
 #include "events/desktop/DesktopCalendarTable.h"
 
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
 #include "events/desktop/CalendarCellDelegate.h"
@@ -96,12 +97,14 @@ QList<int> DesktopCalendarTable::fittedWidths(int width) const {
         others += widths[event] - fitted;
     }
     widths[last] = std::max(lastLeast, width - others);
-    // Still wider than the view (the largest text in a small window): the answer, the counts
-    // and the place would scroll out of view, so the table goes compact (CalendarCellDelegate).
+    // Still wider than the view at an accessibility size (the largest text in a small window):
+    // the answer, the counts and the place would scroll out of view, so the table goes compact
+    // (CalendarCellDelegate). At the other sizes they scroll in beside the kept date.
     bool given = false;
     for (int column = 0; column < last; ++column)
         given = given || hasGivenWidth(column);
-    const bool compact = others + lastLeast > width && last == DesktopCalendarTableModel::where && widthShown() && !given;
+    const bool compact = BCKit::accessibilitySize() && others + lastLeast > width &&
+                         last == DesktopCalendarTableModel::where && widthShown() && !given;
     if (compact != m_delegate->compact()) {
         m_delegate->setCompact(compact);
         // The rows' height goes with it: the page around asks again for its room.

@@ -141,10 +141,6 @@ bool largestFollowsOnItsLine(const QWidget* w) {
         if (other == w || !other->isVisible() || other->window() != window || other->isAncestorOf(w) ||
             w->isAncestorOf(other))
             continue;
-        // What shows itself, not a box of parts round it.
-        const QList<QWidget*> parts = other->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        if (std::any_of(parts.begin(), parts.end(), [](const QWidget* part) { return part->isVisible(); }))
-            continue;
         const QRect before = largestInWindow(other);
         const int gap = rtl ? before.left() - place.right() : place.left() - before.right();
         if (gap >= 0 && gap <= 48 && before.top() < firstLine && before.bottom() > place.top())
@@ -260,7 +256,8 @@ void Auditor::checkLargestText(QWidget* window) {
                 fault(Check::largest, w, QStringLiteral("its text starts with a separator"));
             } else {
                 const QList<testsupport::ui::DrawnText> lines = testsupport::ui::drawnTexts(w);
-                for (const testsupport::ui::DrawnText& line : lines)
+                // The lines after the first (the text's own start is the rule above's).
+                for (const testsupport::ui::DrawnText& line : lines.mid(1))
                     if (line.text.simplified() != text.simplified() && largestStartsWithSeparator(line.text)) {
                         fault(Check::largest, w,
                               QStringLiteral("its line \"%1\" starts with a separator").arg(line.text.simplified()));

@@ -7,8 +7,6 @@
 #include "events/desktop/DesktopCalendarView.h"
 
 #include <QAbstractItemModel>
-#include <QCoreApplication>
-#include <QPointer>
 #include <QStyle>
 
 #include <algorithm>
@@ -105,19 +103,8 @@ QList<int> DesktopCalendarTable::fittedWidths(int width) const {
         given = given || hasGivenWidth(column);
     const bool compact = BCKit::accessibilitySize() && others + lastLeast > width &&
                          last == DesktopCalendarTableModel::where && widthShown() && !given;
-    if (compact != m_delegate->compact()) {
-        m_delegate->setCompact(compact);
-        // The rows' height goes with it: the page around asks again for its room.
-        QMetaObject::invokeMethod(const_cast<DesktopCalendarTable*>(this), [self = QPointer(const_cast<DesktopCalendarTable*>(this))] {
-            if (self) {
-                self->updateGeometry();
-                if (QWidget* up = self->parentWidget())
-                    up->updateGeometry();
-                QEvent font(QEvent::FontChange);
-                QCoreApplication::sendEvent(self, &font);
-            }
-        }, Qt::QueuedConnection);
-    }
+    // The rows' height goes with it; the widths it gives say so (columnsResized).
+    m_delegate->setCompact(compact);
     if (compact)
         return compactWidths(width, widths[DesktopCalendarTableModel::date]);
     return widths;

@@ -120,8 +120,15 @@ public:
     ~CalendarUpperPane() override { BCKit::disconnectDescendants(this); }
     void setTable(DesktopCalendarTable* table) {
         m_table = table;
-        // Its rows' height follows its font.
+        // Its rows' height follows its font, and its going compact (which gives its columns
+        // other widths).
         table->installEventFilter(this);
+        connect(table, &BCPaintedTable::columnsResized, this, [this] {
+            if (m_table && m_table->isCompact() != m_compact) {
+                m_compact = m_table->isCompact();
+                updateGeometry();
+            }
+        });
     }
     QSize minimumSizeHint() const override {
         // Under the accessibility sizes the rows are tall and the window short: two of them, so
@@ -172,6 +179,7 @@ private:
     static constexpr int kShownRows = 3;
     static constexpr int kShownRowsLarge = 2;
     QPointer<DesktopCalendarTable> m_table;
+    bool m_compact = false;
     mutable std::optional<std::pair<Measured, std::pair<int, int>>> m_measured;
 };
 

@@ -58,6 +58,16 @@ QLabel* wrapped(const QString& text, int width) {
     return label;
 }
 
+// A toolbar of eight buttons, `perRow` a row.
+QWidget* toolbar(int perRow) {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("hall-toolbar"));
+    auto* grid = new QGridLayout(bar);
+    for (int i = 0; i < 8; ++i)
+        grid->addWidget(new QPushButton(QStringLiteral("Act %1").arg(i)), i / perRow, i % perRow);
+    return bar;
+}
+
 // A page that scrolls down, holding `inside` under a tall text.
 QScrollArea* scrollingPage(QWidget* inside, int above) {
     auto* page = new QScrollArea;
@@ -167,24 +177,10 @@ TEST_F(ScreenAuditLargest, FaultsEachLayoutThatFailsTheLargestTextInTheSmallestW
         {"a separator between texts", [] { return wrapped(QStringLiteral("Referees · entered by hand"), 900); },
          BC::DynamicTypeSize::accessibility5, {1000, 640}, {}},
         {"a toolbar in four rows",
-         [] {
-             auto* bar = new QWidget;
-             bar->setObjectName(QStringLiteral("hall-toolbar"));
-             auto* grid = new QGridLayout(bar);
-             for (int i = 0; i < 8; ++i)
-                 grid->addWidget(new QPushButton(QStringLiteral("Act %1").arg(i)), i / 2, i % 2);
-             return bar;
-         },
+         [] { return toolbar(2); },
          BC::DynamicTypeSize::accessibility5, {1000, 640}, QStringLiteral("stand in 4 rows")},
         {"a toolbar in two rows",
-         [] {
-             auto* bar = new QWidget;
-             bar->setObjectName(QStringLiteral("hall-toolbar"));
-             auto* grid = new QGridLayout(bar);
-             for (int i = 0; i < 8; ++i)
-                 grid->addWidget(new QPushButton(QStringLiteral("Act %1").arg(i)), i / 4, i % 4);
-             return bar;
-         },
+         [] { return toolbar(4); },
          BC::DynamicTypeSize::accessibility5, {1000, 640}, {}},
     };
     for (const Case& c : cases) {

@@ -2,8 +2,9 @@
 // backend, as a coach meets it: Trainings → the next training → Open planner, then the run
 // sheet, its first row opened to its detail, the court editor of that block, the run session,
 // and the drill library. Each is audited as it shows (ScreenAudit.h): no text cut, cut inside a
-// word or laid over another, nothing wider than its page, and the court a screen exists for
-// whole in view at a size to work on, the run sheet's rows given room under the header
+// word or laid over another, nothing wider than its page, a pane that scrolls showing its bar and
+// a toolbar in at most two rows (ScreenAuditLargest.cpp), and the court a screen exists for whole
+// in view at a size to work on, the run sheet's rows given room under the header
 // (ScreenAuditPlanner.cpp).
 #include "PlannerOpened.h"
 #include "ScreenAudit.h"
@@ -124,8 +125,8 @@ TEST_F(ScreenAuditPlanner, SmallestLargestTextDark) {
 
     // The faults of the rule walked here fail it; what the audit's other checks meet on these
     // screens (the keyboard's walks, rings, names) is printed for whoever mends them next.
-    const QList<Check> walked{Check::text,     Check::overlap, Check::unelided, Check::cutBottom,
-                              Check::wordBreak, Check::fit,     Check::figure};
+    const QList<Check> walked{Check::text, Check::overlap, Check::unelided, Check::cutBottom, Check::wordBreak,
+                              Check::fit,  Check::figure,  Check::largest};
     // What the walk still lets pass, each with why.
     const QList<screenaudit::KnownFault> known{
         {Check::unelided, {}, QStringLiteral("planner (row detail)"), QStringLiteral("plannerRunSheetObjective"),

@@ -2759,8 +2759,10 @@ void DesktopRunSheetView::refreshFooter(const TrainingSchedule& schedule) {
                                        ? QStringLiteral("Add the first drill: type a name or pick one from Drills")
                                        : QStringLiteral("Add a drill: type a name or pick one from Drills"));
     m_library->setEnabled(edit);
+    // The dot stays on the end's line where the summary wraps (the largest text): a line never
+    // starts with it.
     static_cast<RunSheetSummaryLabel*>(m_summary)->show(QStringLiteral("Ends ") + ends,
-                                                        QStringLiteral(" \u00B7 ") + QString::number(total) +
+                                                        QStringLiteral("\u00A0\u00B7 ") + QString::number(total) +
                                                             QStringLiteral(" min planned"));
     m_summary->setAccessibleName(QStringLiteral("Ends ") + ends + QStringLiteral(" \u00B7 ") + QString::number(total) +
                                  QStringLiteral(" min planned"));

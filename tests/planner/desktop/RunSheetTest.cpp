@@ -294,7 +294,8 @@ TEST_F(RunSheetTest, TheSummaryShowsItsEndInTheTextColourAndWrapsWhereNarrow) {
     auto* summary = sheet->findChild<QLabel*>("macRunSheetSummary");
     ASSERT_TRUE(summary);
     const QString lead = "Ends " + shortTimeText(event.date.addSecs(35 * 60));
-    const QString rest = " \u00B7 35 min planned";
+    // The dot held to the end by a space that does not break.
+    const QString rest = "\u00A0\u00B7 35 min planned";
     EXPECT_EQ(summary->text(), lead + rest);
     // On one line as wide as the lead in semibold and the rest in the regular weight.
     QFont semibold = summary->font();
@@ -337,7 +338,7 @@ TEST_F(RunSheetTest, ASheetBuiltAgainMeasuresItsSummaryInItsOwnFontAndText) {
         QFont semibold = summary->font();
         semibold.setWeight(QFont::DemiBold);
         const QString text = summary->text();
-        const qsizetype lead = text.indexOf(QStringLiteral(" \u00B7 "));
+        const qsizetype lead = text.indexOf(QStringLiteral("\u00A0\u00B7 "));
         return QFontMetrics(semibold).horizontalAdvance(text.left(lead)) +
                QFontMetrics(summary->font()).horizontalAdvance(text.mid(lead));
     };

@@ -11,6 +11,7 @@
 #include "design/BCPaint.h"
 #include "design/BCReadingOrder.h"
 #include "design/BCStockStyle.h"
+#include "design/BCComboBox.h"
 #include "design/BCSurface.h"
 #include "support/ui/PageChecks.h"
 #include "support/ui/TextChecks.h"
@@ -1665,7 +1666,8 @@ bool isClass(const QWidget* w, const char* name) {
 }
 
 // What the stock style draws whole, of a kind the design kit draws itself: a push button
-// with its body (the design's is BCButton), a framed box (the design's is BCSurface). Tool buttons are the
+// with its body (the design's is BCButton), a menu picker (BCComboBox), a framed box (the
+// design's is BCSurface). Tool buttons are the
 // toolbar's kind, which the style draws for the design. A widget that paints itself (a ring
 // source, a subclass of its own) is not the style's.
 QString stockKind(const QWidget* w) {
@@ -1678,6 +1680,9 @@ QString stockKind(const QWidget* w) {
         if (!push->isFlat() && !push->isCheckable())
             return QStringLiteral("push button");
     }
+    // The design's menu picker is BCComboBox.
+    if (isClass(w, "QComboBox"))
+        return QStringLiteral("combo box");
     if (isClass(w, "QFrame")) {
         auto* frame = static_cast<const QFrame*>(w);
         const QFrame::Shape shape = frame->frameShape();
@@ -1708,7 +1713,7 @@ void Auditor::checkStock(QWidget* window) {
     for (QWidget* w : shownWidgets(window)) {
         if (covered(w, window, w->rect()))
             continue;
-        if (qobject_cast<BCButton*>(w) || qobject_cast<BCSurface*>(w)) {
+        if (qobject_cast<BCButton*>(w) || qobject_cast<BCSurface*>(w) || qobject_cast<BCComboBox*>(w)) {
             designed.insert(screenOf(w, window), w);
             continue;
         }

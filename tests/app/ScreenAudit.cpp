@@ -1709,11 +1709,17 @@ const QWidget* screenOf(const QWidget* w, const QWidget* window) {
 
 void Auditor::checkStock(QWidget* window) {
     QHash<const QWidget*, const QWidget*> designed; // screen -> a designed control on it
+    QHash<const QWidget*, const QWidget*> pickers;  // screen -> a designed menu picker on it
     QList<std::pair<QWidget*, QString>> stock;
     for (QWidget* w : shownWidgets(window)) {
         if (covered(w, window, w->rect()))
             continue;
-        if (qobject_cast<BCButton*>(w) || qobject_cast<BCSurface*>(w) || qobject_cast<BCComboBox*>(w)) {
+        // The design's menu picker stands beside a stock one only (two pickers of two looks).
+        if (qobject_cast<BCComboBox*>(w)) {
+            pickers.insert(screenOf(w, window), w);
+            continue;
+        }
+        if (qobject_cast<BCButton*>(w) || qobject_cast<BCSurface*>(w)) {
             designed.insert(screenOf(w, window), w);
             continue;
         }
@@ -1722,7 +1728,11 @@ void Auditor::checkStock(QWidget* window) {
     }
     for (const auto& [w, kind] : std::as_const(stock)) {
         ++counts.stockControls;
-        if (const QWidget* beside = designed.value(screenOf(w, window)))
+        const QWidget* screen = screenOf(w, window);
+        const QWidget* beside = designed.value(screen);
+        if (!beside && kind == QLatin1String("combo box"))
+            beside = pickers.value(screen);
+        if (beside)
             fault(Check::stock, w,
                   QStringLiteral("a %1 drawn by the stock style beside the design's %2").arg(kind, describe(beside)));
     }

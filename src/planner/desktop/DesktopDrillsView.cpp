@@ -1474,6 +1474,7 @@ void DesktopDrillCatalog::rebuildDetail() {
 DesktopDrillsView::DesktopDrillsView(AppStore& app, QWidget* parent) : QWidget(parent), m_app(app) {
     setObjectName(QStringLiteral("macDrillsView"));
     setWindowTitle(QStringLiteral("Drills"));
+    setProperty("navigationTitle", windowTitle());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);

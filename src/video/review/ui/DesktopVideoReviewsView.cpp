@@ -263,6 +263,9 @@ void DesktopVideoReviewsView::apply(const Model& model) {
         filters->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(row, 2, filters);
         auto* changed = new QTableWidgetItem(changedText(review.updatedAt, model.now));
+        // At the trailing edge as the counts before it are: a heading that starts where the
+        // count's ends ran on from it ("Filters Changed").
+        changed->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         BCDesktopTable::setForeground(changed, BC::Desktop::Colors::textSecondary, m_table);
         m_table->setItem(row, 3, changed);
         if (selected && *selected == review.id)

@@ -12,11 +12,13 @@
 #include "support/video/ScriptedPlaybackEngine.h"
 #include "video/VideoReviewRequests.h"
 #include "video/review/ui/DesktopVideoReviewsView.h"
+#include "design/BCDesktopTable.h"
 #include "video/review/ui/ReviewStepBuilder.h"
 #include "video/review/ui/ReviewVideo.h"
 #include "video/review/ui/StepCard.h"
 #include "video/review/ui/VideoReviewScreen.h"
 
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -64,6 +66,25 @@ TEST_F(VideoReviewEndToEndTest, ACoachBuildsWatchesRenamesAndDeletesAReview) {
     list.resize(900, 600);
     list.show();
     ASSERT_TRUE(waitFor([&] { settle(); return list.table()->rowCount() == 2; }, std::chrono::seconds(10)));
+    // Each heading reads on its own: between one heading's text and the next there is at
+    // least a word's room (no "Filters Changed").
+    {
+        QHeaderView* header = list.table()->horizontalHeader();
+        const QFontMetrics metrics(header->font());
+        const auto textSpan = [&](int column) {
+            const QString text = list.table()->horizontalHeaderItem(column)->text();
+            const int left = header->sectionViewportPosition(column);
+            const int width = header->sectionSize(column);
+            const int advance = metrics.horizontalAdvance(text);
+            const Qt::Alignment align = BCDesktopTable::headerAlignment(list.table(), column);
+            const int start = align & Qt::AlignRight ? left + width - advance : left;
+            return std::pair{start, start + advance};
+        };
+        for (int column = 1; column < list.table()->columnCount(); ++column)
+            EXPECT_GE(textSpan(column).first - textSpan(column - 1).second, metrics.horizontalAdvance(QStringLiteral("  ")))
+                << list.table()->horizontalHeaderItem(column - 1)->text().toStdString() << " | "
+                << list.table()->horizontalHeaderItem(column)->text().toStdString();
+    }
     QString opened;
     QObject::connect(&list, &DesktopVideoReviewsView::destinationRequested, &list,
                      [&](const QString& name, const QString& id) {

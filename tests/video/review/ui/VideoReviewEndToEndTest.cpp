@@ -13,11 +13,13 @@
 #include "video/VideoReviewRequests.h"
 #include "video/review/ui/DesktopVideoReviewsView.h"
 #include "design/BCDesktopTable.h"
+#include "design/BCButton.h"
 #include "video/review/ui/ReviewStepBuilder.h"
 #include "video/review/ui/ReviewVideo.h"
 #include "video/review/ui/StepCard.h"
 #include "video/review/ui/VideoReviewScreen.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -84,6 +86,23 @@ TEST_F(VideoReviewEndToEndTest, ACoachBuildsWatchesRenamesAndDeletesAReview) {
             EXPECT_GE(textSpan(column).first - textSpan(column - 1).second, metrics.horizontalAdvance(QStringLiteral("  ")))
                 << list.table()->horizontalHeaderItem(column - 1)->text().toStdString() << " | "
                 << list.table()->horizontalHeaderItem(column)->text().toStdString();
+    }
+    // The creating button is drawn as every screen's is, and opens the matches to start from.
+    {
+        auto* create = qobject_cast<BCButton*>(list.newReviewButton());
+        ASSERT_TRUE(create);
+        EXPECT_EQ(create->variant(), BCButton::Variant::primary);
+        EXPECT_EQ(create->buttonSize(), BCButton::Size::small);
+        EXPECT_EQ(create->title(), "New Video Review");
+        QTest::mouseClick(create, Qt::LeftButton);
+        QMenu* shown = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return shown != nullptr;
+        }));
+        EXPECT_TRUE(shown->findChild<QAction*>("videoReviewStartMatch-" + match));
+        shown->close();
+        settle();
     }
     QString opened;
     QObject::connect(&list, &DesktopVideoReviewsView::destinationRequested, &list,

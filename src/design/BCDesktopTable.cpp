@@ -207,9 +207,8 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     // The table draws its own ring (below); the stock style's ring around it would be a second.
     table->setProperty("bc.focusRing", false);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // One look for every table of the program: no frame round it and no grid between its
-    // cells; the rows' own separators and the header divide it.
-    table->setFrameShape(QFrame::NoFrame);
+    // One look for every table of the program: no grid between its cells; the rows' own
+    // separators and the header divide it.
     table->setShowGrid(false);
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

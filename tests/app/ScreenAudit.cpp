@@ -1667,7 +1667,7 @@ bool isClass(const QWidget* w, const char* name) {
 
 // What the stock style draws whole, of a kind the design kit draws itself: a push button
 // with its body (the design's is BCButton), a menu picker (BCComboBox), a framed box (the
-// design's is BCSurface), a table with a frame or a grid (the design's have neither). Tool buttons are the
+// design's is BCSurface), a table with a grid (the design's have none). Tool buttons are the
 // toolbar's kind, which the style draws for the design. A widget that paints itself (a ring
 // source, a subclass of its own) is not the style's.
 QString stockKind(const QWidget* w) {
@@ -1683,9 +1683,9 @@ QString stockKind(const QWidget* w) {
     // The design's menu picker is BCComboBox.
     if (isClass(w, "QComboBox"))
         return QStringLiteral("combo box");
-    // The design's tables have no frame and no grid (BCDesktopTable, the painted tables).
-    if (auto* table = qobject_cast<const QTableView*>(w); table && (table->showGrid() || table->frameWidth() > 0))
-        return QStringLiteral("framed or gridded table");
+    // The design's tables draw no grid between their cells (BCDesktopTable, the painted tables).
+    if (auto* table = qobject_cast<const QTableView*>(w); table && table->showGrid())
+        return QStringLiteral("gridded table");
     if (isClass(w, "QFrame")) {
         auto* frame = static_cast<const QFrame*>(w);
         const QFrame::Shape shape = frame->frameShape();

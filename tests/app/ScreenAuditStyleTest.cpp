@@ -152,9 +152,8 @@ QWidget* pickersBesideEachOther() {
     return row;
 }
 
-QTableWidget* table(bool framed, bool grid) {
+QTableWidget* table(bool grid) {
     auto* t = new QTableWidget(2, 2);
-    t->setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
     t->setShowGrid(grid);
     return t;
 }
@@ -205,11 +204,10 @@ TEST_F(ScreenAuditStyle, StockButtonsAndBoxesBesideTheDesignsAreFaults) {
         {"design-combo-beside", [] { return designPicker(); }, true, false},
         {"combo-beside-design-combo", [] { return pickersBesideEachOther(); }, false, true},
         {"design-combos-alone", [] { return designPicker(); }, false, false},
-        // Tables: the design's have neither a frame nor a grid.
-        {"framed-table-beside", [] { return table(true, false); }, true, true},
-        {"gridded-table-beside", [] { return table(false, true); }, true, true},
-        {"plain-table-beside", [] { return table(false, false); }, true, false},
-        {"framed-table-alone", [] { return table(true, true); }, false, false},
+        // Tables: the design's draw no grid.
+        {"gridded-table-beside", [] { return table(true); }, true, true},
+        {"plain-table-beside", [] { return table(false); }, true, false},
+        {"gridded-table-alone", [] { return table(true); }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

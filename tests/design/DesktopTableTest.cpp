@@ -104,21 +104,18 @@ protected:
     }
 };
 
-// Every table the kit takes on has the one table look: no frame round it, no grid between its
-// cells, whatever it was made with.
-TEST_F(DesktopTableTest, EveryTableTakesTheOneFramelessGridlessLook) {
-    for (const bool framed : {false, true})
-        for (const bool grid : {false, true}) {
-            SCOPED_TRACE(std::to_string(framed) + "/" + std::to_string(grid));
-            QTableWidget table(3, 2);
-            table.setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
-            table.setShowGrid(grid);
-            BCDesktopTable::install(&table, {});
-            table.show();
-            settle();
-            EXPECT_EQ(table.frameWidth(), 0);
-            EXPECT_FALSE(table.showGrid());
-        }
+// Every table the kit takes on has the one table look: no grid between its cells, whatever it
+// was made with.
+TEST_F(DesktopTableTest, EveryTableTakesTheOneGridlessLook) {
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid);
+        QTableWidget table(3, 2);
+        table.setShowGrid(grid);
+        BCDesktopTable::install(&table, {});
+        table.show();
+        settle();
+        EXPECT_FALSE(table.showGrid());
+    }
 }
 
 TEST_F(DesktopTableTest, TabAndShiftTabLeaveTheTableAndItsFocusShowsARing) {

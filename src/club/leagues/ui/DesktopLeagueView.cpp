@@ -405,9 +405,7 @@ QWidget* DesktopLeagueView::tableWidget(const TeamLeague& league) {
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
-    // The program's one table look: no grid and no frame round it.
     m_table->setShowGrid(false);
-    m_table->setFrameShape(QFrame::NoFrame);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Where its columns are wider than the column it stands in (a narrow window, a large text
     // size), the table scrolls sideways inside its frame rather than cutting its names.

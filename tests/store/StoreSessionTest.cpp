@@ -187,7 +187,7 @@ TEST_F(StoreSession, ExpiredRefreshEndsSignedOutWithTheExpirySentence) {
 TEST_F(StoreSession, PendingClaimIsTakenOverAndAskedForTheEmailWhenUnverified) {
     quietTeam("t1");
     quietEvents();
-    const PendingPlayerQRClaim claim{"qr-1", PlayerQRLanding{"VALID", QString("Ana"), QString("U18"), std::nullopt, QString("t1")}};
+    const PendingPlayerQRClaim claim{"qr-1", PlayerQRLanding{"VALID", QString("Ana"), QString("U18"), std::nullopt, QString("t1"), std::nullopt}};
     storeTokens(QString("u1"), claim);
     std::optional<QString> tokenDuringBootstrap;
     transport->on("GET", kApi + "bootstrap", [&](const HTTPRequest&) {
@@ -207,7 +207,7 @@ TEST_F(StoreSession, PendingClaimIsTakenOverAndAskedForTheEmailWhenUnverified) {
 // A refused claim ends signed out for real: no live session stays stored behind the
 // sign-in screen, while the invitation stays open for the next sign-in.
 TEST_F(StoreSession, RefusedClaimSignsOutForRealAndKeepsTheInvitationOpen) {
-    const PendingPlayerQRClaim claim{"qr-1", PlayerQRLanding{"VALID", std::nullopt, std::nullopt, std::nullopt, std::nullopt}};
+    const PendingPlayerQRClaim claim{"qr-1", PlayerQRLanding{"VALID", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}};
     storeTokens(QString("u1"), claim);
     transport->on("GET", kApi + "bootstrap", [](const HTTPRequest&) { return serverError(403, "Forbidden"); });
     await(store->start());

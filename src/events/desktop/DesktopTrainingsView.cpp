@@ -105,7 +105,7 @@ DesktopTrainingsView::DesktopTrainingsView(AppStore& store, PlannerSeam seam, QW
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(20, 8, 20, 8);
     bar->addStretch(1);
-    m_new = new BCButton(QStringLiteral("New training"), QStringLiteral("plus"), BCButton::Variant::secondary,
+    m_new = new BCButton(QStringLiteral("New training"), QStringLiteral("plus"), BCButton::Variant::primary,
                          BCButton::Size::small, false, false, {}, m_listPage);
     m_new->setObjectName(QStringLiteral("macTrainings-newTraining"));
     m_new->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);

@@ -1,4 +1,5 @@
 #include "planner/desktop/DesktopTrainingWorkspace.h"
+#include "design/BCLink.h"
 
 #include "design/BCFillArea.h"
 
@@ -32,7 +33,6 @@
 #include "store/AppStore.h"
 #include "video/LocalVideoLibrary.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -325,7 +325,7 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
             if (openURL)
                 openURL(url);
             else
-                QDesktopServices::openUrl(url);
+                BCLink::open(this, url);
         }
     });
     banner->addWidget(m_showNoticeFolder);

@@ -143,8 +143,18 @@ TEST_F(ShellTest, TheStoredSessionIsReadBeforeTheFirstPaintWhichStillShowsTheLoa
         EXPECT_GT(*readsAtFirstPaint, readsBefore);
         ASSERT_TRUE(readsAtConstruction.has_value());
         EXPECT_GT(*readsAtConstruction, readsBefore) << "the keyring is read while the window is built";
-        ASSERT_GT(backend->requests.size(), requestsBefore);
-        EXPECT_EQ(backend->requests.at(requestsBefore).path, "/api/mobile/auth/config");
+        // Where this start's first request of `path` arrived (the last start's late ones came before).
+        const auto arrivedAt = [&](const char* path) {
+            for (qsizetype i = requestsBefore; i < backend->requests.size(); ++i)
+                if (backend->requests.at(i).path == QLatin1String(path))
+                    return i;
+            return qsizetype(-1);
+        };
+        EXPECT_TRUE(waitFor([&] { return arrivedAt("/api/mobile/auth/config") >= 0; }))
+            << "the sign-in service's configuration is asked at the start";
+        if (c.stored) {
+            EXPECT_LT(arrivedAt("/api/mobile/auth/config"), arrivedAt("/auth/v1/token"));
+        }
         EXPECT_EQ(screenAtFirstPaint, RootView::Screen::loading);
         EXPECT_EQ(shownAtFirstPaint, "rootView-loading");
         EXPECT_EQ(loadingTextAtFirstPaint, std::optional<bool>(false));

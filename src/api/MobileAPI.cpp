@@ -179,24 +179,12 @@ QCoro::Task<HTTPResult> MobileAPI::downloadRaw(HTTPRequest request, QString dest
 // Session
 
 void MobileAPI::prepareSignInService() {
-    const std::shared_ptr<SupabaseAuth> auth = m_auth;
     // The fetch holds the auth client until it has ended.
-    m_background.start([auth](CancellationToken) -> QCoro::Task<void> {
-        try {
-            co_await auth->loadConfiguration(); // outside the client
-        } catch (...) {
-        }
-    });
+    askBeside([auth = m_auth] { return auth->loadConfiguration(); });
 }
 
 void MobileAPI::prepareStoredSession() {
-    const std::shared_ptr<TokenStorage> storage = m_storage;
-    m_background.start([storage](CancellationToken) -> QCoro::Task<void> {
-        try {
-            co_await storage->load(); // outside the client
-        } catch (...) {
-        }
-    });
+    askBeside([storage = m_storage] { return storage->load(); });
 }
 
 QCoro::Task<void> MobileAPI::refreshSession() {

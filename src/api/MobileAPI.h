@@ -176,6 +176,17 @@ private:
     QCoro::Task<void> runSave(SessionTokens tokens, QUuid generation);
     // Records the identifier in memory at once; its save runs beside.
     void adoptVerifiedAccount(const QString& accountID);
+    // Runs `ask()` beside the caller, outside the client (what it needs, it holds); its
+    // failure counts for nothing.
+    template <class Ask>
+    void askBeside(Ask ask) {
+        m_background.start([ask = std::move(ask)](CancellationToken) -> QCoro::Task<void> {
+            try {
+                co_await ask(); // outside the client
+            } catch (...) {
+            }
+        });
+    }
     QUrl requestURL(const QString& path) const;
     HTTPRequest buildRequest(const QString& path, const QString& method, const std::optional<QByteArray>& body,
                              const Headers& headers, bool authorized) const;

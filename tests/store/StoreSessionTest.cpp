@@ -10,7 +10,26 @@ using testsupport::await;
 
 namespace {
 
-class StoreSession : public StoreTest {};
+class StoreSession : public StoreTest {
+protected:
+    // A new store with a stored session whose bootstrap answers team t1, its loads quiet.
+    void restartWithAStoredSession() {
+        restart();
+        quietTeam("t1");
+        quietEvents();
+        storeTokens();
+        const QJsonObject body = bootstrapBody({team("t1")});
+        transport->on("GET", kApi + "bootstrap", [body](const HTTPRequest&) { return FakeReply::json(200, body); });
+    }
+    // Starts the store without waiting; `ended` turns true when the start has ended.
+    void startBeside(bool& ended) {
+        ended = false;
+        [](AppStore& started, bool& done) -> QCoro::Task<void> {
+            co_await started.start();
+            done = true;
+        }(*store, ended);
+    }
+};
 
 TEST_F(StoreSession, NoStoredSessionEndsSignedOutWithoutABootstrapRequest) {
     await(store->start());
@@ -57,19 +76,11 @@ TEST_F(StoreSession, RestoreInstallsTheBootstrapAndStartsTheTeamLoadsOnce) {
 TEST_F(StoreSession, TheStartsRequestsNeverWaitForTheKeyringsSave) {
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "the keyring fails" : "the keyring is slow");
-        restart();
-        quietTeam("t1");
-        quietEvents();
-        storeTokens();
-        const QJsonObject body = bootstrapBody({team("t1")});
-        transport->on("GET", kApi + "bootstrap", [body](const HTTPRequest&) { return FakeReply::json(200, body); });
+        restartWithAStoredSession();
         storage->holdSaves = !fails;
         storage->failSaves = fails;
         bool ended = false;
-        [](AppStore& started, bool& done) -> QCoro::Task<void> {
-            co_await started.start();
-            done = true;
-        }(*store, ended);
+        startBeside(ended);
         ASSERT_TRUE(testsupport::spinUntil([&] { return fails ? ended : store->eventsLoaded(); }));
         EXPECT_EQ(sent("GET", "bootstrap"), 1);
         EXPECT_EQ(sentStartingWith("GET", "events?limit=50&dayStart="), 1);
@@ -111,12 +122,7 @@ TEST_F(StoreSession, TheStartAsksForTheSignInConfigurationWhileTheKeyringIsRead)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        restart();
-        quietTeam("t1");
-        quietEvents();
-        storeTokens();
-        const QJsonObject body = bootstrapBody({team("t1")});
-        transport->on("GET", kApi + "bootstrap", [body](const HTTPRequest&) { return FakeReply::json(200, body); });
+        restartWithAStoredSession();
         transport->on("GET", kApi + "auth/config", [row](const HTTPRequest&) {
             FakeReply reply = row.fails ? serverError(500, "Unavailable")
                                         : FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"},
@@ -126,10 +132,7 @@ TEST_F(StoreSession, TheStartAsksForTheSignInConfigurationWhileTheKeyringIsRead)
         });
         storage->holdLoads = true;
         bool ended = false;
-        [](AppStore& started, bool& done) -> QCoro::Task<void> {
-            co_await started.start();
-            done = true;
-        }(*store, ended);
+        startBeside(ended);
         ASSERT_TRUE(testsupport::spinUntil([&] { return sent("GET", "auth/config") == 1; }))
             << "the configuration is asked for while the keyring is read";
         EXPECT_EQ(storage->loads, 1);

@@ -126,6 +126,8 @@ QString checkName(Check check) {
         return QStringLiteral("drawnRows");
     case Check::largest:
         return QStringLiteral("largest");
+    case Check::figure:
+        return QStringLiteral("figure");
     }
     return {};
 }
@@ -358,6 +360,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkShortElided(window);
     checkColumnsAtEdge(window);
     checkFiguresBesidePanes(window);
+    checkFigures(window);
     checkContrast(window);
     checkDrawnTexts(window);
     checkOverlappingControls(window);

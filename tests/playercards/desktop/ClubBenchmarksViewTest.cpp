@@ -2,6 +2,7 @@
 // with its keyboard moves, search and clicks; the inspector's values and single save; the
 // add-benchmark sheet; the screen's one alert; and a club administrator's journey.
 #include "support/devbackend/DevBackendViewTest.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCRefusal.h"
 
@@ -619,12 +620,31 @@ TEST_F(ClubBenchmarksViewTest, NonAdministratorsSeeTheMatrixReadOnly) {
     EXPECT_EQ(find<QWidget>(inspector, "club-benchmark-target-value")->property("text").toString(), "8.0 s");
 }
 
+// The toolbar's buttons are the kit's: the creating ones the small primary button of every
+// screen's "New event", the inspector's toggle the plain toolbar toggle of every screen.
+TEST_F(ClubBenchmarksViewTest, TheToolbarButtonsAreTheKits) {
+    auto& view = open();
+    const struct {
+        const char* name;
+        BCButton::Variant variant;
+    } cases[] = {{"club-benchmarks-add-group", BCButton::Variant::primary},
+                 {"club-benchmarks-add-benchmark", BCButton::Variant::primary},
+                 {"club-benchmarks-inspector", BCButton::Variant::ghost}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* button = qobject_cast<BCButton*>(find<QWidget>(&view, c.name));
+        ASSERT_TRUE(button) << "a stock button";
+        EXPECT_EQ(button->variant(), c.variant);
+        EXPECT_EQ(button->buttonSize(), BCButton::Size::small);
+    }
+}
+
 // A club administrator creates a group, adds a ClubBenchmarks::Benchmark to it and saves its floor and
 // Target.
 TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     auto& view = open();
     // 1. A new group from the toolbar's "New club group" dialog.
-    find<QPushButton>(&view, "club-benchmarks-add-group")->click();
+    find<QAbstractButton>(&view, "club-benchmarks-add-group")->click();
     auto* dialog = qobject_cast<QDialog*>(view.presented().data());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(find<QWidget>(dialog, "club-benchmarks-new-group-message")->property("text").toString(),
@@ -640,7 +660,7 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     EXPECT_EQ(view.matrix()->matrixModel()->columnCount(), 3);
 
     // 2. A custom ClubBenchmarks::Benchmark in the new group, chosen in the sheet.
-    find<QPushButton>(&view, "club-benchmarks-add-benchmark")->click();
+    find<QAbstractButton>(&view, "club-benchmarks-add-benchmark")->click();
     auto* sheet = qobject_cast<DesktopAddClubBenchmarkSheet*>(view.presented().data());
     ASSERT_TRUE(sheet);
     const QString seniors = view.benchmarks()->list()->groups.at(1).id;

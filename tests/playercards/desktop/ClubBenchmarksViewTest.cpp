@@ -320,7 +320,7 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
     ASSERT_TRUE(inspector);
     auto* floor = find<ClubValueField>(inspector, "club-benchmark-floor");
     auto* target = find<ClubValueField>(inspector, "club-benchmark-target");
-    auto* save = find<QPushButton>(inspector, "club-benchmark-save");
+    auto* save = find<QAbstractButton>(inspector, "club-benchmark-save");
     EXPECT_EQ(floor->text(), "9.8");
     EXPECT_EQ(target->text(), "8");
     EXPECT_FALSE(save->isEnabled());
@@ -387,7 +387,7 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
                 std::chrono::seconds(20)));
     settle();
     EXPECT_EQ(patches(), 1);
-    EXPECT_FALSE(find<QPushButton>(view.inspector(), "club-benchmark-save")->isEnabled());
+    EXPECT_FALSE(find<QAbstractButton>(view.inspector(), "club-benchmark-save")->isEnabled());
     EXPECT_EQ(view.inspector(), inspector); // the same selection keeps its panel
 
     // Return in Target with nothing changed still saves the stored values; in Floor it does not.
@@ -491,7 +491,7 @@ TEST_F(ClubBenchmarksViewTest, FailedWritesShowOneAlertAndCancellationsNothing) 
     view.select({QStringLiteral("line-run"), 0});
     find<ClubValueField>(view.inspector(), "club-benchmark-floor")->setText(QStringLiteral("11"));
     const int before = counting->answered;
-    find<QPushButton>(view.inspector(), "club-benchmark-save")->click();
+    find<QAbstractButton>(view.inspector(), "club-benchmark-save")->click();
     screen.reset();
     ASSERT_TRUE(
         waitFor([&] { return counting->answered >= before + 2; }, std::chrono::seconds(20))); // PATCH, reload
@@ -680,7 +680,7 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     auto* inspector = view.inspector();
     find<ClubValueField>(inspector, "club-benchmark-floor")->setText(QStringLiteral("45.5"));
     find<ClubValueField>(inspector, "club-benchmark-target")->setText(QStringLiteral("70"));
-    find<QPushButton>(inspector, "club-benchmark-save")->click();
+    find<QAbstractButton>(inspector, "club-benchmark-save")->click();
     ASSERT_TRUE(waitFor(
         [&] {
             const ClubBenchmarks::Benchmark saved =
@@ -810,7 +810,7 @@ TEST_F(ClubBenchmarksViewTest, AReloadKeepsTheValueBeingTyped) {
     QTest::keyClicks(shown, "1");
     EXPECT_EQ(shown->text(), "110");
     EXPECT_EQ(shown->cursorPosition(), 1);
-    EXPECT_TRUE(find<QPushButton>(inspector, "club-benchmark-save")->isEnabled());
+    EXPECT_TRUE(find<QAbstractButton>(inspector, "club-benchmark-save")->isEnabled());
 }
 
 // A Floor or Target another admin changes for the same Benchmark shows after the reload, in

@@ -14,6 +14,8 @@ void AppStore::resetTeamState() {
     setEventsLoaded(false);
     setEventsLoading(false);
     setEventsError(std::nullopt);
+    setEventsPartial(false);
+    m_heldListedResponses.clear();
 
     if (leaderboard())
         setLeaderboard(std::nullopt);

@@ -172,7 +172,7 @@ QCoro::Task<void> AppStore::fetchEvents() {
         failure = std::current_exception();
     }
     if (firstRowsLoad)
-        co_await std::move(*firstRowsLoad);
+        co_await guarded(std::move(*firstRowsLoad));
     if (!failure && !dropped && stillCurrent()) {
         if (paging->shownCount != paging->collected.size() || eventsPartial())
             announce();

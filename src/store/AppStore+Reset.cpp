@@ -8,6 +8,8 @@ void AppStore::resetTeamState() {
     // Running loads go on; their scope check drops what they bring back.
     m_loads.reset();
     m_detailsAskedAgain.clear();
+    // Nor do the grants of the details they asked for keep the next team's waiting.
+    m_localVideos->releaseGrantHolds();
 
     setEvents({});
     setGuestInvitations({});
@@ -142,6 +144,8 @@ void AppStore::resetToSignedOut() {
     setResumingSession(false);
     m_loads.reset();
     m_detailsAskedAgain.clear();
+    // Nor do the grants of the details they asked for keep the next team's waiting.
+    m_localVideos->releaseGrantHolds();
     m_serverBootstrap.reset();
     m_bootstrapFlight.reset();
 

@@ -176,8 +176,17 @@ QCoro::Task<void> LocalVideoLibrary::writeGrants(std::shared_ptr<GrantBatch> bat
 
 std::shared_ptr<void> LocalVideoLibrary::holdGrantWrites() {
     const std::shared_ptr<GrantHolds> holds = grantHolds_;
+    const quint64 generation = holds->generation;
     holds->count = holds->count.value() + 1;
-    return std::shared_ptr<void>(nullptr, [holds](void*) { holds->count = holds->count.value() - 1; });
+    return std::shared_ptr<void>(nullptr, [holds, generation](void*) {
+        if (holds->generation == generation)
+            holds->count = holds->count.value() - 1;
+    });
+}
+
+void LocalVideoLibrary::releaseGrantHolds() {
+    ++grantHolds_->generation;
+    grantHolds_->count = 0;
 }
 
 QCoro::Task<void> LocalVideoLibrary::revokeGrant(QString eventID) {
@@ -192,6 +201,7 @@ QCoro::Task<void> LocalVideoLibrary::revokeGrant(QString eventID) {
 }
 
 QCoro::Task<void> LocalVideoLibrary::detachSession() {
+    releaseGrantHolds(); // the session's loads still out no longer keep its batch, nor this, waiting
     auto turn = co_await guarded(SerialGate::enter(gate_));
     LocalVideoAccessState state = co_await guarded(access_->load());
     state.sessionAccountID.reset();
@@ -199,6 +209,7 @@ QCoro::Task<void> LocalVideoLibrary::detachSession() {
 }
 
 QCoro::Task<void> LocalVideoLibrary::forgetAccount(QString accountID) {
+    releaseGrantHolds(); // the session's loads still out no longer keep its batch, nor this, waiting
     auto turn = co_await guarded(SerialGate::enter(gate_));
     QDir(root_ + u'/' + folderName(accountID)).removeRecursively();
     LocalVideoAccessState state = co_await guarded(access_->load());

@@ -68,6 +68,9 @@ public:
     // A holder lets go once it has asked for its grant (or knows it asks for none), and
     // before it waits for anything that takes the state's turn.
     std::shared_ptr<void> holdGrantWrites();
+    // The holds given so far no longer hold anything back: their loads belong to a team or a
+    // session that was left, and a write (or a sign-out behind it) need not wait for them.
+    void releaseGrantHolds();
     QCoro::Task<void> revokeGrant(QString eventID);
     QCoro::Task<void> detachSession();
     // Removes what this computer keeps of one account: its recordings folder, then its
@@ -105,6 +108,7 @@ private:
     std::shared_ptr<GrantBatch> openGrants_; // the batch still waiting for its turn
     struct GrantHolds {
         QProperty<int> count{0};
+        quint64 generation = 0; // holds of an earlier generation were released
         QProperty<bool> libraryGone{false}; // wakes a batch that waits for its holders, to end
     };
     std::shared_ptr<GrantHolds> grantHolds_ = std::make_shared<GrantHolds>();

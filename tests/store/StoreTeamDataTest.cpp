@@ -624,6 +624,89 @@ TEST_F(TeamData, ARefreshKeepsTheWholeSeasonUntilTheNewOneIsWhole) {
     EXPECT_EQ(eventIDs(), seasonIDs(36));
 }
 
+// Awaits a store operation from its start and records how it ended.
+QCoro::Task<void> outcomeOf(QCoro::Task<void> operation, QString* outcome) {
+    try {
+        co_await std::move(operation);
+        *outcome = QStringLiteral("done");
+    } catch (const CancelledError&) {
+        *outcome = QStringLiteral("cancelled");
+    } catch (...) {
+        *outcome = QStringLiteral("error");
+    }
+}
+
+// What a coach's first list has out when the store goes or changes hands: its later pages, the
+// first rows' details (one answered and its grant waiting in a batch for the others, one gone
+// and its grant's withdrawal queued behind that batch) and a batch of later rows' details. None
+// resumes into a store or library that is gone, none keeps a sign-out or the next team waiting,
+// and none shows or grants anything afterwards.
+TEST_F(TeamData, WhatAFirstListHasOutStopsWhenTheStoreGoesOrChangesHands) {
+    enum class Way { destroyed, teamSwitch, signOut };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {{"the store destroyed with its library", Way::destroyed},
+                {"another team chosen", Way::teamSwitch},
+                {"signed out", Way::signOut}};
+    for (const auto& row : ways) {
+        SCOPED_TRACE(row.name);
+        restart();
+        events = [](const HTTPRequest&) { return FakeReply::json(200, page({})); };
+        details = [](const HTTPRequest&) { return serverError(404, "NotFound"); };
+        signInAs("COACH");
+        events = [](const HTTPRequest& r) {
+            const int n = seasonPageAsked(r);
+            const FakeReply reply = FakeReply::json(200, seasonPage(n, 3));
+            return n == 0 ? reply : held(reply);
+        };
+        details = [](const HTTPRequest& r) {
+            const QString id = r.url.path().section('/', -1);
+            if (id == "s001")
+                return serverError(404, "NotFound");
+            const FakeReply reply = FakeReply::json(200, detail(event(id, "t2", "2026-03-03T18:00:00Z")));
+            return id == "s000" ? reply : held(reply);
+        };
+        QString loaded, batch;
+        auto switching = outcomeOf(store->selectTeam(teamNamed("t2")), &loaded);
+        const int detailsHeld = int(storesupport::eventsDetailedWithTheList) - 2;
+        ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1 + detailsHeld; }));
+        auto later = outcomeOf(store->loadEventDetails({"s011", "s012"}), &batch);
+        ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 3 + detailsHeld; }));
+        const int accessesStarted = access->started;
+
+        switch (row.way) {
+        case Way::destroyed:
+            store.reset();
+            library.reset();
+            break;
+        case Way::teamSwitch:
+            events = [](const HTTPRequest&) { return FakeReply::json(200, page({})); };
+            await(store->selectTeam(teamNamed("t1")));
+            break;
+        case Way::signOut:
+            await(store->signOut());
+            break;
+        }
+        transport->release();
+        ASSERT_TRUE(spinUntil([&] { return !loaded.isEmpty() && !batch.isEmpty() && transport->heldCount() == 0; }));
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+        if (row.way == Way::destroyed) {
+            EXPECT_EQ(loaded, "cancelled");
+            EXPECT_EQ(batch, "cancelled");
+            EXPECT_EQ(access->started, accessesStarted) << "the item read or written once the library is gone";
+            continue;
+        }
+        EXPECT_TRUE(eventIDs().filter("s").isEmpty());
+        EXPECT_FALSE(store->eventsPartial());
+        for (const QString& id : seasonIDs(13))
+            EXPECT_FALSE(store->details().contains(id)) << id.toStdString();
+        for (const LocalVideoGrant& granted : access->state.grants)
+            EXPECT_EQ(granted.eventID, "s000") << "only the grant asked for before";
+    }
+}
+
 // Details asked for together bring their answers to the list in one change of it.
 TEST_F(TeamData, DetailsAskedForTogetherChangeTheListOnce) {
     signInAs("PLAYER");

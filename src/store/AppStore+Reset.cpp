@@ -9,7 +9,8 @@ void AppStore::resetTeamState() {
     m_loads.reset();
     m_detailsAskedAgain.clear();
     // Nor do the grants of the details they asked for keep the next team's waiting.
-    m_localVideos->releaseGrantHolds();
+    if (m_localVideos)
+        m_localVideos->releaseGrantHolds();
 
     setEvents({});
     setGuestInvitations({});
@@ -145,7 +146,8 @@ void AppStore::resetToSignedOut() {
     m_loads.reset();
     m_detailsAskedAgain.clear();
     // Nor do the grants of the details they asked for keep the next team's waiting.
-    m_localVideos->releaseGrantHolds();
+    if (m_localVideos)
+        m_localVideos->releaseGrantHolds();
     m_serverBootstrap.reset();
     m_bootstrapFlight.reset();
 

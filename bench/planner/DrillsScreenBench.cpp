@@ -13,6 +13,7 @@
 #include "design/BCButton.h"
 #include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DesktopDrillsView.h"
+#include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DrillDiagram.h"
 #include "planner/desktop/FitBadge.h"
 #include "planner/desktop/DesktopRunSheetView.h"
@@ -370,7 +371,9 @@ void drawCard(QPainter& painter, const Card& card, const QRect& rect, const Plan
     painter.drawPath(BC::roundedRect(QRectF(0, 0, rect.width(), rect.height()).adjusted(width / 2, width / 2, -width / 2,
                                                                                          -width / 2), 12));
     painter.restore();
-    painter.fillRect(QRect(0, 0, rect.width(), DesktopDrillCard::backdropHeight), QColor::fromRgbF(0.89f, 0.74f, 0.5f, 0.6f));
+    QColor backdrop = DiagramPalette::surround.resolve();
+    backdrop.setAlphaF(0.6f);
+    painter.fillRect(QRect(0, 0, rect.width(), DesktopDrillCard::backdropHeight), backdrop);
     // The court, fitted into the backdrop.
     const double ratio = DrillDiagram::aspectRatio(drill.drillContent);
     QSizeF court(rect.width(), rect.width() / ratio);

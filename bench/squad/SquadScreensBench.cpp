@@ -7,10 +7,10 @@
 //   puts them (ranksfloor below); one frame of each is compared first painted, half way and
 //   at the end (SameFrame.h: a floor that draws otherwise fails the program); counters
 //   "lens/plain paint" and "lens/plain scroll", and two cold first paints printed before the
-//   runs: the one in this process (the floor painted after screens were built here) and the
-//   one in fresh processes, where the floor starts as cold as the screen (freshcold below);
-//   each also gives the ratio to the frame shown, before the grab paints it once more (the
-//   screen's kept texts and pictures make its second paint cheaper than the floor's);
+//   runs: a new screen and floor in this process after the frame check painted one of each
+//   (as the other screens' benchmarks take their cold round), and the first of either in a
+//   process of its own (freshcold below); every first paint is timed to the frame shown, the
+//   one paint it takes (the frame is read from the screen, not painted again);
 // - five drawn squad cards during their light sweep, frames per second, against five
 //   floors that draw every part of the card again at every frame with plain QPainter calls
 //   (one frame of each is compared before the runs, SameFrame.h: a floor that draws
@@ -55,6 +55,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cerrno>
+#include <malloc.h>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -504,22 +505,26 @@ void settleLeftovers() {
     QApplication::processEvents();
 }
 
-// What a first paint measured: the time from making the widget to its first frame grabbed,
-// the time to the frame shown (before the grab paints it again), the page faults taken
-// meanwhile (memory the process touches for the first time costs a fault a page, and a heap
-// that an earlier screen grew costs none) and, when asked, the frame.
+// What a first paint measured: the time from making the widget to its first frame shown (its
+// one paint: the frame is then read from the screen, not painted again for a grab), the page
+// faults taken meanwhile (memory the process touches for the first time costs a fault a page,
+// and a heap that an earlier screen grew costs none) and, when asked, the frame.
 struct FirstPaint {
     double seconds = 0;
-    double shownSeconds = 0;
     long faults = 0;
     QImage frame;
 };
 
+// What the screen shows of a window: its backing store's pixels as they were flushed, with
+// nothing painted again (a grab would paint the widget once more).
+QImage shownFrame(QWidget* window) {
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
 // What firstPaint times and nothing else (not the widget's destruction, nor what the last one
 // left): a function of its own, so that a profiler counts it alone
 // (valgrind --tool=callgrind --toggle-collect='*timedFirstPaint*').
-[[gnu::noinline]] std::unique_ptr<QWidget> timedFirstPaint(const std::function<QWidget*()>& make, FirstPaint& paint,
-                                                           QPixmap& shown) {
+[[gnu::noinline]] std::unique_ptr<QWidget> timedFirstPaint(const std::function<QWidget*()>& make, FirstPaint& paint) {
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<QWidget> widget(make());
@@ -527,8 +532,6 @@ struct FirstPaint {
     widget->show();
     QApplication::processEvents();
     QApplication::processEvents();
-    paint.shownSeconds = double(timer.nsecsElapsed()) / 1e9;
-    shown = widget->grab();
     paint.seconds = double(timer.nsecsElapsed()) / 1e9;
     return widget;
 }
@@ -539,19 +542,18 @@ FirstPaint measuredFirstPaint(const std::function<QWidget*()>& make, bool keepFr
     {
         struct rusage before {};
         ::getrusage(RUSAGE_SELF, &before);
-        QPixmap shown;
-        std::unique_ptr<QWidget> widget = timedFirstPaint(make, paint, shown);
+        std::unique_ptr<QWidget> widget = timedFirstPaint(make, paint);
         struct rusage after {};
         ::getrusage(RUSAGE_SELF, &after);
         paint.faults = after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt;
         if (keepFrame)
-            paint.frame = shown.toImage();
+            paint.frame = shownFrame(widget.get());
     }
     settleLeftovers();
     return paint;
 }
 
-// The time to the widget's first frame grabbed.
+// The time to the widget's first frame shown.
 double firstPaint(const std::function<QWidget*()>& make) { return measuredFirstPaint(make, false).seconds; }
 
 double scrollThrough(QWidget* window, QScrollBar* bar) {
@@ -782,11 +784,10 @@ void BM_CardSweepVersusPlain(benchmark::State& state) {
 BENCHMARK(BM_CardSweepVersusPlain)->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", repeatedruns::smallest)->ComputeStatistics("max", repeatedruns::largest);
 
-// The first paint of the first ranks screen of the process, its kit's kept texts and measures
-// not made yet, then the floor's (its places taken untimed before it). The toolkit's fonts and
-// the glyphs of both are made before either, drawn in every font the screen uses, so that
-// neither pays for them: at every fraction of a pixel the font keeps a glyph of its own for
-// (texts centred in a box start between pixels), else the first of the two to draw there made it.
+// The toolkit's fonts and the glyphs of the screen and its floor, made before either paints,
+// drawn in every font the screen uses, so that neither pays for them: at every fraction of a
+// pixel the font keeps a glyph of its own for (texts centred in a box start between pixels),
+// else the first of the two to draw there made it.
 void warmGlyphs() {
     QImage image(800, 40, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
@@ -827,16 +828,23 @@ void warmGlyphs() {
     }
 }
 
+// The first paint of a new screen and of a new floor in this process, once one of each was
+// painted and scrolled by the frame check (as the other screens' benchmarks take their cold
+// round: the first-run code of both paid, nothing of the new screen made yet); the screen
+// first, or the floor with BRINDLECOT_BENCH_FLOOR_FIRST=1 (the one painted first finds colder
+// what both use). Each paints once, to the frame shown. The first paint of either in a process
+// of its own is measured in fresh processes (below).
 void coldFirstPaint() {
     AppStore& store = boardStore();
-    warmGlyphs();
-    const FirstPaint view = measuredFirstPaint([&] { return new RanksView(store); }, false);
     (void)ranksfloor::places(store);
-    const FirstPaint plain = measuredFirstPaint([] { return floorBoard(); }, false);
-    std::printf("leaderboard %d rows, cold: lens/plain first paint %.2f (lens %.1f ms / plain %.1f ms, page faults "
-                "%ld / %ld; the frame shown before the grab paints it again %.2f)\n",
-                kRows, view.seconds / plain.seconds, view.seconds * 1e3, plain.seconds * 1e3, view.faults, plain.faults,
-                view.shownSeconds / plain.shownSeconds);
+    const bool floorFirst = qEnvironmentVariableIntValue("BRINDLECOT_BENCH_FLOOR_FIRST") == 1;
+    const FirstPaint before = floorFirst ? measuredFirstPaint([] { return floorBoard(); }, false) : FirstPaint();
+    const FirstPaint view = measuredFirstPaint([&] { return new RanksView(store); }, false);
+    const FirstPaint plain = floorFirst ? before : measuredFirstPaint([] { return floorBoard(); }, false);
+    std::printf("leaderboard %d rows, cold in process (%s first): lens/plain first paint %.2f (lens %.1f ms / plain "
+                "%.1f ms, page faults %ld / %ld)\n",
+                kRows, floorFirst ? "floor" : "screen", view.seconds / plain.seconds, view.seconds * 1e3,
+                plain.seconds * 1e3, view.faults, plain.faults);
     std::fflush(stdout);
 }
 
@@ -846,19 +854,15 @@ void coldFirstPaint() {
 // 0.04-0.06 %, a guest badge 0.2 %, the avatars 2 %.
 constexpr double kBoardBound = 0.0002;
 
-// ---- The cold first paint in fresh processes. The one above measures the floor after two
-// whole screens were built in its process (the one measured and the one its places are taken
-// from), so the floor finds warm what the screen pays for on its first paint: the toolkit's
-// painting paths and its style's, the kit's kept shadows and texts, the lazily bound symbols.
-// Here each one paints first in a process of its own, forked from this one before it has made
-// anything (no application, store or screen): the first takes the places and hands them over
-// as bytes, then the screen and the floor paint in fresh ones, in two pairs, the screen first
-// in one and the floor first in the other. Both do what precedes the old measure (the store,
-// the glyphs) before their timers, and their first frames are compared as the others are.
-// The old floor also paints into a heap the screens before it grew (about 190 pages fewer to
-// fault in: the page faults printed beside each time), which a fresh process does not have.
+// ---- The cold first paint in fresh processes: the first screen or floor a process paints, the
+// toolkit's painting paths and its style's, the kit's kept shadows and texts and the lazily
+// bound symbols all new to it. Each one paints first in a process of its own, forked from this
+// one before it has made anything (no application, store or screen): the first takes the
+// places and hands them over as bytes, then the screen and the floor paint in fresh ones, in
+// two pairs, the screen first in one and the floor first in the other. Both make the store and
+// the glyphs before their timers, and their first frames are compared as the others are.
 // Instructions of each timed part, one file per process (the processes that paint, the one
-// that takes the places, and this one, with both of the old measure's):
+// that takes the places, and this one, with the cold round in process):
 //   BRINDLECOT_BENCH_COLD_ONLY=1 valgrind --tool=callgrind --toggle-collect='*timedFirstPaint*'
 //     --callgrind-out-file=callgrind.out.%p bench_squad_screens (one command)
 namespace freshcold {
@@ -925,7 +929,7 @@ std::optional<QByteArray> inChild(int argc, char** argv, const std::function<QBy
 QByteArray paintBytes(const FirstPaint& paint) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << paint.seconds << paint.shownSeconds << qint64(paint.faults) << paint.frame;
+    out << paint.seconds << qint64(paint.faults) << paint.frame;
     return bytes;
 }
 
@@ -979,7 +983,7 @@ std::optional<FirstPaint> paintFrom(const std::optional<QByteArray>& bytes) {
     FirstPaint paint;
     qint64 faults = 0;
     QDataStream in(*bytes);
-    in >> paint.seconds >> paint.shownSeconds >> faults >> paint.frame;
+    in >> paint.seconds >> faults >> paint.frame;
     paint.faults = long(faults);
     if (in.status() != QDataStream::Ok || paint.frame.isNull())
         return std::nullopt;
@@ -993,7 +997,7 @@ bool report(const std::optional<QList<Raw>>& pairs) {
         std::printf("leaderboard %d rows, cold in fresh processes: the places could not be taken\n", kRows);
         return false;
     }
-    double view = 0, plain = 0, viewShown = 0, plainShown = 0;
+    double view = 0, plain = 0;
     qint64 viewFaults = 0, plainFaults = 0;
     QStringList each;
     bool same = true;
@@ -1005,8 +1009,6 @@ bool report(const std::optional<QList<Raw>>& pairs) {
         }
         view += v->seconds;
         plain += f->seconds;
-        viewShown += v->shownSeconds;
-        plainShown += f->shownSeconds;
         viewFaults += v->faults;
         plainFaults += f->faults;
         each.append(QStringLiteral("%1 %2").arg(raw.viewFirst ? "screen first" : "floor first")
@@ -1017,10 +1019,9 @@ bool report(const std::optional<QList<Raw>>& pairs) {
     }
     const double n = double(pairs->size());
     std::printf("leaderboard %d rows, cold in fresh processes: lens/plain first paint %.2f (lens %.1f ms / plain "
-                "%.1f ms, page faults %.0f / %.0f, each the mean of %.0f; %s; the frame shown before the grab "
-                "paints it again %.2f)\n",
+                "%.1f ms, page faults %.0f / %.0f, each the mean of %.0f; %s)\n",
                 kRows, view / plain, view * 1e3 / n, plain * 1e3 / n, double(viewFaults) / n, double(plainFaults) / n,
-                n, qPrintable(each.join(QStringLiteral(", "))), viewShown / plainShown);
+                n, qPrintable(each.join(QStringLiteral(", "))));
     std::fflush(stdout);
     return same;
 }
@@ -1072,18 +1073,27 @@ constexpr double kRepeatedSeconds = 3.0;
 constexpr int kRepetitions = 5;
 
 int main(int argc, char** argv) {
+    // The window images (700 x 900, 2.5 MB each, the screen's and its floor's alike) come from
+    // the heap and stay there once freed, as a running program keeps its backing store: left
+    // to glibc, which moves its mmap and trim thresholds as the program frees big blocks, an
+    // image was at times mapped afresh (its pages faulted in on first touch) and at times
+    // reused, so the one painted first paid more. Fixed for both sides, and for the processes
+    // forked below, as the roster's benchmark fixes them.
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     // Forked before this process makes anything.
     const std::optional<QList<freshcold::Raw>> fresh = freshcold::measure(argc, argv);
     QApplication app(argc, argv);
-    // The old measure first, in a process that has made nothing else yet (reading the fresh
-    // processes' frames grows the heap that its floor would then find grown).
+    // The frame check first: it paints and scrolls one screen and one floor, which the cold
+    // round in this process then follows (reading the fresh processes' frames comes after it).
+    const bool boardSame = floorDrawsTheBoard();
     coldFirstPaint();
     const bool freshSame = freshcold::report(fresh);
     // BRINDLECOT_BENCH_COLD_ONLY=1: the cold first paints alone (both measures), for running
     // them in many processes (each one's first screen is cold once) or profiling them.
     if (qEnvironmentVariableIntValue("BRINDLECOT_BENCH_COLD_ONLY") == 1)
-        return freshSame ? 0 : 1;
-    const bool same = freshSame & floorDrawsTheBoard() & floorDrawsTheCard();
+        return boardSame && freshSame ? 0 : 1;
+    const bool same = boardSame & freshSame & floorDrawsTheCard();
     // One round swings by a factor of three: the figures are the median of repetitions of
     // at least kRepeatedSeconds each (see RepeatedRuns.h; both counts were chosen by measurement).
     if (!repeatedruns::initialize(argc, argv, kRepeatedSeconds, kRepetitions))

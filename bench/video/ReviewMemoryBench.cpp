@@ -20,6 +20,7 @@
 #include "../SmokePass.h"
 #include "support/devbackend/DevBackendSession.h"
 
+#include "api/KeychainTokenStorage.h"
 #include "design/BCEnvironment.h"
 #include "platform/FreedMemory.h"
 #include "scouting/ui/ScoutVideoModel.h"
@@ -325,6 +326,10 @@ int main(int argc, char** argv) {
     // No sound server to reach: the video plays silent, as on a machine without one.
     qputenv("PULSE_SERVER", "unix:/nonexistent/brindlecot-no-sound-server");
     qputenv("PIPEWIRE_REMOTE", "brindlecot-no-sound-server");
+    // As the program does without a session bus: none is started through X11 (the media host's
+    // stream source would start one, and leave it behind, at every open).
+    if (!KeychainTokenStorage::hasSessionBus())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     BCEnvironment::instance().install(app);

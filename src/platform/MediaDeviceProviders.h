@@ -73,6 +73,10 @@ inline int rankOf(const char* feature) {
     return rank;
 }
 
+// Opens GStreamer (reading its registry, or writing it anew where it is missing or older
+// than the plug-ins); false when it is missing or fails to start.
+inline bool openGStreamer() { return detail::Registry::shared().registry != nullptr; }
+
 inline void leaveOutUnused() {
     static const bool done = [] {
         const detail::Registry& r = detail::Registry::shared();

@@ -124,6 +124,8 @@ QString checkName(Check check) {
         return QStringLiteral("named");
     case Check::drawnRows:
         return QStringLiteral("drawnRows");
+    case Check::largest:
+        return QStringLiteral("largest");
     }
     return {};
 }
@@ -379,6 +381,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkMenuItems(window);
     checkSqueezedTables(window);
     checkPageHeight(window);
+    checkLargestText(window);
     // Last: it presses keys and walks choices, which some screens answer with a new layout.
     checkKeys(window);
     checkRowMenus(window);

@@ -65,7 +65,11 @@
 // - drawnRows: every surface that draws its own rows (the kit's BCDrawnRows), read through that
 //   base: assistive technologies read each of its rows, named, where it is drawn, and with the
 //   keyboard on it, it rings the row it reports current, where it says its ring is
-//   (ScreenAuditRows.cpp).
+//   (ScreenAuditRows.cpp);
+// - largest: at the largest text in the smallest window, a table shows its few columns and the one
+//   it is sorted by, keeps its header over its rows and scrolls in no page that scrolls, a pane
+//   that scrolls shows its bar, no text is drawn a word a line or starts with a separator, and a
+//   toolbar takes at most two rows (ScreenAuditLargest.cpp).
 #include "design/BrindleTokens.h"
 
 #include <QElapsedTimer>
@@ -90,7 +94,7 @@ namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
                    cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu, drills, menuItem, sheetEdge,
-                   segmented, named, drawnRows };
+                   segmented, named, drawnRows, largest };
 QString checkName(Check check);
 // The calling thread's CPU time in milliseconds, which other programs on the machine cannot add to.
 double threadCpuMs();
@@ -335,6 +339,8 @@ private:
     // A surface that draws its own rows (ScreenAuditRows.cpp): its accessible rows and its ring.
     void checkDrawnRows(QWidget* window);
     void checkDrawnRowsOf(QWidget* window, QWidget* surface);
+    // The largest text in the smallest window (ScreenAuditLargest.cpp).
+    void checkLargestText(QWidget* window);
 
     // What a walk of a window's Tab stops goes by: a shown stop, in reading order (or in the
     // window's own chain where it keeps its own order), with what makes it a stop and what it

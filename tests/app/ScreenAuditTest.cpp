@@ -14,6 +14,7 @@
 #include "ScoutJourney.h"
 #include "ScreenAudit.h"
 #include "ScreenAuditServerTexts.h"
+#include "ScreenAuditLargestKnown.h"
 #include "ScreenAuditSwitchedKnown.h"
 #include "ShellFixture.h"
 
@@ -66,6 +67,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         // meets is listed with it (ScreenAuditSwitchedKnown.h).
         QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
+        known.append(screenaudit::largestWalkKnownFaults());
         known.append({Check::named, {}, QStringLiteral("destination report"), QStringLiteral("boxScoreTable/boxScore"),
                       "the report's drawn number table carries no name of its table yet"});
         known.append({Check::named, {}, QStringLiteral("section clubBenchmarks"), QStringLiteral("club-benchmarks-matrix"),

@@ -12,6 +12,7 @@
 #include "events/desktop/DesktopCalendarView.h"
 #include "platform/FreedMemory.h"
 #include "platform/QuitSignals.h"
+#include "video/player/MediaHostPreparation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -272,6 +273,9 @@ int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& v
                 brindlecot.mainWindow()->installEventFilter(firstPaint.get());
         }
         brindlecot.show();
+        // GStreamer's registry made ready in the background a moment after the first window,
+        // so that the first video never waits for it (see MediaHostPreparation.h).
+        MediaHostPreparation::shared().startAfterFirstPaint(brindlecot.mainWindow(), std::chrono::seconds(1));
         if (link.isValid())
             brindlecot.openURL(link);
         result = quitAsked ? 0 : QApplication::exec();

@@ -24,6 +24,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSet>
 #include <QShortcut>
@@ -128,6 +130,30 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
         hallTimesButton(tr("Inspector"), QStringLiteral("hallTimes-inspector"), {}, QStringLiteral("sidebar.trailing"));
     connect(inspectorToggle, &QPushButton::clicked, this, [this] { setInspectorShown(!m_inspector); });
     bar->addWidget(inspectorToggle);
+    m_inspectorToggle = inspectorToggle;
+    // The actions behind one button, for a toolbar too narrow for them: each as its button says,
+    // while that button would show.
+    m_actions = hallTimesButton(QString(), QStringLiteral("hallTimes-actions"), tr("Actions"),
+                                QStringLiteral("ellipsis.circle"));
+    m_actions->setAccessibleName(tr("Actions"));
+    auto* actionsMenu = new QMenu(m_actions);
+    connect(actionsMenu, &QMenu::aboutToShow, this, [this, actionsMenu] {
+        actionsMenu->clear();
+        const auto plan = m_store.hallTimes();
+        for (QWidget* w : QList<QWidget*>(m_editActions) << m_inspectorToggle) {
+            auto* button = static_cast<QPushButton*>(w);
+            if (button != m_inspectorToggle && !(plan && plan->canEdit))
+                continue;
+            QAction* action = actionsMenu->addAction(button->icon(), button->text());
+            action->setEnabled(button->isEnabled());
+            connect(action, &QAction::triggered, button, &QPushButton::click);
+        }
+    });
+    m_actions->setMenu(actionsMenu);
+    m_actions->hide();
+    bar->addWidget(m_actions);
+    m_bar = bar;
+    toolbar->installEventFilter(this);
     // Above the page at every text size: flowed onto several lines it still stays in view while
     // the grid below scrolls, so the period and the actions are never scrolled away.
     outer->addWidget(toolbar);
@@ -254,7 +280,45 @@ void DesktopClubHallTimesView::resizeEvent(QResizeEvent* event) {
     placeInspector();
 }
 
+void DesktopClubHallTimesView::fitToolbar() {
+    // The lines the toolbar takes with every control as it reads in full.
+    const QMargins margins = m_bar->contentsMargins();
+    const int room = m_toolbar->width() - margins.left() - margins.right();
+    const int gap = std::max(0, m_bar->spacing());
+    const QString full = periodLabel();
+    const QFontMetrics metrics(m_label->font());
+    int lines = 1;
+    int used = 0;
+    const auto place = [&](int width) {
+        if (used > 0 && used + gap + width > room) {
+            ++lines;
+            used = 0;
+        }
+        used += (used > 0 ? gap : 0) + width;
+    };
+    const auto plan = m_store.hallTimes();
+    QStyleOptionButton option;
+    option.initFrom(m_label);
+    option.text = full;
+    place(m_previous->sizeHint().width());
+    place(m_label->style()->sizeFromContents(QStyle::CT_PushButton, &option, metrics.size(Qt::TextShowMnemonic, full),
+                                             m_label).width());
+    place(m_next->sizeHint().width());
+    place(m_view->sizeHint().width());
+    if (plan && plan->canEdit)
+        for (QWidget* action : std::as_const(m_editActions))
+            place(action->sizeHint().width());
+    place(m_inspectorToggle->sizeHint().width());
+    const bool compact = lines > 2 && room > 0;
+    if (compact == m_compactBar)
+        return;
+    m_compactBar = compact;
+    refresh();
+}
+
 bool DesktopClubHallTimesView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_toolbar && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, [this] { fitToolbar(); }, Qt::QueuedConnection);
     // The column's page asks another width (its texts grew, its lists were rebuilt).
     if (watched == m_columnScroll && event->type() == QEvent::LayoutRequest)
         placeInspector();
@@ -311,7 +375,17 @@ void DesktopClubHallTimesView::refresh() {
     if (m_view->selection().toBool() != m_period.isWeek())
         m_view->setSelection(m_period.isWeek());
     for (QWidget* action : std::as_const(m_editActions))
-        action->setVisible(plan && plan->canEdit);
+        action->setVisible(plan && plan->canEdit && !m_compactBar);
+    m_inspectorToggle->setVisible(!m_compactBar);
+    m_actions->setVisible(m_compactBar);
+    // Compact, the period reads its days; its week's number is in its name.
+    if (m_compactBar && m_period.isWeek()) {
+        m_label->setAccessibleName(periodLabel());
+        m_label->setText(HallTimesText::dayText(m_period.startsOn) + QString::fromUtf8(" – ") +
+                         HallTimesText::dayText(HallGrid::dayString(m_period.startsOn, 6)));
+    } else {
+        m_label->setAccessibleName(QString());
+    }
     m_closeHall->setEnabled(plan && !plan->halls.isEmpty());
     m_addSlot->setEnabled(plan && !plan->halls.isEmpty());
 

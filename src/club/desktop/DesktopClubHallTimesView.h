@@ -85,6 +85,13 @@ private:
     QVBoxLayout* m_columnLayout = nullptr;
     QVBoxLayout* m_outer = nullptr;
     QWidget* m_toolbar = nullptr;
+    class BCWordFlow* m_bar = nullptr;
+    // Narrow (the largest text in a small window), the toolbar keeps to two lines: the period
+    // without its week's number, and the actions behind one button's menu.
+    QPushButton* m_inspectorToggle = nullptr;
+    QPushButton* m_actions = nullptr;
+    bool m_compactBar = false;
+    void fitToolbar();
     QWidget* m_inspectorHost = nullptr;
     QVBoxLayout* m_inspectorLayout = nullptr;
     BCViewTasks* m_tasks = nullptr;

@@ -186,7 +186,7 @@ DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* par
     header->setHorizontalSpacing(6);
     header->setVerticalSpacing(2);
     auto* title = refereesText(tr("Referee duties"), [] { return BC::Typography::headline(); }, BC::Desktop::Colors::text);
-    auto* note = refereesText(tr("· entered by hand, e.g. cup matches"), [] { return BC::Typography::body(); },
+    auto* note = refereesText(QString(), [] { return BC::Typography::body(); },
                               BC::Desktop::Colors::textSecondary);
     note->setPrefersNaturalWidth(true);
     m_openBadge = refereesText(QString(), [] {
@@ -196,11 +196,13 @@ DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* par
     }, BC::Colors::danger);
     m_openBadge->setObjectName(QStringLiteral("refereeDuties-open"));
     // The note follows the title on its line; under the accessibility sizes it has a line of
-    // its own below them.
+    // its own below them, without the separator that joined it to the title.
     const auto arrangeHeader = [header, title, note, badge = m_openBadge] {
         for (QWidget* w : {title, note, badge})
             header->removeWidget(w);
         const bool below = BCKit::accessibilitySize();
+        const QString text = tr("entered by hand, e.g. cup matches");
+        note->setText(below ? text : QStringLiteral("\u00B7 ") + text);
         header->addWidget(title, 0, 0);
         header->addWidget(note, below ? 1 : 0, below ? 0 : 1, 1, below ? 3 : 1);
         header->addWidget(badge, 0, 2, Qt::AlignRight);

@@ -52,10 +52,42 @@ public:
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (index.column() == DesktopCalendarTableModel::date)
+        if (const QString lines = compactLines(index); !lines.isEmpty())
+            paintDate(painter, option, index, lines);
+        else if (index.column() == DesktopCalendarTableModel::date)
             paintDate(painter, option, index);
         else
             paintCell(painter, option, index);
+    }
+
+    // Narrow (the largest text in a small window), the table shows the date with the time and
+    // the answer under it, and the event with its place and the counts under its title: the
+    // columns of the answer, the counts and the place take no width, their texts drawn here.
+    void setCompact(bool compact) { m_compact = compact; }
+    bool compact() const { return m_compact; }
+    // A compact cell's lines ("\n" between them); empty for any other cell.
+    QString compactLines(const QModelIndex& index) const {
+        if (!m_compact)
+            return {};
+        const auto text = [&index](int column) {
+            return index.sibling(index.row(), column).data(Qt::DisplayRole).toString();
+        };
+        if (index.column() == DesktopCalendarTableModel::date)
+            return text(DesktopCalendarTableModel::date).replace(QChar::LineSeparator, QLatin1Char('\n')) +
+                   QLatin1Char('\n') + text(DesktopCalendarTableModel::response);
+        if (index.column() == DesktopCalendarTableModel::event)
+            return text(DesktopCalendarTableModel::event) + QLatin1Char('\n') + text(DesktopCalendarTableModel::where) +
+                   QLatin1Char('\n') + compactCounts(index);
+        return {};
+    }
+    // The three counts on one line: "✓ 3  ? 1  ✗ 0".
+    static QString compactCounts(const QModelIndex& index) {
+        const auto count = [&index](int column) {
+            return index.sibling(index.row(), column).data(Qt::DisplayRole).toString();
+        };
+        return QStringLiteral("\u2713 %1  ? %2  \u2717 %3")
+            .arg(count(DesktopCalendarTableModel::going), count(DesktopCalendarTableModel::maybe),
+                 count(DesktopCalendarTableModel::notGoing));
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -206,12 +238,20 @@ private:
         return *m_fonts;
     }
 
-    void paintDate(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // The Date cell's two lines, or a compact cell's `given` ones.
+    void paintDate(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                   const QString& given = {}) const {
         QStyleOptionViewItem background = option;
         initStyleOption(&background, index);
         // The option holds the display text with its line break made a line separator.
         QString text = std::exchange(background.text, QString());
         text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        if (!given.isEmpty()) {
+            text = given;
+            // The lines alone: the cell's symbol stands in the wide columns only.
+            background.features &= ~QStyleOptionViewItem::HasDecoration;
+            background.icon = QIcon();
+        }
         const QWidget* view = option.widget;
         QStyle* style = view ? view->style() : QApplication::style();
         const CellAreas& areas = cellAreas(background, style);
@@ -219,10 +259,16 @@ private:
         const Fonts& fonts = fontsFor(option.font);
         QRect area = areas.text.translated(background.rect.topLeft());
         // The first column's text stands in from the table's edge, as the page's own texts do.
-        if (option.direction == Qt::RightToLeft)
+        if (!given.isEmpty() && index.column() != DesktopCalendarTableModel::date)
+            area.adjust(areas.margin, 0, -areas.margin, 0);
+        else if (option.direction == Qt::RightToLeft)
             area.setRight(area.right() - dateLeadingInset);
         else
             area.setLeft(area.left() + dateLeadingInset);
+        if (!given.isEmpty()) {
+            paintCompactLines(painter, option, area, given.split(QLatin1Char('\n')), fonts);
+            return;
+        }
         const DateLines& lines = dateLines(text, area.width(), option.direction, fonts, painter->device());
         const int height = fonts.dayMetrics.height() + (lines.twoLines ? fonts.timeMetrics.height() : 0);
         QRect line(area.left(), area.top() + (area.height() - height) / 2, area.width(), fonts.dayMetrics.height());
@@ -236,6 +282,29 @@ private:
             painter->setFont(fonts.time);
             painter->setPen(BCDesktopTable::readable(option, BC::Colors::muted.resolve(BCEnvironment::instance().colorScheme(view))));
             drawDateLine(painter, line, lines.time, fonts.time);
+        }
+        painter->restore();
+    }
+
+    // A compact cell's lines, as the Date cell's: the first in its font, the rest smaller and
+    // muted, each elided to the width.
+    void paintCompactLines(QPainter* painter, const QStyleOptionViewItem& option, const QRect& area,
+                           const QStringList& texts, const Fonts& fonts) const {
+        const int height = fonts.dayMetrics.height() + int(texts.size() - 1) * fonts.timeMetrics.height();
+        QRect line(area.left(), area.top() + (area.height() - height) / 2, area.width(), fonts.dayMetrics.height());
+        painter->save();
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QFont& font = i == 0 ? fonts.day : fonts.time;
+            painter->setFont(font);
+            painter->setPen(i == 0 ? option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                               : QPalette::Text)
+                                   : BCDesktopTable::readable(option, BC::Colors::muted.resolve(
+                                                                          BCEnvironment::instance().colorScheme(option.widget))));
+            const DateLine drawn{elided(texts.at(i), font, i == 0 ? fonts.dayMetrics : fonts.timeMetrics, line.width(),
+                                        option.direction),
+                                 {}};
+            drawDateLine(painter, line, drawn, font);
+            line = QRect(line.left(), line.bottom() + 1, line.width(), fonts.timeMetrics.height());
         }
         painter->restore();
     }
@@ -552,4 +621,5 @@ private:
     }
 
     mutable std::optional<Fonts> m_fonts;
+    bool m_compact = false;
 };

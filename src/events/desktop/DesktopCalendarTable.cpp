@@ -1,5 +1,6 @@
 #include "events/desktop/DesktopCalendarTable.h"
 
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
 #include "events/desktop/CalendarCellDelegate.h"
@@ -40,7 +41,15 @@ void DesktopCalendarTable::cellsChanged(const QModelIndex& from, const QModelInd
 }
 
 int DesktopCalendarTable::rowHeight() const {
+    // Compact, the event's title stands over two smaller lines (its place, its answers).
+    if (m_delegate->compact())
+        return std::max(calendarLeastRow, fontMetrics().lineSpacing() +
+                                              2 * QFontMetrics(BC::Typography::caption()).lineSpacing() + calendarRowPadding);
     return std::max(calendarLeastRow, calendarRowLines * fontMetrics().lineSpacing() + calendarRowPadding);
+}
+
+bool DesktopCalendarTable::isCompact() const {
+    return m_delegate->compact();
 }
 
 int DesktopCalendarTable::leastColumnWidth() const {
@@ -86,6 +95,25 @@ QList<int> DesktopCalendarTable::fittedWidths(int width) const {
         others += widths[event] - fitted;
     }
     widths[last] = std::max(lastLeast, width - others);
+    // Still wider than the view at an accessibility size (the largest text in a small window):
+    // the answer, the counts and the place would scroll out of view, so the table goes compact
+    // (CalendarCellDelegate). At the other sizes they scroll in beside the kept date.
+    bool given = false;
+    for (int column = 0; column < last; ++column)
+        given = given || hasGivenWidth(column);
+    const bool compact = BCKit::accessibilitySize() && others + lastLeast > width &&
+                         last == DesktopCalendarTableModel::where && widthShown() && !given;
+    // The rows' height goes with it; the widths it gives say so (columnsResized).
+    m_delegate->setCompact(compact);
+    if (compact)
+        return compactWidths(width, widths[DesktopCalendarTableModel::date]);
+    return widths;
+}
+
+QList<int> DesktopCalendarTable::compactWidths(int width, int date) const {
+    QList<int> widths(model()->columnCount(), 0);
+    widths[DesktopCalendarTableModel::date] = date;
+    widths[DesktopCalendarTableModel::event] = std::max(calendarLeastColumn, width - date);
     return widths;
 }
 

@@ -4,7 +4,9 @@
 // lays its columns out as the calendar's kit table does (BCDesktopTable): widths given at the
 // normal text size and grown with it, the event's title narrowing down to half its width before
 // the counts scroll out of view, and the last column filling what the others leave, never less
-// than 60; a width a person drags stays (the event's title then no longer narrows).
+// than 60; a width a person drags stays (the event's title then no longer narrows). Where even
+// so the columns outgrow the view, it goes compact: the place, the answer and the counts under
+// the event's title.
 #include "design/BCPaintedTable.h"
 
 class CalendarCellDelegate;
@@ -17,8 +19,11 @@ public:
     // The calendar's table model (DesktopCalendarTableModel), or another of its columns.
     void setModel(QAbstractItemModel* model);
 
-    // A row's height at the surface's font: two lines and their padding, at least 40.
+    // A row's height at the surface's font: two lines and their padding, at least 40 (compact:
+    // the title's line and two smaller ones).
     int rowHeight() const override;
+    // Whether the table is compact: its answer, counts and place drawn under the event's title.
+    bool isCompact() const;
 
 protected:
     QList<int> fittedWidths(int width) const override;
@@ -27,6 +32,8 @@ protected:
     int leastColumnWidth() const override;
 
 private:
+    // The compact table's widths: the date's, and the event's the rest.
+    QList<int> compactWidths(int width, int date) const;
     // The normal-size width of `column` grown with the text size, by no more than its title
     // and cells need.
     int grownWidth(int column, int normal) const;

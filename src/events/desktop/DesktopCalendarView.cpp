@@ -1,5 +1,6 @@
 #include "events/desktop/DesktopCalendarView.h"
 #include "events/desktop/DesktopCalendarTable.h"
+#include "design/ScreenContent.h"
 #include "design/BCPanes.h"
 #include "design/BCButton.h"
 #include "design/BCComboBox.h"
@@ -34,6 +35,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -118,16 +120,28 @@ public:
     ~CalendarUpperPane() override { BCKit::disconnectDescendants(this); }
     void setTable(DesktopCalendarTable* table) {
         m_table = table;
-        // Its rows' height follows its font.
+        // Its rows' height follows its font, and its going compact (which gives its columns
+        // other widths).
         table->installEventFilter(this);
+        connect(table, &BCPaintedTable::columnsResized, this, [this] {
+            if (m_table && m_table->isCompact() != m_compact) {
+                m_compact = m_table->isCompact();
+                updateGeometry();
+            }
+        });
     }
     QSize minimumSizeHint() const override {
-        QSize size = QWidget::minimumSizeHint().expandedTo(QSize(0, 260));
+        // Under the accessibility sizes the rows are tall and the window short: two of them, so
+        // that the screen fits the smallest window without a page scrolling round the table.
+        const bool large = BCKit::accessibilitySize();
+        QSize size = QWidget::minimumSizeHint().expandedTo(QSize(0, large ? 0 : 260));
         // The table shown asks for its header, three rows and its scroll bar beyond what its
         // own minimum counts; the rest of the pane (the banner) is in the layout's minimum.
         if (m_table && m_table->isVisibleTo(this)) {
             const auto [bar, least] = tableMeasures();
-            const int table = m_table->headerHeight() + 2 * m_table->frameWidth() + bar + kShownRows * m_table->rowHeight();
+            // Compact, the table never scrolls sideways: no room is kept for that bar.
+            const int table = m_table->headerHeight() + 2 * m_table->frameWidth() + (m_table->isCompact() ? 0 : bar) +
+                              (large ? kShownRowsLarge : kShownRows) * m_table->rowHeight();
             const int beyond = table - least;
             if (beyond > 0)
                 size.setHeight(std::max(size.height(), QWidget::minimumSizeHint().height() + beyond));
@@ -163,7 +177,9 @@ private:
         bool operator==(const Measured&) const = default;
     };
     static constexpr int kShownRows = 3;
+    static constexpr int kShownRowsLarge = 2;
     QPointer<DesktopCalendarTable> m_table;
+    bool m_compact = false;
     mutable std::optional<std::pair<Measured, std::pair<int, int>>> m_measured;
 };
 
@@ -404,9 +420,20 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
 
     // Both panes join the splitter while empty: it measures what it holds as each joins.
     auto* upper = new CalendarUpperPane(split);
-    // The detail region. Its pane of no selection is made when first shown, as the region's
-    // error and empty pages.
-    m_detail = new CalendarDetailStack(split);
+    // The detail region, which scrolls on its own: a long event's pane scrolls under the table
+    // rather than the whole page round the table (its header then scrolled away). Its pane of no
+    // selection is made when first shown, as the region's error and empty pages.
+    auto* detailScroll = new QScrollArea(split);
+    detailScroll->setObjectName(QStringLiteral("macCalendar-detailScroll"));
+    detailScroll->setFrameShape(QFrame::NoFrame);
+    detailScroll->setWidgetResizable(true);
+    detailScroll->setFocusPolicy(Qt::NoFocus);
+    detailScroll->viewport()->setAutoFillBackground(false);
+    BC::scrollFollowsFocus(detailScroll);
+    // As low as a few lines of the pane: the table's rows above it come first.
+    detailScroll->setMinimumHeight(40);
+    m_detail = new CalendarDetailStack;
+    detailScroll->setWidget(m_detail);
     // The panes' shares, given while they are empty: the splitter measures each pane as it
     // takes them, and the panes filled would be measured (their every part polished and sized)
     // long before the screen lays itself out. It lays them out within their least sizes either way.
@@ -547,6 +574,10 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
             }(QPointer<AppStore>(&m_store), m_showingPast, m_selection));
     });
     render();
+}
+
+int DesktopCalendarView::heightForWidth(int width) const {
+    return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
 }
 
 // A page added to a stack on the screen shows at its place; before the screen shows, it is laid

@@ -107,6 +107,11 @@ public:
     EventEditorView* editor() const { return m_editor; }
     QDialog* ratingSheet() const { return m_ratingSheet; }
 
+    // The least height its parts take at `width`: the page round it scrolls only where even that
+    // does not fit, never to give the table and the pane their preferred heights (the table's
+    // header then scrolled away with the page, the table scrolling inside it).
+    int heightForWidth(int width) const override;
+
 signals:
     // A destination case name and an event id.
     void destinationRequested(const QString& destination, const QString& eventID);

@@ -140,6 +140,7 @@ private:
 // A block's court with its first phase, drawn as the planner's phase thumbnails draw it:
 // the court on its side, the arrows and the markers, fitted whole into the card.
 class PreviewCourt : public QWidget {
+    Q_OBJECT
 public:
     PreviewCourt(std::optional<DrillContent::Phase> phase, QString mode, QList<TrainingBlock::Assignment> assignments,
                  QWidget* parent)
@@ -149,16 +150,25 @@ public:
         setMinimumWidth(60);
     }
     const DrillContent::Phase& phase() const { return m_phase; }
+    // Its court, the markers it shows and what it draws of them, as a DrillPictureMarks.
+    Q_INVOKABLE QVariant drillPictureMarks() const {
+        const QRectF area = drawingArea();
+        return DiagramThumbnail::drillPictureMarks(area.size(), m_phase, m_court, m_assignments,
+                                                   BCEnvironment::instance().colorScheme(this), area.topLeft());
+    }
 
 protected:
+    // The drawing's width to its height: the court's length and 3 m beyond each end, to its
+    // 9 m width and 3 m beyond each side.
+    QRectF drawingArea() const {
+        const double aspect = ((m_court.mode == u"HALF" ? 9.0 : 18.0) + 6.0) / 15.0;
+        const double h = std::min(double(height()), width() / aspect);
+        return {(width() - h * aspect) / 2, (height() - h) / 2, h * aspect, h};
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        // The drawing's width to its height: the court's length and 3 m beyond each end,
-        // to its 9 m width and 3 m beyond each side.
-        const double aspect = ((m_court.mode == u"HALF" ? 9.0 : 18.0) + 6.0) / 15.0;
-        const double h = std::min(double(height()), width() / aspect);
-        const QRectF area((width() - h * aspect) / 2, (height() - h) / 2, h * aspect, h);
+        const QRectF area = drawingArea();
         QPainterPath clip;
         clip.addRoundedRect(area, 6, 6);
         painter.setClipPath(clip);
@@ -608,3 +618,5 @@ void DesktopTrainingPreview::rebuildPlan() {
     }
     m_planLayout->addWidget(grid);
 }
+
+#include "DesktopTrainingPreview.moc"

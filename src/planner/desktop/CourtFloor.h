@@ -1,7 +1,8 @@
 #pragma once
-// A volleyball court painted as an indoor floor: wooden boards, white lines with a dark
-// edge, the net and, on request, the six zone numbers. It stretches over the rectangle it
+// A volleyball court painted as an indoor floor: boards of the diagram's court colour (dark
+// in a dark window), lines with a dark edge, the net and, on request, the six zone numbers. It stretches over the rectangle it
 // is given and only draws.
+#include "design/BrindleTokens.h"
 #include "planner/diagram/DrillContent.h"
 
 #include <QWidget>
@@ -14,7 +15,8 @@ public:
     CourtFloor(DrillContent::Court court, bool landscape, QWidget* parent = nullptr);
 
     void setCourt(DrillContent::Court court, bool landscape);
-    static void paint(QPainter& painter, QSizeF size, const DrillContent::Court& court, bool landscape);
+    static void paint(QPainter& painter, QSizeF size, const DrillContent::Court& court, bool landscape,
+                      BCColorScheme scheme = BCColorScheme::light);
     // Along the long axis: where the net and the attack lines lie.
     static double netPosition(QSizeF size, const DrillContent::Court& court, bool landscape);
     static QList<double> attackLines(QSizeF size, const DrillContent::Court& court, bool landscape);

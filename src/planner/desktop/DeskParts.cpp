@@ -1,5 +1,7 @@
 #include "planner/desktop/DeskParts.h"
 
+#include <QPicture>
+
 #include "planner/desktop/DiagramMarkerToken.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramProjection.h"
@@ -348,8 +350,9 @@ QString DeskDrillDiagram::noteCardText(const QString& label) {
 }
 
 void DeskDrillDiagram::paint(QPainter& painter, QSizeF canvas, const DrillContent& content, int phaseIndex, Size size,
-                             const QList<TrainingBlock::Assignment>& assignments) {
+                             const QList<TrainingBlock::Assignment>& assignments, drillmarks::Log* log) {
     using namespace BC::Desktop::Colors;
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme();
     const bool thumb = size == Size::thumb;
     const bool half = content.isHalfCourt();
     const double u = canvas.width() / 200.0;
@@ -404,104 +407,62 @@ void DeskDrillDiagram::paint(QPainter& painter, QSizeF canvas, const DrillConten
             painter.setBrush(colour);
             painter.drawPolygon(head);
         }
-        const double r = (thumb ? 6.0 : 6.5) * u;
-        for (const auto& marker : phase.markers) {
-            const QPointF c = courtPoint({marker.x, marker.y});
-            if (marker.kind == QStringLiteral("participant")) {
-                std::optional<TrainingBlock::Assignment> assignment;
-                if (marker.participantSlotId)
-                    for (const auto& a : assignments)
-                        if (a.participantSlotId == *marker.participantSlotId) {
-                            assignment = a;
-                            break;
-                        }
-                if (assignment && assignment->isLooseFit()) {
-                    QPen ring(focusAmber.resolve(), (thumb ? 1.4 : 1.0) * u, Qt::CustomDashLine, Qt::FlatCap,
-                              Qt::MiterJoin);
-                    ring.setMiterLimit(10);
-                    if (ring.widthF() > 0)
-                        ring.setDashPattern({2 * u / ring.widthF(), 1.4 * u / ring.widthF()});
-                    painter.setPen(ring);
-                    painter.setBrush(Qt::NoBrush);
-                    painter.drawEllipse(c, r + 2.2 * u, r + 2.2 * u);
-                }
-                // Each side in the editor's colours; a slot nobody is cast on is open.
-                const QColor side =
-                    (!half && marker.y < 0.5 ? DiagramPalette::playerFar : DiagramPalette::playerNear).resolve();
-                if (TrainingBlock::isOpenSlot(marker, assignments)) {
-                    paintOpenSlotDisc(painter, c, r, side, (thumb ? 1.2 : 0.9) * u);
-                    if (!thumb) {
-                        const QString label = discLabel(content, assignments, marker);
-                        painter.setFont(BC::systemFont(5 * u, QFont::Bold));
-                        painter.setPen(side);
-                        painter.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter, label);
+        drillmarks::Phase marks;
+        marks.phase = &phase;
+        marks.half = half;
+        marks.map = courtPoint;
+        marks.playerRadius = (thumb ? 6.0 : 6.5) * u;
+        marks.detail = thumb ? drillmarks::Detail::plain : drillmarks::Detail::written;
+        marks.player = [&](const DrillContent::Marker& marker) {
+            drillmarks::Player player;
+            player.open = TrainingBlock::isOpenSlot(marker, assignments);
+            if (marker.participantSlotId)
+                for (const auto& a : assignments)
+                    if (a.participantSlotId == *marker.participantSlotId) {
+                        player.fillIn = a.isLooseFit();
+                        break;
                     }
-                    continue;
-                }
-                painter.setPen(QPen(courtLine.resolve(), (thumb ? 1.0 : 0.7) * u));
-                painter.setBrush(side);
-                painter.drawEllipse(c, r, r);
-                if (!thumb) {
-                    const QString label = discLabel(content, assignments, marker);
-                    if (!label.isEmpty()) {
-                        QFont font = BC::systemFont(5 * u, QFont::Bold);
-                        painter.setFont(font);
-                        painter.setPen(onTeam.resolve());
-                        painter.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter, label);
-                    }
-                }
-            } else if (marker.kind == QStringLiteral("note")) {
-                const QString label = marker.label.value_or(QString());
-                if (thumb || label.trimmed().isEmpty())
-                    continue;
-                const QFont font = BC::systemFont(3.6 * u, QFont::Normal);
-                const QString shown = DeskDrillDiagram::noteCardText(label);
-                // The card holds the text it shows: wider than its own width, it widens round it.
-                const double cardWidth = std::max(28 * u, QFontMetricsF(font).horizontalAdvance(shown) + 3 * u);
-                const QRectF card(c.x() - cardWidth / 2, c.y() - 4 * u, cardWidth, 8 * u);
-                painter.fillPath(BC::roundedRect(card, 1.5 * u), note.resolve());
-                painter.setFont(font);
-                painter.setPen(noteText.resolve());
-                painter.drawText(card, Qt::AlignCenter, shown);
-            } else if (marker.kind == QStringLiteral("ball")) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(BC::Desktop::Colors::ball.resolve());
-                painter.drawEllipse(c, 0.45 * r, 0.45 * r);
-            } else {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(cone.resolve());
-                painter.drawPolygon(QPolygonF{QPointF(c.x(), c.y() - 0.6 * r), QPointF(c.x() + 0.55 * r, c.y() + 0.45 * r),
-                                              QPointF(c.x() - 0.55 * r, c.y() + 0.45 * r)});
-            }
-        }
+            player.text = discLabel(content, assignments, marker);
+            return player;
+        };
+        marks.noteText = [](const QString& label) { return noteCardText(label); };
+        drillmarks::paintPhase(painter, marks, scheme, log);
     }
     painter.restore();
 }
 
-QVariant DeskDrillDiagram::drillPictureMarks(const DrillContent& content, int phaseIndex, QRectF canvas) {
-    const DrillThumbnailFrame box = DrillThumbnailFrame::make(content);
-    const bool half = content.isHalfCourt();
-    DrillPictureMarks marks;
-    marks.court = courtRect(box, half, canvas.size()).translated(canvas.topLeft());
-    if (phaseIndex >= 0 && phaseIndex < content.phases.size())
-        for (const auto& marker : content.phases[phaseIndex].markers)
-            if (marker.kind != u"note")
-                marks.markers.append({{marker.x, marker.y},
-                                      canvas.topLeft() + canvasPoint(box, {marker.x, marker.y}, half, canvas.size())});
-    return QVariant::fromValue(marks);
+QVariant DeskDrillDiagram::drillPictureMarks(const DrillContent& content, int phaseIndex, Size size, QRectF canvas,
+                                             const drillmarks::Log& painted, QPointF at) {
+    const bool shown = phaseIndex >= 0 && phaseIndex < content.phases.size();
+    return QVariant::fromValue(drillmarks::pictureMarks(
+        courtRect(DrillThumbnailFrame::make(content), content.isHalfCourt(), canvas.size()).translated(canvas.topLeft()),
+        true, shown ? &content.phases[phaseIndex] : nullptr,
+        size == Size::thumb ? drillmarks::Detail::plain : drillmarks::Detail::written, painted, at));
 }
 
 QVariant DeskDrillDiagram::drillPictureMarks() const {
-    return drillPictureMarks(m_content, m_phaseIndex, canvasRect(size()));
+    // What paintEvent paints, run again with its drawings recorded.
+    QPicture picture;
+    QPainter painter(&picture);
+    drillmarks::Log painted;
+    paintPicture(painter, &painted);
+    painter.end();
+    return drillPictureMarks(m_content, m_phaseIndex, m_size, canvasRect(size()), painted);
 }
 
 void DeskDrillDiagram::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paintPicture(painter, nullptr);
+}
+
+void DeskDrillDiagram::paintPicture(QPainter& painter, drillmarks::Log* log) const {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF canvas = canvasRect(size());
     painter.setClipPath(BC::roundedRect(canvas, m_size == Size::large ? 10 : 6));
     painter.translate(canvas.topLeft());
-    paint(painter, canvas.size(), m_content, m_phaseIndex, m_size, m_assignments);
+    paint(painter, canvas.size(), m_content, m_phaseIndex, m_size, m_assignments, log);
+    painter.restore();
 }
 
 DeskDiagramThumb::DeskDiagramThumb(DrillContent content, QList<TrainingBlock::Assignment> assignments, QWidget* parent)
@@ -511,7 +472,8 @@ DeskDiagramThumb::DeskDiagramThumb(DrillContent content, QList<TrainingBlock::As
 }
 
 QVariant DeskDiagramThumb::drillPictureMarks() const {
-    return DeskDrillDiagram::drillPictureMarks(m_content, 0, QRectF(0, 0, 96, 48));
+    return DeskDrillDiagram::drillPictureMarks(m_content, 0, DeskDrillDiagram::Size::thumb, QRectF(0, 0, 96, 48),
+                                               painted(m_content, m_assignments, devicePixelRatioF()), m_drawnAt);
 }
 
 namespace {
@@ -527,6 +489,7 @@ struct DeskThumbPicture {
     BCColorScheme scheme;
     qreal ratio = 1;
     QImage image;
+    drillmarks::Log painted;
 };
 
 constexpr qsizetype kKeptThumbPictures = 64;
@@ -536,7 +499,8 @@ QList<DeskThumbPicture>& deskThumbPictures() {
     return kept;
 }
 
-QImage drawThumbPicture(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments, qreal ratio) {
+QImage drawThumbPicture(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments, qreal ratio,
+                        drillmarks::Log* painted) {
     const QRectF frame(0, 0, 96, 48);
     QImage image((frame.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -545,7 +509,7 @@ QImage drawThumbPicture(const DrillContent& content, const QList<TrainingBlock::
     painter.setRenderHint(QPainter::Antialiasing);
     painter.save();
     painter.setClipPath(BC::roundedRect(frame, 6));
-    DeskDrillDiagram::paint(painter, frame.size(), content, 0, DeskDrillDiagram::Size::thumb, assignments);
+    DeskDrillDiagram::paint(painter, frame.size(), content, 0, DeskDrillDiagram::Size::thumb, assignments, painted);
     painter.restore();
     painter.setPen(QPen(BC::Desktop::Colors::separator.resolve(), 1));
     painter.setBrush(Qt::NoBrush);
@@ -555,8 +519,10 @@ QImage drawThumbPicture(const DrillContent& content, const QList<TrainingBlock::
 
 } // namespace
 
-const QImage& DeskDiagramThumb::picture(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
-                                        qreal ratio) {
+namespace {
+
+DeskThumbPicture& keptThumbPicture(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
+                                   qreal ratio) {
     // The thumbnail draws in the application's scheme (its tokens resolve against it).
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme();
     QList<DeskThumbPicture>& kept = deskThumbPictures();
@@ -566,14 +532,29 @@ const QImage& DeskDiagramThumb::picture(const DrillContent& content, const QList
     if (found == kept.end()) {
         if (kept.size() >= kKeptThumbPictures)
             kept.removeLast();
-        kept.prepend({content, assignments, scheme, ratio, drawThumbPicture(content, assignments, ratio)});
+        drillmarks::Log painted;
+        QImage image = drawThumbPicture(content, assignments, ratio, &painted);
+        kept.prepend({content, assignments, scheme, ratio, std::move(image), std::move(painted)});
     } else if (found != kept.begin()) {
         std::rotate(kept.begin(), found, std::next(found));
     }
-    return kept.first().image;
+    return kept.first();
+}
+
+} // namespace
+
+const QImage& DeskDiagramThumb::picture(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
+                                        qreal ratio) {
+    return keptThumbPicture(content, assignments, ratio).image;
+}
+
+drillmarks::Log DeskDiagramThumb::painted(const DrillContent& content,
+                                          const QList<TrainingBlock::Assignment>& assignments, qreal ratio) {
+    return keptThumbPicture(content, assignments, ratio).painted;
 }
 
 void DeskDiagramThumb::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    m_drawnAt = painter.worldTransform().map(QPointF(0, 0));
     painter.drawImage(QPointF(0, 0), picture(m_content, m_assignments, painter.device()->devicePixelRatio()));
 }

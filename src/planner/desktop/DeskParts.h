@@ -7,6 +7,7 @@
 #include "planner/data/PlannerContracts.h"
 #include "planner/data/TrainingPlan.h"
 #include "planner/data/TrainingRun.h"
+#include "planner/desktop/DrillMarks.h"
 
 #include <QImage>
 #include <QWidget>
@@ -116,20 +117,24 @@ public:
     // What a note's card reads: its label's first 18 characters, a cut marked with an ellipsis.
     static QString noteCardText(const QString& label);
     static void paint(QPainter& painter, QSizeF canvas, const DrillContent& content, int phaseIndex, Size size,
-                      const QList<TrainingBlock::Assignment>& assignments);
+                      const QList<TrainingBlock::Assignment>& assignments, drillmarks::Log* log = nullptr);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width / 2; }
     QSize sizeHint() const override { return {200, 100}; }
-    // Its court and where it draws each marker, as a DrillPictureMarks.
+    // Its court, the markers it shows and what it draws of them, as a DrillPictureMarks.
     Q_INVOKABLE QVariant drillPictureMarks() const;
-    // The same for `content` drawn in the `canvas` rectangle of a widget.
-    static QVariant drillPictureMarks(const DrillContent& content, int phaseIndex, QRectF canvas);
+    // The same for `content` drawn in the `canvas` rectangle of a widget, `painted` being what
+    // the drawing recorded in the canvas, placed at `at` in the widget.
+    static QVariant drillPictureMarks(const DrillContent& content, int phaseIndex, Size size, QRectF canvas,
+                                      const drillmarks::Log& painted, QPointF at = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintPicture(QPainter& painter, drillmarks::Log* log) const;
+
     const DrillContent m_content;
     const int m_phaseIndex;
     const Size m_size;
@@ -145,6 +150,9 @@ public:
     // The picture a thumbnail of the drill draws at the pixel ratio, in the scheme in effect.
     static const QImage& picture(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
                                  qreal ratio);
+    // What that picture's drawing recorded, in the picture.
+    static drillmarks::Log painted(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
+                                   qreal ratio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -152,4 +160,5 @@ protected:
 private:
     const DrillContent m_content;
     const QList<TrainingBlock::Assignment> m_assignments;
+    QPointF m_drawnAt; // where its last paint put the picture
 };

@@ -1,5 +1,7 @@
 #include "planner/desktop/DesktopDrillGrid.h"
 
+#include <QPicture>
+
 #include "design/BCAccessible.h"
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
@@ -234,6 +236,38 @@ QRect DesktopDrillGrid::cardRect(int index, int width) const {
     const int left = margin + int(std::round(col * (column + spacing)));
     const int right = margin + int(std::round(col * (column + spacing) + column));
     return {left, margin + row * (m_cardHeight + spacing), right - left, m_cardHeight};
+}
+
+QVariantList DesktopDrillGrid::drillPicturesMarks() const {
+    QVariantList marks;
+    const QRect shown = visibleRegion().boundingRect();
+    for (qsizetype i = 0; i < m_drills.size(); ++i) {
+        const QRect card = cardRect(int(i), width());
+        if (!card.intersects(shown))
+            continue;
+        const PlannerContracts::LibraryDrill& drill = m_drills.at(i);
+        const QRect diagram = look(drill, card.width()).diagram.translated(card.topLeft());
+        if (diagram.isEmpty())
+            continue;
+        // What paintCard draws there, run again with its drawings recorded.
+        QPicture picture;
+        QPainter painter(&picture);
+        drillmarks::Log painted;
+        painter.translate(diagram.topLeft());
+        DrillDiagram::paintFitted(painter, diagram.size(), drill.drillContent, {}, 0, false, &painted);
+        painter.end();
+        const DrillContent& content = drill.drillContent;
+        const double ratio = DrillDiagram::aspectRatio(content);
+        QSizeF fitted(diagram.width(), diagram.width() / ratio);
+        if (fitted.height() > diagram.height())
+            fitted = QSizeF(diagram.height() * ratio, diagram.height());
+        const QPointF offset = QPointF(diagram.topLeft()) +
+                               QPointF((diagram.width() - fitted.width()) / 2, (diagram.height() - fitted.height()) / 2);
+        marks << QVariant::fromValue(drillmarks::pictureMarks(
+            DrillDiagram::courtRect(fitted, content, false).translated(offset), true,
+            content.phases.isEmpty() ? nullptr : &content.phases.first(), drillmarks::Detail::plain, painted));
+    }
+    return marks;
 }
 
 QRect DesktopDrillGrid::cardRect(const QString& id) const {

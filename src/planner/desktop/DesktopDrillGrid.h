@@ -72,6 +72,8 @@ public:
     void showDrill(const QString& id);
     // The cards' texts where they draw them, for the screen audit.
     Q_INVOKABLE QVariantList drawnTextCells() const;
+    // What each card's court draws, where the card stands, as DrillPictureMarks.
+    Q_INVOKABLE QVariantList drillPicturesMarks() const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

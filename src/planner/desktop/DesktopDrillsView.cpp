@@ -18,6 +18,7 @@
 #include "design/BrindleTokens.h"
 #include "planner/data/DrillPlacement.h"
 #include "planner/desktop/DesktopDrillGrid.h"
+#include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/DrillCastList.h"
 #include "planner/desktop/DrillDiagram.h"
@@ -570,7 +571,9 @@ bool DesktopDrillCard::paintFace(QPainter& painter, QSize size, bool selected, c
         into.setBrush(Qt::NoBrush);
         into.drawPath(BC::roundedRect(shape, 12));
         into.restore();
-        into.fillRect(QRect(0, 0, size.width(), backdropHeight), QColor::fromRgbF(0.89f, 0.74f, 0.5f, 0.6f));
+        QColor backdrop = DiagramPalette::surround.resolve();
+        backdrop.setAlphaF(0.6f);
+        into.fillRect(QRect(0, 0, size.width(), backdropHeight), backdrop);
     };
     if (below.style() != Qt::SolidPattern || !below.transform().isIdentity() || below.color().alpha() != 255) {
         draw(painter);
@@ -590,7 +593,8 @@ bool DesktopDrillCard::paintFace(QPainter& painter, QSize size, bool selected, c
                                QByteArray::number(size.height()) +
                                '/' + QByteArray::number(diagram.x()) + ',' + QByteArray::number(diagram.y()) + ',' +
                                QByteArray::number(diagram.width()) + 'x' + QByteArray::number(diagram.height()) +
-                               '\x1f' + drawingKey;
+                               '\x1f' + drawingKey +
+                               (BCEnvironment::instance().colorScheme() == BCColorScheme::dark ? "/dark" : "/light");
     return stamps.stamp(painter, QRectF(QPointF(), band), {bandKey, below.color()}, [&](QPainter& into) {
         draw(into);
         into.save();

@@ -492,12 +492,16 @@ public:
         : RunSheetDrawn(row, QStringLiteral("court")), m_content(std::move(content)), m_assignments(std::move(assignments)) {}
     QSize sizeHint() const override { return size; }
     void paint(QPainter& painter) const override {
-        painter.drawImage(QPointF(m_rect.topLeft()),
-                          DeskDiagramThumb::picture(m_content, m_assignments, RunSheetPaintDevice::ratioOf(painter)));
+        m_ratio = RunSheetPaintDevice::ratioOf(painter);
+        m_drawnAt = QPointF(m_rect.topLeft());
+        painter.drawImage(m_drawnAt, DeskDiagramThumb::picture(m_content, m_assignments, m_ratio));
     }
-    // Where it draws its markers, the row's top left at `at`.
+    // What its picture drew where it last put it, the row's top left at `at`.
     QVariant marks(const QPoint& at) const {
-        return DeskDrillDiagram::drillPictureMarks(m_content, 0, QRectF(m_rect.translated(at)));
+        return DeskDrillDiagram::drillPictureMarks(m_content, 0, DeskDrillDiagram::Size::thumb,
+                                                   QRectF(QRect(m_rect.topLeft(), size).translated(at)),
+                                                   DeskDiagramThumb::painted(m_content, m_assignments, m_ratio),
+                                                   m_drawnAt + QPointF(at));
     }
 
 protected:
@@ -506,6 +510,8 @@ protected:
 private:
     const DrillContent m_content;
     const QList<TrainingBlock::Assignment> m_assignments;
+    mutable qreal m_ratio = 1;
+    mutable QPointF m_drawnAt;
 };
 
 // A row's actions (swap, pin): tool buttons the row draws with the style's own tool-button

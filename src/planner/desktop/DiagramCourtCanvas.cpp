@@ -7,6 +7,7 @@
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramCourtLayer.h"
 #include "planner/desktop/DiagramMarkerToken.h"
+#include "planner/desktop/DrillMarks.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramSelectionBar.h"
 #include "planner/desktop/DiagramWidgets.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QPainterPath>
 #include <QToolButton>
 #include <QUuid>
@@ -36,14 +38,6 @@ namespace {
 
 using Marker = DrillContent::Marker;
 using Tool = DiagramEditor::Tool;
-
-int courtCanvasLayer(const Marker& marker) {
-    if (marker.kind == u"note")
-        return 0;
-    if (marker.kind == u"participant")
-        return 2;
-    return 1;
-}
 
 double courtCanvasDistance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
@@ -116,9 +110,7 @@ private:
 } // namespace
 
 QList<DrillContent::Marker> layeredMarkers(QList<DrillContent::Marker> markers) {
-    std::stable_sort(markers.begin(), markers.end(),
-                     [](const Marker& a, const Marker& b) { return courtCanvasLayer(a) < courtCanvasLayer(b); });
-    return markers;
+    return drillmarks::layered(std::move(markers));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,12 +466,15 @@ QPointF DiagramCourtCanvas::courtOrigin() const {
 }
 
 QVariant DiagramCourtCanvas::drillPictureMarks() const {
-    DrillPictureMarks marks;
+    // What the court view paints, run again with its drawings recorded.
+    QPicture picture;
+    QPainter painter(&picture);
+    drillmarks::Log painted;
+    paintCourt(painter, &painted);
+    painter.end();
     const QPointF at = m_view->mapTo(this, QPoint(0, 0));
-    marks.court = m_projection.courtRect().translated(at);
-    for (const auto& marker : m_phase.markers)
-        marks.markers.append({{marker.x, marker.y}, at + m_projection.viewPoint({marker.x, marker.y})});
-    return QVariant::fromValue(marks);
+    return QVariant::fromValue(drillmarks::pictureMarks(m_projection.courtRect().translated(at), true, &m_phase,
+                                                        drillmarks::Detail::written, painted, at));
 }
 
 QRectF DiagramCourtCanvas::courtFrame() const {
@@ -662,7 +657,9 @@ void DiagramCourtCanvas::syncElements() {
 
     // Marker elements.
     QSet<QString> shown;
-    for (const Marker& marker : layeredMarkers(m_phase.markers)) {
+    const auto placeOf = [this](const Marker& m) { return m_projection.viewPoint({m.x, m.y}); };
+    for (const drillmarks::Placed& placed : drillmarks::arrange(m_phase.markers, placeOf, 0.42 * s, true)) {
+        const Marker& marker = placed.marker;
         std::optional<PlannerContracts::Participant> player;
         if (marker.kind == u"participant")
             player = store.participant(marker); // none: an open slot
@@ -674,7 +671,7 @@ void DiagramCourtCanvas::syncElements() {
         token.marker = marker;
         token.player = player;
         token.radius = 0.42 * s;
-        const QPointF centre = m_projection.viewPoint({marker.x, marker.y});
+        const QPointF centre = placed.centre;
         QRectF hit = token.look() == DiagramMarkerToken::Look::note ? token.bounds(centre)
                                                                      : QRectF(centre - QPointF(token.radius, token.radius),
                                                                               QSizeF(2 * token.radius, 2 * token.radius));
@@ -830,7 +827,7 @@ void DiagramCourtCanvas::syncSelectionBar() {
     bar->raise();
 }
 
-void DiagramCourtCanvas::paintCourt(QPainter& painter) const {
+void DiagramCourtCanvas::paintCourt(QPainter& painter, drillmarks::Log* log) const {
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
     painter.setRenderHint(QPainter::Antialiasing);
     DiagramCourtLayer layer;
@@ -847,7 +844,9 @@ void DiagramCourtCanvas::paintCourt(QPainter& painter) const {
     const QSet<QString> selection = diagram.selection();
     const bool half = diagram.isHalfCourt();
     const double radius = 0.42 * m_projection.scale();
-    for (const Marker& marker : layeredMarkers(m_phase.markers)) {
+    const auto placeOf = [this](const Marker& m) { return m_projection.viewPoint({m.x, m.y}); };
+    for (const drillmarks::Placed& placed : drillmarks::arrange(m_phase.markers, placeOf, radius, true)) {
+        const Marker& marker = placed.marker;
         DiagramMarkerToken token;
         token.marker = marker;
         if (marker.kind == u"participant") {
@@ -864,7 +863,8 @@ void DiagramCourtCanvas::paintCourt(QPainter& painter) const {
         token.hovered = m_hoveredID == marker.id;
         token.farSide = !half && marker.y < 0.5;
         token.radius = radius;
-        token.paint(painter, m_projection.viewPoint({marker.x, marker.y}), scheme);
+        token.beside = placed.beside;
+        token.paint(painter, placed.centre, scheme, log);
     }
 }
 

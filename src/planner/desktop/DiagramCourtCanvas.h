@@ -8,6 +8,7 @@
 // with the display and draws the animated frame. Pointer locations are taken in the court
 // view's own coordinates (origin at its top-left corner). Main thread only.
 #include "planner/desktop/DiagramProjection.h"
+#include "planner/desktop/DrillMarks.h"
 #include "planner/data/PlannerContracts.h"
 #include "planner/diagram/CourtSpace.h"
 
@@ -101,7 +102,7 @@ public:
 
     // Paints the court drawing and the marker tokens of the frame phase, in court view
     // coordinates (the court view's paint, also used to draw into an image).
-    void paintCourt(QPainter& painter) const;
+    void paintCourt(QPainter& painter, drillmarks::Log* log = nullptr) const;
     // Lays the canvas out again now (it also does so on every change it observes).
     void relayout();
 

@@ -1,5 +1,7 @@
 #include "planner/desktop/DiagramCourtLayer.h"
 
+#include "planner/desktop/DrillMarks.h"
+
 #include "design/BCPaint.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/store/DiagramEditor.h"
@@ -221,9 +223,7 @@ void DiagramCourtLayer::paint(QPainter& painter, BCColorScheme scheme) const {
         }
     }
 
-    const auto inkPen = [&](bool selected) {
-        return selected ? pen(colour(inkLine), 5, {9, 5}, true) : pen(colour(inkLine), 3, {}, true);
-    };
+    const auto inkPen = [&](bool selected) { return drillmarks::inkPen(R, selected, scheme); };
 
     // 4. Ink, then movement paths.
     if (showsPaths) {

@@ -1,13 +1,12 @@
 #include "planner/desktop/DiagramMarkerToken.h"
 
-#include "design/BCIcon.h"
 #include "design/BCPaint.h"
 #include "planner/desktop/DiagramPalette.h"
+#include "planner/desktop/DrillMarks.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextOption>
 
 namespace {
 
@@ -27,30 +26,7 @@ void disc(QPainter& painter, QPointF centre, double diameter, const QColor& fill
 
 QFont captionFont(double radius, QFont::Weight weight) { return BC::systemFont(std::max(0.62 * radius, 10.0), weight); }
 
-QFont noteFont(double radius) { return BC::systemFont(std::max(0.66 * radius, 11.0), QFont::DemiBold); }
-
-// The note's text frame: at most 220 points wide with padding, two lines.
-QSizeF noteSize(const QString& text, double radius) {
-    const QFontMetricsF metrics(noteFont(radius));
-    const QRectF measured = metrics.boundingRect(QRectF(0, 0, 220 - 16, 2 * metrics.lineSpacing()),
-                                                 Qt::TextWordWrap, text);
-    const double height = std::min(measured.height(), 2 * metrics.lineSpacing());
-    return {std::min(measured.width(), 220.0 - 16) + 16, height + 8};
-}
-
 } // namespace
-
-void paintOpenSlotDisc(QPainter& painter, QPointF centre, double radius, const QColor& side, double ringWidth) {
-    painter.save();
-    QColor wash = side;
-    wash.setAlphaF(side.alphaF() * 0.35);
-    disc(painter, centre, 2 * radius, wash);
-    QPen dashed(side, ringWidth);
-    if (ringWidth > 0)
-        dashed.setDashPattern({3.2 / 1.6, 2.4 / 1.6});
-    insideRing(painter, centre, 2 * radius, dashed);
-    painter.restore();
-}
 
 DiagramMarkerToken::Look DiagramMarkerToken::look() const {
     if (player)
@@ -83,23 +59,20 @@ QRectF DiagramMarkerToken::bounds(QPointF centre) const {
         const double halo = r + 6;
         return QRectF(centre - QPointF(halo, halo), QSizeF(2 * halo, 2 * halo));
     }
-    case Look::note: {
-        const QSizeF size = noteSize(marker.label.value_or(QString()), r);
-        return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
-    }
+    case Look::note:
+        return drillmarks::noteCard(centre, marker.label.value_or(QString()), r);
     case Look::cone:
-        return QRectF(centre - QPointF(0.9 * r, 0.9 * r), QSizeF(1.8 * r, 1.8 * r));
-    case Look::ball: {
-        const double side = 0.85 * r * 1.2 + 8;
+    case Look::ball:
+    case Look::cart: {
+        // The object and its selection halo.
+        const double side = 2 * (drillmarks::objectShare * r + 4);
         return QRectF(centre - QPointF(side / 2, side / 2), QSizeF(side, side));
     }
-    case Look::cart:
-        return QRectF(centre - QPointF(0.6 * r, 0.6 * r), QSizeF(1.2 * r, 1.2 * r));
     }
     return {};
 }
 
-void DiagramMarkerToken::paint(QPainter& painter, QPointF centre, BCColorScheme scheme) const {
+void DiagramMarkerToken::paint(QPainter& painter, QPointF centre, BCColorScheme scheme, drillmarks::Log* log) const {
     using namespace DiagramPalette;
     const auto colour = [scheme](const BCColor& token) { return token.resolve(scheme); };
     const double r = radius;
@@ -115,16 +88,12 @@ void DiagramMarkerToken::paint(QPainter& painter, QPointF centre, BCColorScheme 
             ring.setAlphaF(ring.alphaF() * 0.6);
             insideRing(painter, centre, 2 * r + 8, QPen(ring, 2));
         }
-        disc(painter, centre, 2 * r, colour(farSide ? playerFar : playerNear));
-        insideRing(painter, centre, 2 * r, QPen(Qt::white, 2));
-        if (fillIn) {
-            QPen dashed(colour(fillInRing), 2.5);
-            dashed.setDashPattern({5 / 2.5, 3 / 2.5});
-            insideRing(painter, centre, 2 * r + 8, dashed);
-        }
-        painter.setFont(BC::systemFont(0.74 * r, QFont::Bold));
-        painter.setPen(Qt::white);
-        painter.drawText(QRectF(centre - QPointF(r, r), QSizeF(2 * r, 2 * r)), Qt::AlignCenter, player->initials());
+        drillmarks::Player disc;
+        disc.farSide = farSide;
+        disc.fillIn = fillIn;
+        disc.text = player->initials();
+        drillmarks::paintPlayer(painter, centre, r, disc, drillmarks::Detail::written, scheme, log,
+                                {marker.x, marker.y});
         // The caption row: first name, then what the player plays as; never truncated.
         const QFont nameFont = captionFont(r, QFont::DemiBold);
         const QFont asFont = captionFont(r, QFont::Normal);
@@ -154,50 +123,29 @@ void DiagramMarkerToken::paint(QPainter& painter, QPointF centre, BCColorScheme 
             ring.setAlphaF(ring.alphaF() * 0.6);
             insideRing(painter, centre, 2 * r + 8, QPen(ring, 2));
         }
-        const QColor side = colour(farSide ? playerFar : playerNear);
-        paintOpenSlotDisc(painter, centre, r, side, 2.5);
-        painter.setFont(BC::systemFont(0.66 * r, QFont::Bold));
-        painter.setPen(side);
-        painter.drawText(QRectF(centre - QPointF(r, r), QSizeF(2 * r, 2 * r)), Qt::AlignCenter, slotTag);
+        drillmarks::Player disc;
+        disc.farSide = farSide;
+        disc.open = true;
+        disc.text = slotTag;
+        drillmarks::paintPlayer(painter, centre, r, disc, drillmarks::Detail::written, scheme, log,
+                                {marker.x, marker.y});
         break;
     }
-    case Look::note: {
-        const QString text = marker.label.value_or(QString());
-        const QRectF card = bounds(centre);
-        const QPainterPath shape = BC::roundedRect(card, 6);
-        painter.fillPath(shape, colour(noteFill));
-        const double border = selected ? 2 : 1;
-        painter.strokePath(BC::roundedRect(card.adjusted(border / 2, border / 2, -border / 2, -border / 2), 6),
-                           QPen(colour(selected ? accent : noteBorder), border));
-        painter.setFont(noteFont(r));
-        painter.setPen(colour(noteText));
-        painter.setClipRect(card);
-        painter.drawText(card.adjusted(8, 4, -8, -4), Qt::AlignCenter | Qt::TextWordWrap, text);
+    case Look::note:
+        drillmarks::paintNote(painter, centre, marker.label.value_or(QString()), r, selected, scheme, log,
+                              {marker.x, marker.y});
         break;
-    }
-    case Look::cone: {
-        const QRectF frame = bounds(centre);
-        if (selected) {
-            disc(painter, centre, frame.width(), colour(selectionFill));
-            insideRing(painter, centre, frame.width(), QPen(colour(accent), 2));
+    case Look::cone:
+    case Look::ball:
+    case Look::cart: {
+        const double halo = drillmarks::objectShare * r + 4;
+        if (selected && look() != Look::cart) {
+            disc(painter, centre, 2 * halo, colour(selectionFill));
+            insideRing(painter, centre, 2 * halo, QPen(colour(accent), 2));
         }
-        BCIcon::paint(painter, frame, QStringLiteral("cone.fill"), colour(coneFill), 1.1 * r);
+        drillmarks::paintObject(painter, centre, r, marker.kind, beside, scheme, log, {marker.x, marker.y});
         break;
     }
-    case Look::ball: {
-        const QRectF frame = bounds(centre);
-        if (selected) {
-            disc(painter, centre, frame.width(), colour(selectionFill));
-            insideRing(painter, centre, frame.width(), QPen(colour(accent), 2));
-        }
-        const QRectF glyph = frame.adjusted(4, 4, -4, -4);
-        disc(painter, centre, glyph.width() - 4, Qt::white);
-        BCIcon::paint(painter, glyph, QStringLiteral("volleyball.fill"), colour(net), 0.85 * r);
-        break;
-    }
-    case Look::cart:
-        BCIcon::paint(painter, bounds(centre), QStringLiteral("cart.fill"), colour(runPath), r);
-        break;
     }
     painter.restore();
 }

@@ -5,6 +5,7 @@
 // where it stands and how it takes the pointer belong to the court canvas.
 #include "design/BrindleTokens.h"
 #include "planner/data/PlannerContracts.h"
+#include "planner/desktop/DrillMarks.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -23,14 +24,12 @@ struct DiagramMarkerToken {
     bool hovered = false;
     bool fillIn = false;
     bool farSide = false;
-    double radius = 16; // points
+    bool beside = false; // a ball or cone drawn at the edge of the player it lies on
+    double radius = 16;  // points
 
     Look look() const;
     // The area the token paints around `centre` (a player's caption row included).
     QRectF bounds(QPointF centre) const;
-    void paint(QPainter& painter, QPointF centre, BCColorScheme scheme) const;
+    // Drawn by the drill painter, each drawing recorded in `log` when one is given.
+    void paint(QPainter& painter, QPointF centre, BCColorScheme scheme, drillmarks::Log* log = nullptr) const;
 };
-
-// An open slot as every drawing of a drill shows it, large or small: a dashed ring in its
-// side's colour round a pale disc of that colour.
-void paintOpenSlotDisc(QPainter& painter, QPointF centre, double radius, const QColor& side, double ringWidth);

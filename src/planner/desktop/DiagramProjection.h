@@ -20,13 +20,31 @@ QPointF placeOnCourt(const QRectF& court, DrillContent::Point point, bool landsc
 // The exact inverse of placeOnCourt; an empty court never divides by zero.
 DrillContent::Point pointOnCourt(const QRectF& court, QPointF view, bool landscape = true);
 
+// One thing the drill painter drew: the marker's kind and place in the drill, the centre
+// and radius of its drawing where it landed, and the drawing it used.
+struct DrillPaintedMark {
+    QString kind;
+    DrillContent::Point point;
+    QPointF centre;
+    double radius = 0;
+    QSizeF extent; // half its drawing's width and height
+    QString look;
+    bool beside = false; // moved to the edge of a player it lies on
+    bool held = false;   // held inside the picture's sight from a place past its edge
+};
+
 // What a shown picture of a drill draws, for the checks that hold every picture to the court
-// editor: its court's lines in the widget, how it lies, and where its own placement puts each
-// marker of the phase it shows. Pictures answer it from `drillPictureMarks()`.
+// editor: its court's lines in the widget, how it lies, the markers of the phase it shows
+// (kind and place) and what the drill painter drew of them, in drawing order. Pictures
+// answer it from `drillPictureMarks()`.
 struct DrillPictureMarks {
     QRectF court;
+    // Where a picture holds a thing whose place lies at or past its edge (empty: it holds none).
+    QRectF sight;
     bool landscape = true;
-    QList<std::pair<DrillContent::Point, QPointF>> markers;
+    bool showsNotes = false;
+    QList<std::pair<QString, DrillContent::Point>> shown;
+    QList<DrillPaintedMark> painted;
 };
 
 struct DiagramProjection {

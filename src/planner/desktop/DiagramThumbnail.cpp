@@ -1,13 +1,14 @@
 #include "planner/desktop/DiagramThumbnail.h"
 
 #include "design/BCEnvironment.h"
-#include "planner/desktop/DiagramMarkerToken.h"
+#include "planner/desktop/DrillMarks.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramProjection.h"
 #include "planner/diagram/CourtSpace.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 
 DiagramThumbnail::DiagramThumbnail(DrillContent::Phase phase, DrillContent::Court court, Assignments assignments,
                                    QWidget* parent)
@@ -34,12 +35,20 @@ QPointF DiagramThumbnail::markerPoint(QSizeF size, const DrillContent::Court& co
 }
 
 QVariant DiagramThumbnail::drillPictureMarks() const {
-    DrillPictureMarks marks;
-    marks.court = courtLines(QSizeF(size()), m_court);
-    for (const auto& marker : m_phase.markers)
-        if (marker.kind != u"note")
-            marks.markers.append({{marker.x, marker.y}, markerPoint(QSizeF(size()), m_court, {marker.x, marker.y})});
-    return QVariant::fromValue(marks);
+    return drillPictureMarks(QSizeF(size()), m_phase, m_court, m_assignments, BCEnvironment::instance().colorScheme(this));
+}
+
+QVariant DiagramThumbnail::drillPictureMarks(QSizeF size, const DrillContent::Phase& phase,
+                                             const DrillContent::Court& court, const Assignments& assignments,
+                                             BCColorScheme scheme, QPointF at) {
+    // What paint() draws, run again with its drawings recorded.
+    QPicture picture;
+    QPainter painter(&picture);
+    drillmarks::Log painted;
+    paint(painter, size, phase, court, assignments, scheme, &painted);
+    painter.end();
+    return QVariant::fromValue(drillmarks::pictureMarks(courtLines(size, court).translated(at), true, &phase,
+                                                        drillmarks::Detail::plain, painted, at));
 }
 
 void DiagramThumbnail::paintEvent(QPaintEvent*) {
@@ -48,7 +57,8 @@ void DiagramThumbnail::paintEvent(QPaintEvent*) {
 }
 
 void DiagramThumbnail::paint(QPainter& painter, QSizeF size, const DrillContent::Phase& phase,
-                             const DrillContent::Court& court, const Assignments& assignments, BCColorScheme scheme) {
+                             const DrillContent::Court& court, const Assignments& assignments, BCColorScheme scheme,
+                             drillmarks::Log* log) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const bool half = court.mode == u"HALF";
@@ -77,25 +87,16 @@ void DiagramThumbnail::paint(QPainter& painter, QSizeF size, const DrillContent:
             pen.setDashPattern({3 / 1.2, 2 / 1.2});
         painter.strokePath(line, pen);
     }
-    painter.setPen(Qt::NoPen);
-    for (const auto& marker : phase.markers) {
-        if (marker.kind == u"note")
-            continue;
-        double radius = 2.5;
-        QColor colour = Qt::white;
-        if (marker.kind == u"participant") {
-            radius = 4;
-            colour = (!half && marker.y < 0.5 ? DiagramPalette::playerFar : DiagramPalette::playerNear).resolve(scheme);
-            if (TrainingBlock::isOpenSlot(marker, assignments)) {
-                paintOpenSlotDisc(painter, map({marker.x, marker.y}), radius, colour, 1);
-                painter.setPen(Qt::NoPen);
-                continue;
-            }
-        } else if (marker.kind == u"cone") {
-            colour = DiagramPalette::coneFill.resolve(scheme);
-        }
-        painter.setBrush(colour);
-        painter.drawEllipse(map({marker.x, marker.y}), radius, radius);
-    }
+    drillmarks::Phase marks;
+    marks.phase = &phase;
+    marks.half = half;
+    marks.map = map;
+    marks.playerRadius = 4;
+    marks.player = [&](const DrillContent::Marker& marker) {
+        drillmarks::Player player;
+        player.open = TrainingBlock::isOpenSlot(marker, assignments);
+        return player;
+    };
+    drillmarks::paintPhase(painter, marks, scheme, log);
     painter.restore();
 }

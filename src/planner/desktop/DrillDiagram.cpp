@@ -1,21 +1,17 @@
 #include "planner/desktop/DrillDiagram.h"
 
 #include "api/contracts/NonBlank.h"
+#include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
+#include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramProjection.h"
 #include "planner/data/DrillPlacement.h"
 #include "planner/diagram/CourtSpace.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 #include <utility>
-
-namespace {
-
-const QColor kDrillInk = QColor::fromRgbF(0.13f, 0.13f, 0.16f);
-const QColor kDrillOrange(0xFF, 0x95, 0x00);
-
-} // namespace
 
 DrillDiagram::DrillDiagram(DrillContent content, QList<TrainingBlock::Assignment> assignments, int phaseIndex,
                            bool showsInitials, QWidget* parent)
@@ -64,20 +60,22 @@ int DrillDiagram::heightForWidth(int width) const { return qRound(width / aspect
 QSize DrillDiagram::sizeHint() const { return {200, heightForWidth(200)}; }
 
 QVariant DrillDiagram::drillPictureMarks() const {
-    // Fitted into the widget as paintFitted places it.
+    // What paintEvent paints, run again with its drawings recorded.
+    QPicture picture;
+    QPainter painter(&picture);
+    drillmarks::Log painted;
+    paintFitted(painter, size(), m_content, m_assignments, m_phaseIndex, m_showsInitials, &painted);
+    painter.end();
     const double ratio = aspectRatio(m_content);
     QSizeF fitted(width(), width() / ratio);
     if (fitted.height() > height())
         fitted = QSizeF(height() * ratio, height());
     const QPointF offset((width() - fitted.width()) / 2, (height() - fitted.height()) / 2);
-    DrillPictureMarks marks;
-    marks.court = courtRect(fitted, m_content, m_showsInitials).translated(offset);
-    if (m_phaseIndex >= 0 && m_phaseIndex < m_content.phases.size())
-        for (const auto& marker : m_content.phases[m_phaseIndex].markers)
-            if (marker.kind != u"note")
-                marks.markers.append({{marker.x, marker.y},
-                                      offset + markerPoint(fitted, m_content, m_showsInitials, {marker.x, marker.y})});
-    return QVariant::fromValue(marks);
+    const bool shown = m_phaseIndex >= 0 && m_phaseIndex < m_content.phases.size();
+    return QVariant::fromValue(drillmarks::pictureMarks(
+        courtRect(fitted, m_content, m_showsInitials).translated(offset), true,
+        shown ? &m_content.phases[m_phaseIndex] : nullptr,
+        m_showsInitials ? drillmarks::Detail::written : drillmarks::Detail::plain, painted));
 }
 
 QPointF DrillDiagram::markerPoint(QSizeF size, const DrillContent& content, bool showsInitials, DrillContent::Point p) {
@@ -96,7 +94,8 @@ void DrillDiagram::paintFitted(QPainter& painter, QSize box) const {
 }
 
 void DrillDiagram::paintFitted(QPainter& painter, QSize box, const DrillContent& content,
-                               const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials) {
+                               const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials,
+                               drillmarks::Log* log) {
     painter.save();
     // Fitted into the widget with the court's proportions kept.
     const double ratio = aspectRatio(content);
@@ -104,7 +103,7 @@ void DrillDiagram::paintFitted(QPainter& painter, QSize box, const DrillContent&
     if (size.height() > box.height())
         size = QSizeF(box.height() * ratio, box.height());
     painter.translate((box.width() - size.width()) / 2, (box.height() - size.height()) / 2);
-    paint(painter, size, content, assignments, phaseIndex, showsInitials);
+    paint(painter, size, content, assignments, phaseIndex, showsInitials, log);
     painter.restore();
 }
 
@@ -131,10 +130,24 @@ QByteArray DrillDiagram::drawingKey(const DrillContent& content, const QList<Tra
                 number(point.y);
             }
         }
+        if (showsInitials)
+            for (const auto& stroke : phase.inkStrokes) {
+                key += "|k";
+                for (const auto& point : stroke.points) {
+                    number(point.x);
+                    number(point.y);
+                }
+            }
         for (const auto& marker : phase.markers) {
-            if (marker.kind == u"note")
+            if (marker.kind == u"note") {
+                if (showsInitials) {
+                    key += "|n" + marker.label.value_or(QString()).toUtf8().toHex();
+                    number(marker.x);
+                    number(marker.y);
+                }
                 continue;
-            key += marker.kind == u"participant" ? "|p" : marker.kind == u"cone" ? "|c" : "|o";
+            }
+            key += marker.kind == u"participant" ? "|p" : marker.kind == u"cone" ? "|c" : marker.kind == u"ball" ? "|o" : "|x";
             number(marker.x);
             number(marker.y);
             if (marker.kind != u"participant")
@@ -144,7 +157,7 @@ QByteArray DrillDiagram::drawingKey(const DrillContent& content, const QList<Tra
                 for (const auto& candidate : assignments)
                     if (!assignment && candidate.participantSlotId == *marker.participantSlotId)
                         assignment = candidate;
-            if (assignment && (assignment->fit == QStringLiteral("RELATED") || assignment->fit == QStringLiteral("ANY")))
+            if (assignment && assignment->isLooseFit())
                 key += "ring";
             if (showsInitials)
                 key += playerText(content, assignments, marker).toUtf8().toHex();
@@ -176,7 +189,9 @@ QString DrillDiagram::playerText(const DrillContent& content, const QList<Traini
 }
 
 void DrillDiagram::paint(QPainter& painter, QSizeF size, const DrillContent& content,
-                         const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials) {
+                         const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials,
+                         drillmarks::Log* log) {
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const bool half = content.court.mode == u"HALF";
@@ -185,23 +200,23 @@ void DrillDiagram::paint(QPainter& painter, QSizeF size, const DrillContent& con
     const auto map = [&](const DrillContent::Point& p) { return markerPoint(size, content, showsInitials, p); };
     QPainterPath surface;
     surface.addRoundedRect(outer, 6, 6);
-    painter.fillPath(surface, QColor::fromRgbF(0.89f, 0.74f, 0.5f));
+    painter.fillPath(surface, DiagramPalette::surround.resolve(scheme));
+    painter.fillRect(R, DiagramPalette::courtFloor.resolve(scheme));
     QPainterPath lines;
     lines.addRect(R);
     for (const double f : half ? QList<double>{1.0 / 3} : QList<double>{1.0 / 3, 2.0 / 3}) {
         lines.moveTo(R.left() + R.width() * f, R.top());
         lines.lineTo(R.left() + R.width() * f, R.bottom());
     }
-    painter.strokePath(lines, QPen(QColor(255, 255, 255, qRound(0.9 * 255)), 1));
+    painter.strokePath(lines, QPen(DiagramPalette::courtLine.resolve(scheme), 1));
     const double net = half ? R.left() : R.center().x();
-    painter.setPen(QPen(QColor::fromRgbF(0.2f, 0.14f, 0.08f), 1.6));
+    painter.setPen(QPen(DiagramPalette::net.resolve(scheme), 1.6));
     painter.drawLine(QPointF(net, R.top()), QPointF(net, R.bottom()));
     if (phaseIndex < 0 || phaseIndex >= content.phases.size()) {
         painter.restore();
         return;
     }
     const auto& phase = content.phases[phaseIndex];
-    const double r = markerRadius(size, showsInitials);
     const double lineWidth = showsInitials ? 1.6 : 1.0;
     for (const auto& path : phase.movementPaths) {
         if (path.points.size() < 2)
@@ -211,57 +226,32 @@ void DrillDiagram::paint(QPainter& painter, QSizeF size, const DrillContent& con
         line.moveTo(map(points.first()));
         for (qsizetype i = 1; i < points.size(); ++i)
             line.lineTo(map(points[i]));
-        QColor colour = kDrillInk;
-        colour.setAlphaF(0.75f);
-        QPen pen(colour, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        const bool ball = path.kind == QStringLiteral("ball");
+        QPen pen((ball ? DiagramPalette::ballPath : DiagramPalette::runPath).resolve(scheme), lineWidth, Qt::SolidLine,
+                 Qt::RoundCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
-        if (path.kind != QStringLiteral("ball"))
+        if (!ball)
             pen.setDashPattern({2.5 / lineWidth, 2 / lineWidth});
         painter.strokePath(line, pen);
     }
-    const double gap = showsInitials ? 3 : 1.5;
-    const double ringWidth = showsInitials ? 1.8 : 1.0;
-    for (const auto& marker : phase.markers) {
-        const QPointF c = map({marker.x, marker.y});
-        if (marker.kind == u"note")
-            continue;
-        if (marker.kind == u"participant") {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(BC::Colors::actionSolid.resolve(BCColorScheme::light));
-            painter.drawEllipse(c, r, r);
-            std::optional<TrainingBlock::Assignment> assignment;
-            if (marker.participantSlotId)
-                for (const auto& candidate : assignments)
-                    if (!assignment && candidate.participantSlotId == *marker.participantSlotId)
-                        assignment = candidate;
-            if (assignment && (assignment->fit == QStringLiteral("RELATED") || assignment->fit == QStringLiteral("ANY"))) {
-                QPen ring(kDrillOrange, ringWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-                ring.setDashPattern(showsInitials ? QList<qreal>{3 / ringWidth, 2.4 / ringWidth}
-                                                  : QList<qreal>{1.5 / ringWidth, 1.2 / ringWidth});
-                painter.setPen(ring);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawEllipse(c, r + gap, r + gap);
-            }
-            if (showsInitials) {
-                painter.setPen(Qt::white);
-                painter.setFont(BC::systemFont(std::max(0.85 * r, 1.0), QFont::Bold));
-                painter.drawText(QRectF(c.x() - 100, c.y() - r, 200, 2 * r), Qt::AlignCenter,
-                                 playerText(content, assignments, marker));
-            }
-        } else if (marker.kind == u"cone") {
-            QPainterPath cone;
-            cone.moveTo(c.x(), c.y() - r);
-            cone.lineTo(c.x() + r, c.y() + r);
-            cone.lineTo(c.x() - r, c.y() + r);
-            cone.closeSubpath();
-            painter.fillPath(cone, kDrillOrange);
-        } else {
-            QColor outline = kDrillInk;
-            outline.setAlphaF(0.6f);
-            painter.setPen(QPen(outline, 0.6));
-            painter.setBrush(Qt::white);
-            painter.drawEllipse(c, r, r);
-        }
-    }
+    drillmarks::Phase marks;
+    marks.phase = &phase;
+    marks.half = half;
+    marks.map = map;
+    marks.playerRadius = markerRadius(size, showsInitials);
+    marks.detail = showsInitials ? drillmarks::Detail::written : drillmarks::Detail::plain;
+    marks.player = [&](const DrillContent::Marker& marker) {
+        drillmarks::Player player;
+        std::optional<TrainingBlock::Assignment> assignment;
+        if (marker.participantSlotId)
+            for (const auto& candidate : assignments)
+                if (!assignment && candidate.participantSlotId == *marker.participantSlotId)
+                    assignment = candidate;
+        player.fillIn = assignment && assignment->isLooseFit();
+        if (showsInitials)
+            player.text = playerText(content, assignments, marker);
+        return player;
+    };
+    drillmarks::paintPhase(painter, marks, scheme, log);
     painter.restore();
 }

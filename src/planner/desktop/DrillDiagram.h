@@ -1,8 +1,9 @@
 #pragma once
 // A still picture of one phase of a drill's court diagram: the court lying on its side
 // with its lines and net, the phase's arrows and its players, cones and balls, with the
-// cast players' initials in large pictures. Notes and ink are left out. It only draws.
+// cast players' initials, notes and ink in large pictures. It only draws.
 #include "planner/data/TrainingPlan.h"
+#include "planner/desktop/DrillMarks.h"
 
 #include <QWidget>
 
@@ -26,16 +27,18 @@ public:
     static QString playerText(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
                               const DrillContent::Marker& marker);
     static void paint(QPainter& painter, QSizeF size, const DrillContent& content,
-                      const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials);
+                      const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials,
+                      drillmarks::Log* log = nullptr);
 
-    // Its court and where it draws each marker, as a DrillPictureMarks.
+    // Its court, the markers it shows and what it draws of them, as a DrillPictureMarks.
     Q_INVOKABLE QVariant drillPictureMarks() const;
     // Another drill's drawing in the same place (a card shown again for another drill).
     void setContent(DrillContent content);
     // Paints what paintEvent paints at the painter's origin, for a widget of `size`.
     void paintFitted(QPainter& painter, QSize size) const;
     static void paintFitted(QPainter& painter, QSize size, const DrillContent& content,
-                            const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials);
+                            const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials,
+                            drillmarks::Log* log = nullptr);
     // Names everything the drawing depends on apart from the size.
     const QByteArray& drawingKey() const;
     static QByteArray drawingKey(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,

@@ -1,15 +1,14 @@
 #include "planner/desktop/PlannerCourtView.h"
 
-#include "planner/desktop/DiagramMarkerToken.h"
+#include "planner/desktop/DrillMarks.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramProjection.h"
 
 #include "api/contracts/NonBlank.h"
-#include "design/BCIcon.h"
+#include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/CourtFloor.h"
 #include "planner/desktop/DiagramWidgets.h"
-#include "planner/desktop/PlannerPlayerAvatar.h"
 #include "planner/diagram/CourtSpace.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "records/Positions.h"
@@ -17,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -109,81 +109,137 @@ QString PlannerCourtMarker::accessibilityValue() const {
            QStringLiteral(" percent");
 }
 
+double PlannerCourtMarker::discRadius() const { return 22 * m_scale; }
+
+double PlannerCourtMarker::captionHeight() const {
+    const double s = m_scale;
+    return 2 + 14 * s + (positionText().isEmpty() ? 0 : 13 * s);
+}
+
 QSize PlannerCourtMarker::sizeHint() const {
     const double s = m_scale;
+    const double r = discRadius();
+    // Room for the disc and its selection halo, and for a player the caption beside it.
+    const double halo = r + 6;
     if (m_planner.participant(m_marker))
-        return QSize(qRound(std::max(74 * s, 44.0)), qRound(std::max(44 * s + 8 + 14 * s + 13 * s, 44.0)));
+        return QSize(qRound(std::max(74 * s, 2 * halo)), qRound(2 * halo + captionHeight()));
     if (m_marker.kind == u"participant")
-        return QSize(qRound(std::max(52 * s, 44.0)), qRound(std::max(52 * s, 44.0)));
+        return QSize(qRound(std::max(2 * halo, 44.0)), qRound(std::max(2 * halo, 44.0)));
     if (m_marker.kind == u"note") {
-        const QFontMetricsF metrics(BC::systemFont(12 * s, QFont::DemiBold));
-        const QRectF text = metrics.boundingRect(QRectF(0, 0, 200 * s, 2 * metrics.lineSpacing()), Qt::TextWordWrap,
-                                                 m_marker.label.value_or(QString()));
-        return QSize(qRound(std::max(text.width() + 12, 44.0)), qRound(std::max(text.height() + 4, 44.0)));
+        const QRectF card = drillmarks::noteCard({}, m_marker.label.value_or(QString()), r, 200 * s);
+        return QSize(qRound(std::max(card.width() + 2, 44.0)), qRound(std::max(card.height() + 2, 44.0)));
     }
-    return QSize(qRound(std::max(36 * s, 44.0)), qRound(std::max(36 * s, 44.0)));
+    const double object = drillmarks::objectShare * r + 4;
+    return QSize(qRound(std::max(2 * object, 44.0)), qRound(std::max(2 * object, 44.0)));
+}
+
+QPointF PlannerCourtMarker::anchor() const {
+    // A player's disc stands at the top of the token, its caption under it, or at the bottom
+    // with the caption over it where the view ends below; anything else in the middle.
+    if (!m_planner.participant(m_marker))
+        return QRectF(rect()).center() + m_shift;
+    const double halo = discRadius() + 6;
+    return QPointF(width() / 2.0, m_captionAbove ? height() - halo : halo) + m_shift;
+}
+
+QSizeF PlannerCourtMarker::extent() const {
+    const double r = discRadius();
+    if (m_marker.kind == u"participant")
+        return {r, r};
+    if (m_marker.kind == u"note")
+        return drillmarks::noteCard({}, m_marker.label.value_or(QString()), r, 200 * m_scale).size() / 2;
+    return {drillmarks::objectShare * r, drillmarks::objectShare * r};
+}
+
+void PlannerCourtMarker::setShift(QPointF shift) {
+    if (shift == m_shift)
+        return;
+    m_shift = shift;
+    update();
+}
+
+void PlannerCourtMarker::setCaptionAbove(bool above) {
+    if (above == m_captionAbove)
+        return;
+    m_captionAbove = above;
+    update();
+}
+
+void PlannerCourtMarker::setBeside(bool beside) {
+    if (beside == m_beside)
+        return;
+    m_beside = beside;
+    update();
 }
 
 void PlannerCourtMarker::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paintToken(painter, nullptr);
+}
+
+void PlannerCourtMarker::paintToken(QPainter& painter, drillmarks::Log* log) const {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
     const double s = m_scale;
-    const QPointF centre = QRectF(rect()).center();
+    const double r = discRadius();
+    const QPointF centre = anchor();
+    const DrillContent::Point point{m_marker.x, m_marker.y};
+    const bool selected = m_planner.selectedMarkerID() == m_marker.id;
+    const auto block = m_planner.selectedBlock();
+    const bool far = !(block && block->drillContent.isHalfCourt()) && m_marker.y < 0.5;
+    const auto halo = [&](double radius) {
+        if (!selected)
+            return;
+        QPainterPath ring;
+        ring.addEllipse(centre, radius, radius);
+        painter.fillPath(ring, DiagramPalette::selectionFill.resolve(scheme));
+        painter.strokePath(ring, QPen(DiagramPalette::accent.resolve(scheme), 3));
+    };
     if (const auto player = m_planner.participant(m_marker)) {
-        const bool selected = m_planner.selectedMarkerID() == m_marker.id;
-        const double avatar = PlannerPlayerAvatar::outerSize(44 * s, selected);
-        double y = (height() - (avatar + 14 * s + 13 * s)) / 2;
-        PlannerPlayerAvatar::paint(painter, QPointF(centre.x(), y + avatar / 2), *player, 44 * s, selected);
-        y += avatar;
-        painter.setPen(Qt::black);
+        halo(r + 4.5);
+        drillmarks::Player disc;
+        disc.farSide = far;
+        disc.text = player->initials();
+        drillmarks::paintPlayer(painter, centre, r, disc, drillmarks::Detail::written, scheme, log, point);
+        // The caption: the first name, then the position tag.
+        const double captionTop = m_captionAbove ? centre.y() - r - 6 - captionHeight() : centre.y() + r + 6 + 2;
+        painter.setPen(DiagramPalette::playerNameText.resolve(scheme));
         painter.setFont(BC::systemFont(11 * s, QFont::DemiBold));
-        painter.drawText(QRectF(0, y, width(), 14 * s), Qt::AlignCenter, player->firstName());
-        y += 14 * s;
+        painter.drawText(QRectF(0, captionTop, width(), 14 * s), Qt::AlignCenter, player->firstName());
         const QString tag = positionText();
         if (!tag.isEmpty()) {
             const bool highlighted = outOfPosition();
             const QFont font = BC::systemFont(10 * s, highlighted ? QFont::Black : QFont::Normal);
             painter.setFont(font);
             const double textWidth = QFontMetricsF(font).horizontalAdvance(tag) + (highlighted ? 8 : 0);
-            const QRectF capsule(centre.x() - textWidth / 2, y, textWidth, 13 * s);
+            const QRectF capsule(centre.x() - textWidth / 2, captionTop + 14 * s, textWidth, 13 * s);
             if (highlighted) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(QColor(0xFF, 0xCC, 0x00));
                 painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+                painter.setPen(Qt::black);
+            } else {
+                painter.setPen(DiagramPalette::playsAsText.resolve(scheme));
             }
-            painter.setPen(Qt::black);
             painter.drawText(capsule, Qt::AlignCenter, tag);
         }
-        return;
-    }
-    if (m_marker.kind == u"participant") {
+    } else if (m_marker.kind == u"participant") {
         // An open slot: nobody is cast on it yet.
-        const auto block = m_planner.selectedBlock();
-        const bool far = !(block && block->drillContent.isHalfCourt()) && m_marker.y < 0.5;
-        const QColor side = (far ? DiagramPalette::playerFar : DiagramPalette::playerNear).resolve(BCColorScheme::light);
-        paintOpenSlotDisc(painter, centre, 20 * s, side, 2.5);
-        painter.setPen(side);
-        painter.setFont(BC::systemFont(13 * s, QFont::Bold));
-        painter.drawText(QRectF(centre - QPointF(20 * s, 20 * s), QSizeF(40 * s, 40 * s)), Qt::AlignCenter, positionText());
-        return;
+        halo(r + 4.5);
+        drillmarks::Player disc;
+        disc.farSide = far;
+        disc.open = true;
+        disc.text = positionText();
+        drillmarks::paintPlayer(painter, centre, r, disc, drillmarks::Detail::written, scheme, log, point);
+    } else if (m_marker.kind == u"note") {
+        drillmarks::paintNote(painter, centre, m_marker.label.value_or(QString()), r, selected, scheme, log, point,
+                              200 * s);
+    } else {
+        halo(drillmarks::objectShare * r + 3);
+        drillmarks::paintObject(painter, centre, r, m_marker.kind, m_beside, scheme, log, point);
     }
-    if (m_marker.kind == u"note") {
-        const QRectF card = QRectF(rect()).adjusted(0, (height() - sizeHint().height()) / 2.0, 0, 0);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, qRound(0.85 * 255)));
-        painter.drawRoundedRect(card.adjusted(0, 10, 0, -10), 6, 6);
-        painter.setPen(Qt::black);
-        painter.setFont(BC::systemFont(12 * s, QFont::DemiBold));
-        painter.drawText(card.adjusted(6, 2, -6, -2), Qt::AlignCenter | Qt::TextWordWrap, m_marker.label.value_or(QString()));
-        return;
-    }
-    const QString symbol = m_marker.kind == u"cone"        ? QStringLiteral("cone.fill")
-                           : m_marker.kind == u"ball-cart" ? QStringLiteral("cart.fill")
-                                                           : QStringLiteral("volleyball.fill");
-    const QColor colour = m_marker.kind == u"cone" ? QColor(0xFF, 0x95, 0x00) : QColor(Qt::white);
-    const QRectF box(centre - QPointF(14 * s, 14 * s), QSizeF(28 * s, 28 * s));
-    BCIcon::paint(painter, box.translated(0, 2), symbol, QColor(0, 0, 0, qRound(0.4 * 255)), 28 * s);
-    BCIcon::paint(painter, box, symbol, colour, 28 * s);
+    painter.restore();
 }
 
 void PlannerCourtMarker::mouseReleaseEvent(QMouseEvent* event) {
@@ -282,12 +338,39 @@ QRectF PlannerCourtView::courtFrame() const {
 }
 
 QVariant PlannerCourtView::drillPictureMarks() const {
-    DrillPictureMarks marks;
-    marks.landscape = m_landscape;
-    marks.court = QRectF(m_courtWidget->geometry());
-    if (const auto phase = m_planner->selectedPhase(); phase && m_courtWidget->isVisible())
-        for (const auto& marker : phase->markers)
-            marks.markers.append({displayPoint(marker), marks.court.topLeft() + project(displayPoint(marker))});
+    // What each token paints, run again with its drawings recorded, where the token stands,
+    // in the order the tokens lie.
+    drillmarks::Log painted;
+    const auto phase = m_planner->selectedPhase();
+    if (phase && m_courtWidget->isVisible())
+        for (const QObject* child : children()) {
+            const auto* token = qobject_cast<const PlannerCourtMarker*>(child);
+            if (!token || token->isHidden())
+                continue;
+            QPicture picture;
+            QPainter painter(&picture);
+            drillmarks::Log drawn;
+            token->paintToken(painter, &drawn);
+            painter.end();
+            for (DrillPaintedMark mark : drawn) {
+                mark.centre += QPointF(token->pos());
+                mark.held = token->held();
+                // A gliding or dragged marker stands for where it is shown.
+                mark.point = displayPoint(token->marker());
+                painted.append(mark);
+            }
+        }
+    DrillContent::Phase shown;
+    if (phase)
+        for (auto marker : phase->markers) {
+            const auto point = displayPoint(marker);
+            marker.x = point.x;
+            marker.y = point.y;
+            shown.markers.append(marker);
+        }
+    DrillPictureMarks marks = drillmarks::pictureMarks(QRectF(m_courtWidget->geometry()), m_landscape,
+                                                       phase ? &shown : nullptr, drillmarks::Detail::written, painted);
+    marks.sight = QRectF(rect());
     return QVariant::fromValue(marks);
 }
 
@@ -346,7 +429,8 @@ void PlannerCourtView::refresh() {
         // The markers glide from where they stood when the phase changes.
         m_glideFrom.clear();
         for (auto it = m_markers.constBegin(); it != m_markers.constEnd(); ++it)
-            m_glideFrom.insert(it.key(), unproject(QRectF(it.value()->geometry()).center() - QPointF(m_courtWidget->pos())));
+            m_glideFrom.insert(it.key(), unproject(QPointF(it.value()->pos()) + it.value()->anchor() -
+                                                   QPointF(m_courtWidget->pos())));
         m_seenPhaseID = phaseID;
         m_glide.stop();
         if (m_animate && block && !m_glideFrom.isEmpty()) {
@@ -374,19 +458,30 @@ void PlannerCourtView::layoutCourt() {
     m_courtWidget->setAccessibleDescription(accessibilityValue());
     QSet<QString> kept;
     if (shown) {
-        for (const auto& marker : phase->markers) {
+        const double r = 22 * scale();
+        const auto at = [&](const DrillContent::Marker& marker) { return frame.topLeft() + project(displayPoint(marker)); };
+        for (const drillmarks::Placed& placed : drillmarks::arrange(phase->markers, at, r, true)) {
+            const auto& marker = placed.marker;
             PlannerCourtMarker*& token = m_markers[marker.id];
             if (!token)
                 token = new PlannerCourtMarker(*m_planner, m_interaction, marker, scale(), this);
             else
                 token->setMarker(marker, scale());
             token->setAttribute(Qt::WA_TransparentForMouseEvents, !dragsAllowed());
-            const QPointF centre = frame.topLeft() + project(displayPoint(marker));
-            QPoint at = (centre - QPointF(token->width() / 2.0, token->height() / 2.0)).toPoint();
-            // A marker may stand in the free zone past the lines, where the court meets the
-            // view's edge: it stays in sight at that edge instead of being cut away.
-            at.setX(std::clamp(at.x(), 0, std::max(0, width() - token->width())));
-            at.setY(std::clamp(at.y(), 0, std::max(0, height() - token->height())));
+            token->setBeside(placed.beside);
+            // The disc (or the object, or the note) stands on its point; one whose place lies
+            // at or past the view's edge, in the free zone where the court meets it, is held
+            // whole in sight there instead of being cut away.
+            const QPointF centre = drillmarks::heldInSight(placed.centre, token->extent(), QRectF(rect()));
+            token->setHeld(QLineF(centre, placed.centre).length() > 0.5);
+            // The caption goes over the disc where the view ends below it.
+            token->setCaptionAbove(centre.y() + r + 6 + token->captionHeight() > height());
+            // The token itself stays in the view, its drawing shifted in it to stay on the centre.
+            token->setShift({});
+            const QPoint wanted = (centre - token->anchor()).toPoint();
+            const QPoint at(std::clamp(wanted.x(), 0, std::max(0, width() - token->width())),
+                            std::clamp(wanted.y(), 0, std::max(0, height() - token->height())));
+            token->setShift(centre - QPointF(at) - token->anchor());
             token->move(at);
             token->show();
             token->raise();
@@ -436,7 +531,10 @@ void PlannerCourtView::paintDrawing(QPainter& painter) const {
     for (const auto& stroke : phase->inkStrokes) {
         if (stroke.points.size() < 2)
             continue;
-        painter.strokePath(polyline(stroke.points), plannerStroke(inkColour(stroke.color).value_or(blue), stroke.width, false));
+        QPolygonF line;
+        for (const auto& point : stroke.points)
+            line << project(point);
+        drillmarks::paintInk(painter, line, 22 * scale(), false, BCEnvironment::instance().colorScheme(this));
     }
     if (preview.stroke.size() >= 2) {
         const bool arrow = m_interaction.tool() == PlannerTool::path;

@@ -7,6 +7,7 @@
 // them (a half court's net on the left in landscape).
 #include "planner/store/CourtInteraction.h"
 #include "planner/data/PlannerContracts.h"
+#include "planner/desktop/DrillMarks.h"
 
 #include <QMap>
 #include <QVariantAnimation>
@@ -17,8 +18,9 @@
 class CourtFloor;
 class TrainingPlannerStore;
 
-// One marker of the planner court: a player (picture, first name, position tag), a note or
-// an object symbol. A click selects it, or removes it with the Erase tool.
+// One marker of the planner court, drawn by the drill painter: a player (disc in his side's
+// colour, first name, position tag), a note or an object. A click selects it, or removes it
+// with the Erase tool.
 class PlannerCourtMarker : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,22 @@ public:
     QString accessibilityLabel() const;
     QString accessibilityValue() const;
     QSize sizeHint() const override;
+    // Where in the token its disc (or note, or object) is centred: the point it stands on.
+    QPointF anchor() const;
+    // Half the size of what it draws there.
+    QSizeF extent() const;
+    // Moves its drawing in the token (kept in the view) so it stays where it stands.
+    void setShift(QPointF shift);
+    // Its place lies at or past the view's edge: it is drawn held in sight there.
+    void setHeld(bool held) { m_held = held; }
+    bool held() const { return m_held; }
+    double discRadius() const;
+    double captionHeight() const;
+    void setCaptionAbove(bool above);
+    // A ball or cone drawn at the edge of the player it lies on.
+    void setBeside(bool beside);
+    // What paintEvent paints, each drawing recorded in `log` when one is given.
+    void paintToken(QPainter& painter, drillmarks::Log* log) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +62,10 @@ private:
     CourtInteraction& m_interaction;
     DrillContent::Marker m_marker;
     double m_scale = 1;
+    bool m_captionAbove = false;
+    bool m_beside = false;
+    bool m_held = false;
+    QPointF m_shift;
 };
 
 class PlannerCourtView : public QWidget {

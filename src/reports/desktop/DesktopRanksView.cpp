@@ -9,6 +9,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
+#include "design/BCElidedLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
@@ -105,6 +106,8 @@ private:
 };
 
 constexpr int kEntryRole = Qt::UserRole + 1;
+// The least the names' column narrows to, so that the figure ranked by stays in view.
+constexpr int kLeastNames = 120;
 constexpr int kRankRole = Qt::UserRole + 2;
 
 // The rank: a whole number, on a filled circle for first place. Circle and number grow with
@@ -162,13 +165,16 @@ QWidget* playerCell(AppStore& store, const DesktopRanksView::Row& row, QWidget* 
     line->setContentsMargins(6, 0, 6, 0);
     line->setSpacing(10);
     line->addWidget(new AvatarView(&store, row.name, row.image, row.id, row.viewer, 24, cell));
-    auto* name = new BCTextLabel(row.name, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text, cell);
+    // A name reads on one line; the column is as wide as its longest (see fitColumns), unless
+    // the figure ranked by needs the room: then it is cut, whole in its tip.
+    auto* name = new BCElidedLabel(row.name, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text, cell);
     name->setTextFormat(Qt::PlainText);
-    // A name reads on one line; the column is as wide as its longest (see fitColumns).
-    name->setWordWrap(false);
+    // Whole where the column has room for it: the room after it is its own, so that it is cut
+    // only where the column is narrower than the name.
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     if (row.viewer)
         name->setFontAdjustment([](QFont& f) { f.setWeight(QFont::DemiBold); });
-    line->addWidget(name);
+    line->addWidget(name, 1);
     for (const auto& [shown, word] : {std::pair{row.viewer, QStringLiteral("You")}, std::pair{row.guest, QStringLiteral("Guest")}})
         if (shown) {
             auto* mark = new BCTextLabel(word, [] { return BC::Typography::caption(); },
@@ -177,7 +183,6 @@ QWidget* playerCell(AppStore& store, const DesktopRanksView::Row& row, QWidget* 
             mark->setWordWrap(false);
             line->addWidget(mark);
         }
-    line->addStretch(1);
     for (QWidget* child : cell->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     cell->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -377,6 +382,10 @@ DesktopRanksView::~DesktopRanksView() {
     BCKit::disconnectDescendants(this);
 }
 
+int DesktopRanksView::heightForWidth(int width) const {
+    return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
+}
+
 void DesktopRanksView::fitColumns() {
     QHeaderView* header = m_table->horizontalHeader();
     if (header->count() < 5 || m_fittingColumns)
@@ -420,7 +429,21 @@ void DesktopRanksView::fitColumns() {
         }
         full = shown;
     }
-    const int wanted = std::max(player, width - rank - full);
+    // The figure the table ranks by stays in view, and those before it: where the names are
+    // too wide for it, their column narrows (the names elided, whole in their tips).
+    int ranked = 0;
+    const auto& metrics = RankMetrics::allCases;
+    const int rankedColumn = 2 + int(std::find(metrics.begin(), metrics.end(), m_metric.value()) - metrics.begin());
+    for (const auto& [column, whole] : figures)
+        if (column <= rankedColumn)
+            ranked += whole;
+    // The figure ranked by is the table's own (the screen audit keeps it in view); the others
+    // may scroll in beside it.
+    m_table->setProperty("bc.figureColumns", QVariantList{rankedColumn});
+    const int names = full < ranked ? std::max(kLeastNames, width - rank - ranked) : player;
+    if (full < ranked)
+        full = std::min(ranked, width - rank - names);
+    const int wanted = std::max(names, width - rank - full);
     if (header->sectionSize(1) != wanted)
         header->resizeSection(1, wanted);
     m_fittingColumns = false;

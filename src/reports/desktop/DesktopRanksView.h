@@ -25,6 +25,9 @@ class DesktopRanksView : public QWidget {
 public:
     explicit DesktopRanksView(AppStore& store, QWidget* parent = nullptr);
     ~DesktopRanksView() override;
+    // The least height its parts take at `width`: the page round it scrolls only where even that
+    // does not fit, not to give the table its preferred height (its header then scrolled away).
+    int heightForWidth(int width) const override;
 
     struct Row {
         qint64 rank = 0;

@@ -112,7 +112,9 @@ public:
             row->addWidget(new BCSymbolLabel(chip.symbol, [] { return BC::Typography::caption(); }, ink, this));
         auto* text = sectionLabel(chip.text, [] { return BC::Typography::caption(); }, ink, this, QFont::DemiBold);
         text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
+        // A chip's few words stay on one line: wrapped, a narrow slot drew them a word a line,
+        // and its width counts in the least the hand's slots are laid out by.
+        text->setWordWrap(false);
         row->addWidget(text);
         row->addStretch(1);
     }

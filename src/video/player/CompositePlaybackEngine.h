@@ -20,6 +20,7 @@ public:
     qsizetype segmentIndex() const { return m_index; }
 
     void setSource(const QUrl& url) override;
+    void prepare() override { m_inner->prepare(); }
     bool setComposite(const CompositeSource& source) override;
     void play(double rate) override;
     void pause() override;

@@ -1,4 +1,5 @@
 #include "video/player/HostedMediaPlayerCore.h"
+#include "video/player/MediaHostPreparation.h"
 
 #include <QProcess>
 #include <QTimer>
@@ -17,8 +18,9 @@ constexpr int kHostChannelFd = 3;
 } // namespace
 
 HostedMediaPlayerCore::HostedMediaPlayerCore(QString hostProgram, Events events,
-                                             std::chrono::milliseconds idle)
-    : m_program(std::move(hostProgram)), m_events(std::move(events)), m_idle(new QTimer(this)) {
+                                             std::chrono::milliseconds idle, MediaHostPreparation* preparation)
+    : m_program(std::move(hostProgram)), m_events(std::move(events)), m_preparation(preparation),
+      m_idle(new QTimer(this)) {
     m_idle->setSingleShot(true);
     m_idle->setInterval(idle);
     QObject::connect(m_idle, &QTimer::timeout, this, [this] {
@@ -84,8 +86,23 @@ bool HostedMediaPlayerCore::startHost() {
         hostEnded("its path is not absolute");
         return false;
     }
-    m_process->start();
-    ::close(hostEnd);
+    if (m_preparation && m_preparation->running()) {
+        // The commands wait in the channel meanwhile; the host's end of it stays open here
+        // until the host has it.
+        m_waiting = true;
+        m_waitingHostEnd = hostEnd;
+        QProcess* process = m_process;
+        m_preparation->whenIdle(process, [this, process] {
+            if (process != m_process || !m_waiting)
+                return;
+            m_waiting = false;
+            process->start();
+            ::close(std::exchange(m_waitingHostEnd, -1));
+        });
+    } else {
+        m_process->start();
+        ::close(hostEnd);
+    }
     if (m_hostDead)
         return false;
     Message watch;
@@ -96,6 +113,9 @@ bool HostedMediaPlayerCore::startHost() {
 }
 
 void HostedMediaPlayerCore::endHost() {
+    m_waiting = false;
+    if (m_waitingHostEnd >= 0)
+        ::close(std::exchange(m_waitingHostEnd, -1));
     if (m_channel) {
         m_channel->disconnect(this);
         m_channel->close();
@@ -175,6 +195,15 @@ void HostedMediaPlayerCore::setSource(const QUrl& url) {
     message.url = url;
     m_sourceSeq = m_seekSeq = m_playSeq = command(message);
     announce(before);
+}
+
+void HostedMediaPlayerCore::prepare() {
+    if (m_hasSource || (m_channel && !m_hostDead))
+        return;
+    m_idle->start();
+    // A host that can't start says so when the source comes.
+    if (!startHost())
+        endHost();
 }
 
 void HostedMediaPlayerCore::play(double rate) {

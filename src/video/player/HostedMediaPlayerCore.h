@@ -18,6 +18,7 @@
 #include <chrono>
 #include <memory>
 
+class MediaHostPreparation;
 class QProcess;
 class QTimer;
 
@@ -26,11 +27,16 @@ public:
     // How long a host stays with a player that has no source.
     static constexpr std::chrono::milliseconds idleHost{5000};
 
-    // `hostProgram`: the host's absolute path.
-    HostedMediaPlayerCore(QString hostProgram, Events events, std::chrono::milliseconds idle = idleHost);
+    // `hostProgram`: the host's absolute path. A host to start while `preparation` runs starts
+    // once it has ended (the commands meanwhile wait in the channel).
+    HostedMediaPlayerCore(QString hostProgram, Events events, std::chrono::milliseconds idle = idleHost,
+                          MediaHostPreparation* preparation = nullptr);
     ~HostedMediaPlayerCore() override;
 
     void setSource(const QUrl& url) override;
+    // Starts a host where none runs, for a source that is on its way: it opens the media
+    // framework and its decoders meanwhile, and ends after `idle` if no source comes.
+    void prepare();
     void play(double rate) override;
     void pause() override;
     void setPosition(qint64 ms) override;
@@ -43,8 +49,10 @@ public:
     // A VideoPictureWidget or VideoPictureItem; it shows the newest picture at once.
     void setVideoOutput(QObject* output) override;
 
-    // The host's process id while one runs; 0 otherwise.
+    // The host's process id while one runs; 0 otherwise (also while it waits for the preparation).
     qint64 hostProcessId() const;
+    // Whether a host waits for the preparation to end before it starts.
+    bool waitsForPreparation() const { return m_waiting; }
 
 private:
     bool startHost();
@@ -71,6 +79,9 @@ private:
 
     QString m_program;
     Events m_events;
+    QPointer<MediaHostPreparation> m_preparation;
+    bool m_waiting = false;
+    int m_waitingHostEnd = -1; // the host's end of the channel, kept until it starts
     QTimer* m_idle;
     QProcess* m_process = nullptr;
     MediaChannel* m_channel = nullptr;

@@ -7,9 +7,11 @@
 #include "video/player/QtMediaPlayerCore.h"
 
 #include "platform/FreedMemory.h"
+#include "platform/MediaDeviceProviders.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLibrary>
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -30,6 +32,29 @@ namespace {
 
 constexpr int kChannelFd = 3;
 constexpr quint32 kSlots = 3;
+
+// The plug-ins a video's pipeline loads here (the file and stream sources and demuxers, the
+// parsers and decoders, the converters, the sound sinks tried), loaded before the first
+// source: the decoders' plug-in alone maps over a hundred libraries, which the host then does
+// while the program still asks for the video's address. One that is missing is passed over.
+constexpr std::array<const char*, 16> kPlaybackPlugins = {
+    "coreelements", "playback", "typefindfunctions", "soup", "adaptivedemux2", "hls", "isomp4", "videoparsersbad",
+    "audioparsers", "libav", "videoconvertscale", "audioconvert", "audioresample", "volume", "autodetect", "jack"};
+
+void loadPlaybackPlugins() {
+    QLibrary gst(QStringLiteral("gstreamer-1.0"), 0);
+    if (!gst.load())
+        return;
+    using Load = void* (*)(const char*);
+    using Unref = void (*)(void*);
+    const auto load = reinterpret_cast<Load>(gst.resolve("gst_plugin_load_by_name"));
+    const auto unref = reinterpret_cast<Unref>(gst.resolve("gst_object_unref"));
+    if (!load || !unref)
+        return;
+    for (const char* name : kPlaybackPlugins)
+        if (void* plugin = load(name))
+            unref(plugin);
+}
 
 // The forms the program paints as they are (four bytes a pixel); others are converted.
 bool handedOver(QImage::Format format) {
@@ -253,6 +278,15 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // The program's preparation: GStreamer opened once, its registry read or (where it is
+    // missing or older than the plug-ins) written anew, the plug-ins' files read; then the end.
+    if (argc == 2 && std::strcmp(argv[1], "--prepare") == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (!MediaDeviceProviders::openGStreamer())
+            return 1;
+        loadPlaybackPlugins();
+        return 0;
+    }
     // Dies with the program that started it (also set as it was started: this closes the
     // gap of a program that ended before).
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -266,5 +300,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     MediaHost host;
+    // Before the first command is read.
+    loadPlaybackPlugins();
     return app.exec();
 }

@@ -1,31 +1,12 @@
 #include "video/player/MediaPlayerEngine.h"
 
 #include "video/player/HostedMediaPlayerCore.h"
+#include "video/player/MediaHostPreparation.h"
 #include "video/player/VideoPicture.h"
 
 #include "platform/FreedMemory.h"
 
-#include "MediaHostPath.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-
 namespace {
-
-// The host beside the installed program, else the one this build made: a fixed path,
-// never one looked up in PATH or the working folder.
-QString mediaHostProgram() {
-    static const QString program = [] {
-        if (QCoreApplication::instance()) {
-            const QFileInfo installed(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brindlecot-media-host")));
-            if (installed.isFile() && installed.isExecutable())
-                return installed.absoluteFilePath();
-        }
-        return QStringLiteral(BC_MEDIA_HOST_BUILD_PATH);
-    }();
-    return program;
-}
 
 using CoreStatus = MediaPlayerCore::Status;
 using EngineStatus = PlaybackEngine::Status;
@@ -45,7 +26,8 @@ MediaPlayerEngine::MediaPlayerEngine(QObject* parent) : PlaybackEngine(parent) {
     events.playingChanged = [this] { emit playingChanged(); };
     events.videoSizeChanged = [this] { emit videoSizeChanged(); };
     events.failed = [this] { emit failed(); };
-    m_core = std::make_unique<HostedMediaPlayerCore>(mediaHostProgram(), std::move(events));
+    m_core = std::make_unique<HostedMediaPlayerCore>(MediaHostPreparation::hostProgram(), std::move(events),
+                                                     HostedMediaPlayerCore::idleHost, &MediaHostPreparation::shared());
 }
 
 // The host ends with the core: what this side freed of its pictures goes back to the system.
@@ -59,6 +41,8 @@ QWidget* MediaPlayerEngine::makeVideoWidget(QWidget* parent) { return new VideoP
 qint64 MediaPlayerEngine::hostProcessId() const { return m_core->hostProcessId(); }
 
 void MediaPlayerEngine::setSource(const QUrl& url) { m_core->setSource(url); }
+
+void MediaPlayerEngine::prepare() { m_core->prepare(); }
 
 void MediaPlayerEngine::play(double rate) {
     m_core->play(rate);

@@ -18,6 +18,8 @@ public:
     ~MediaPlayerEngine() override;
 
     void setSource(const QUrl& url) override;
+    // Starts the host now where none runs (it ends after a while without a source).
+    void prepare() override;
     void play(double rate) override;
     void pause() override;
     void setPosition(qint64 ms) override;

@@ -16,6 +16,9 @@ public:
     using QObject::QObject;
 
     virtual void setSource(const QUrl& url) = 0; // an empty URL unloads
+    // A source is on its way (its address still being asked for): what the engine needs
+    // before any source (a process to play in) may be made ready meanwhile.
+    virtual void prepare() {}
     // Several files as one timeline; false when this engine cannot play them so.
     virtual bool setComposite(const CompositeSource&) { return false; }
     virtual void play(double rate) = 0;

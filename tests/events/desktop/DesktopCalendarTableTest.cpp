@@ -3,6 +3,7 @@
 #include "CalendarItemTable.h"
 #include "DesktopFixture.h"
 #include "support/ui/LifetimeChecks.h"
+#include "support/ui/TextChecks.h"
 
 #include "design/BCDrawnRows.h"
 #include "design/BCEnvironment.h"
@@ -107,12 +108,14 @@ TEST_F(DesktopCalendarTableTest, DrawsTheTablesHeaderAndRowsPixelForPixelAtItsPl
         {"dark selected", 1100, "dark", Qt::LeftToRight, BC::DynamicTypeSize::large, "e3"},
         {"narrow", 700, "light", Qt::LeftToRight, BC::DynamicTypeSize::large, nullptr},
         {"narrow scrolled sideways", 640, "light", Qt::LeftToRight, BC::DynamicTypeSize::large, "e2", true},
-        {"largest text scrolled sideways", 700, "dark", Qt::LeftToRight, BC::DynamicTypeSize::accessibility5, "e1",
-         true},
+        // (At the accessibility sizes a table too narrow for its columns goes compact instead:
+        // CompactAtTheLargestTextWhereItsColumnsDoNotFit.)
+        {"larger text scrolled sideways", 640, "dark", Qt::LeftToRight, BC::DynamicTypeSize::xxxLarge, "e1", true},
         {"right to left", 1100, "light", Qt::RightToLeft, BC::DynamicTypeSize::large, "e1"},
         {"small text", 1100, "light", Qt::LeftToRight, BC::DynamicTypeSize::xSmall, nullptr},
         {"larger text", 1400, "dark", Qt::LeftToRight, BC::DynamicTypeSize::xxxLarge, "e2"},
-        {"largest text", 1400, "light", Qt::LeftToRight, BC::DynamicTypeSize::accessibility5, nullptr},
+        // Wide enough for every column at the largest text (narrower, it goes compact).
+        {"largest text", 2400, "light", Qt::LeftToRight, BC::DynamicTypeSize::accessibility5, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +163,56 @@ TEST_F(DesktopCalendarTableTest, DrawsTheTablesHeaderAndRowsPixelForPixelAtItsPl
         EXPECT_EQ(headerOf(surface), headerOf(table));
         EXPECT_EQ(rowsOf(surface), rowsOf(table));
         view.reset();
+    }
+}
+
+// At the largest text in a pane too narrow for its columns, the table goes compact rather than
+// scroll the answer, the counts and the place out of view: the date with its time and the
+// answer under it, the event's title with its place and the counts under it, drawn whole; it
+// no longer scrolls sideways. Wide enough, or at the normal text, it keeps its columns.
+TEST_F(DesktopCalendarTableTest, CompactAtTheLargestTextWhereItsColumnsDoNotFit) {
+    signIn("PLAYER");
+    const struct SizeAfter {
+        ~SizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } sizeAfter;
+    struct Case {
+        const char* name;
+        int width;
+        BC::DynamicTypeSize size;
+        bool compact;
+    };
+    const Case cases[] = {
+        {"largest text, narrow", 640, BC::DynamicTypeSize::accessibility5, true},
+        {"largest text, wide", 2400, BC::DynamicTypeSize::accessibility5, false},
+        {"normal text, narrow", 640, BC::DynamicTypeSize::large, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BCEnvironment::instance().setTypeSize(c.size);
+        view = std::make_unique<DesktopCalendarView>(*store);
+        view->resize(c.width, 900);
+        view->show();
+        settle();
+        DesktopCalendarTable* surface = view->table();
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return surface->isCompact() == c.compact;
+        })) << "compact: " << surface->isCompact();
+        if (!c.compact)
+            continue;
+        EXPECT_EQ(surface->horizontalScrollBar()->maximum(), 0);
+        QAbstractItemModel* model = surface->model();
+        const auto cell = [&](int column) { return model->index(0, column).data().toString(); };
+        QString drawn; // what its paint draws, run after run (a symbol's run is of another font)
+        for (const testsupport::ui::DrawnText& line : testsupport::ui::drawnTexts(surface->viewport()))
+            drawn += line.text + QLatin1Char('|');
+        drawn.remove(QStringLiteral("|"));
+        const QString counts = QStringLiteral("\u2713 %1  ? %2  \u2717 %3")
+                                   .arg(cell(DesktopCalendarTableModel::going), cell(DesktopCalendarTableModel::maybe),
+                                        cell(DesktopCalendarTableModel::notGoing));
+        ASSERT_FALSE(cell(DesktopCalendarTableModel::response).isEmpty());
+        for (const QString& expected : {cell(DesktopCalendarTableModel::response), cell(DesktopCalendarTableModel::where), counts})
+            EXPECT_TRUE(drawn.contains(expected)) << expected.toStdString() << " in " << drawn.toStdString();
     }
 }
 
@@ -240,7 +293,9 @@ TEST_F(DesktopCalendarTableTest, AChangeOfTextSizeOrAppearanceWhileShownDrawsWha
             BCEnvironment::instance().setTypeSize(size);
         }
     } lookAfter;
-    DesktopCalendarTable* surface = showWithSurface({1200, 800});
+    // Wide enough for every column at the sizes switched to (narrower, the accessibility sizes
+    // go compact: CompactAtTheLargestTextWhereItsColumnsDoNotFit).
+    DesktopCalendarTable* surface = showWithSurface({2400, 800});
     ASSERT_NE(surface, nullptr);
     surface->clearFocus();
     view->select(QStringLiteral("e2"));

@@ -170,6 +170,10 @@ TEST_F(DesktopCalendarViewTest, TheDateTextsStayInsideTheirColumnWhenCutShort) {
                                : std::floor((next.right() + 1) * density)) -
                            1,
                        int(std::floor((next.bottom() + 1) * density)) - 1));
+            // A row the viewport's edge cuts is read once scrolled in: its pixels past the edge
+            // are none of the grab's.
+            if (!image.rect().contains(pixels))
+                continue;
             // The row's own look at each x (a selected row's fill has its edges) is that of the
             // row's top line, which no text reaches.
             for (int y = pixels.top(); y <= pixels.bottom(); ++y)
@@ -721,20 +725,21 @@ TEST_F(DesktopCalendarViewTest, TheRatingBannerTellsACoachTheTeamSeesTheReflecti
 }
 
 // At the largest text size the rows grow; the table above the summary keeps room for its
-// header and three whole rows.
-TEST_F(DesktopCalendarViewTest, TheTableKeepsRoomForThreeRowsAtTheLargestTextSize) {
+// header and two whole rows (three at the other sizes), so that the calendar fits the smallest
+// window with no page scrolling round the table.
+TEST_F(DesktopCalendarViewTest, TheTableKeepsRoomForTwoRowsAtTheLargestTextSize) {
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
     signIn("PLAYER");
     show();
     ASSERT_EQ(view->table()->model()->rowCount(), 3);
     ASSERT_TRUE(view->summary());
     DesktopCalendarTable* table = view->table();
-    const auto threeRowsShow = [&] {
+    const auto twoRowsShow = [&] {
         settle();
-        return table->cellRect(2, 0).top() >= 0 && table->cellRect(2, 0).bottom() < table->viewport()->height();
+        return table->cellRect(1, 0).top() >= 0 && table->cellRect(1, 0).bottom() < table->viewport()->height();
     };
-    EXPECT_TRUE(waitFor(threeRowsShow)) << "rows " << table->rowHeight() << " high, viewport "
-                                        << table->viewport()->height();
+    EXPECT_TRUE(waitFor(twoRowsShow)) << "rows " << table->rowHeight() << " high, viewport "
+                                      << table->viewport()->height();
 }
 
 // The coach's toolbar keeps its controls at the trailing end on one line where they fit, and

@@ -491,16 +491,15 @@ TEST_F(DesktopEventsEndToEndTest, TheCalendarsCountsAndPlaceStayInViewBeforeTheT
             EXPECT_TRUE(out.isEmpty()) << out.join(", ").toStdString() << " past a view of " << room << " px";
             EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
         } else {
-            // The title narrower than it is at this size where the columns fit, the counts after it.
-            // As wide as the title is at this size where the columns fit: a fresh table at a wide view.
-            DesktopCalendarTable wide;
-            wide.setModel(table->model());
-            wide.resize(4000, 600);
-            wide.show();
-            settle();
-            const int titled = wide.columnWidth(DesktopCalendarTableModel::event);
-            EXPECT_LT(table->columnWidth(DesktopCalendarTableModel::event), titled);
-            EXPECT_GT(table->horizontalScrollBar()->maximum(), 0);
+            // Too narrow for the columns even with the title narrowed: compact, the answer, the
+            // counts and the place under the date and the title, nothing scrolled out of view.
+            EXPECT_TRUE(waitFor([&] {
+                settle();
+                return table->isCompact();
+            }));
+            EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+            EXPECT_LE(table->columnLeft(DesktopCalendarTableModel::event) + table->columnWidth(DesktopCalendarTableModel::event),
+                      room + 1);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramStatusLine.h"
 #include "planner/desktop/DiagramThumbnail.h"
+#include "planner/desktop/PlannerCourtView.h"
 #include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/store/DrillLibraryStore.h"
@@ -137,6 +138,48 @@ TEST_F(TrainingWorkspaceTest, AnAddedDrillTakesTheKeyboardToItsBlock) {
         EXPECT_EQ(window.focusWidget(), sheet) << "and it stays there";
         EXPECT_EQ(planner->selectedBlockID(), added);
     }
+}
+
+
+// Trainings → a training → Open planner → Run session, block by block: every cast player's
+// disc is drawn on his place, as the window shows it (its side's colour over the disc's
+// recorded centre in a grab of the court).
+TEST_F(TrainingWorkspaceTest, TheRunSessionCourtDrawsEachPlayerOnHisPlace) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    openTraining();
+    DesktopPlannerView view(*store, planner, training, [] {});
+    showRunView(view, QSize(1366, 768));
+    auto* court = find<PlannerCourtView>(view.workspace(), "macTrainingCourtWorkspace");
+    qsizetype players = 0;
+    for (const TrainingBlock& block : planner->blocks()) {
+        SCOPED_TRACE(block.title.value_or(QString()).toStdString());
+        planner->selectBlock(block.id);
+        settle();
+        QVariant told;
+        ASSERT_TRUE(QMetaObject::invokeMethod(court, "drillPictureMarks", Qt::DirectConnection, Q_RETURN_ARG(QVariant, told)));
+        const auto marks = told.value<DrillPictureMarks>();
+        const QImage shown = court->grab().toImage();
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(court);
+        for (const DrillPaintedMark& mark : marks.painted) {
+            if (mark.kind != u"participant" || mark.look != u"player")
+                continue;
+            ++players;
+            if (!mark.held) {
+                EXPECT_LE(QLineF(placeOnCourt(marks.court, mark.point, marks.landscape), mark.centre).length(), 2.0)
+                    << mark.point.x << ", " << mark.point.y;
+            }
+            const QColor side = (!block.drillContent.isHalfCourt() && mark.point.y < 0.5 ? DiagramPalette::playerFar
+                                                                                          : DiagramPalette::playerNear)
+                                    .resolve(scheme);
+            const QPointF above = (mark.centre + QPointF(0, -0.6 * mark.radius)) * shown.devicePixelRatio();
+            const QColor seen = shown.pixelColor(int(above.x()), int(above.y()));
+            EXPECT_LE(std::abs(seen.red() - side.red()) + std::abs(seen.green() - side.green()) +
+                          std::abs(seen.blue() - side.blue()),
+                      60)
+                << "over the disc at " << mark.point.x << ", " << mark.point.y << ": " << seen.name().toStdString();
+        }
+    }
+    EXPECT_GT(players, 0) << "the training's blocks cast players";
 }
 
 } // namespace

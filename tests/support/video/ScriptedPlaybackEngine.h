@@ -18,12 +18,14 @@ public:
     QSize size;
     QList<qint64> seeks;
     QObject* output = nullptr; // where the picture goes
+    int prepared = 0; // times told a source is on its way
 
     void setSource(const QUrl& url) override {
         source = url;
         current = url.isEmpty() ? PlaybackEngine::Status::empty : PlaybackEngine::Status::loading;
         at = 0;
     }
+    void prepare() override { ++prepared; }
     void play(double r) override {
         rate = r;
         running = true;

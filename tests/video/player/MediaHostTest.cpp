@@ -1,5 +1,6 @@
 #include "video/player/HostedMediaPlayerCore.h"
 #include "video/player/MediaChannel.h"
+#include "video/player/MediaHostPreparation.h"
 #include "video/player/MediaPlayerCore.h"
 #include "video/player/MediaPlayerEngine.h"
 #include "video/player/VideoPicture.h"
@@ -8,7 +9,9 @@
 #include "support/video/VideoFixtures.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -24,6 +27,7 @@
 #include <limits>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace mediachannel;
@@ -420,15 +424,26 @@ TEST(MediaHostEnds, TheHostEndsWithItsChannelAndServesOnlyItsParent) {
     EXPECT_EQ(stranger.exitCode(), 2);
 }
 
+// A second of a small movie in `dir`; empty when it could not be made.
+QString shortMovie(const QTemporaryDir& dir) {
+    const QString movie = dir.filePath("match.mp4");
+    return testsupport::makeVideo(movie, {160, 90, 1.0, 25, true, 0}) ? movie : QString();
+}
+
+// A player's events that count its failures into `failed`.
+MediaPlayerCore::Events countingFailures(int& failed) {
+    MediaPlayerCore::Events events;
+    events.failed = [&failed] { ++failed; };
+    return events;
+}
+
 // A player left without a source ends its host (here at once); its next source starts another.
 TEST(MediaHostEnds, APlayerWithoutASourceEndsItsHost) {
     QTemporaryDir dir;
-    const QString movie = dir.filePath("match.mp4");
-    ASSERT_TRUE(testsupport::makeVideo(movie, {160, 90, 1.0, 25, true, 0}));
+    const QString movie = shortMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
     int failed = 0;
-    MediaPlayerCore::Events events;
-    events.failed = [&] { ++failed; };
-    HostedMediaPlayerCore core(QStringLiteral(BC_MEDIA_HOST_PATH), events, std::chrono::milliseconds(0));
+    HostedMediaPlayerCore core(QStringLiteral(BC_MEDIA_HOST_PATH), countingFailures(failed), std::chrono::milliseconds(0));
     const auto loaded = [&] {
         return testsupport::spinUntil([&] { return core.status() == MediaPlayerCore::Status::loaded; },
                                       std::chrono::seconds(20));
@@ -467,6 +482,164 @@ TEST(MediaHostEnds, AHostThatCannotStartFailsItsSourceOnce) {
         EXPECT_FALSE(core.isPlaying());
         EXPECT_EQ(core.hostProcessId(), 0);
     }
+}
+
+// The processes this one runs (from every thread's list of children).
+QList<qint64> childProcessesOfThis() {
+    QList<qint64> children;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile list(tasks.filePath(task + QStringLiteral("/children")));
+        if (list.open(QIODevice::ReadOnly))
+            for (const QByteArray& pid : list.readAll().simplified().split(' '))
+                if (!pid.isEmpty())
+                    children.append(pid.toLongLong());
+    }
+    return children;
+}
+
+// A stand-in for the host's preparation that writes down each run (its process and its
+// priority) and ends only once the test lets it, by a line into its pipe.
+struct HeldPreparation {
+    QTemporaryDir dir;
+    QString program = dir.filePath(QStringLiteral("prepare.sh"));
+    QString runs = dir.filePath(QStringLiteral("runs"));
+    QString gate = dir.filePath(QStringLiteral("gate"));
+
+    HeldPreparation() {
+        QFile script(program);
+        if (!script.open(QIODevice::WriteOnly))
+            return;
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "[ \"$1\" = --prepare ] || exit 3\n"
+                                    "echo \"$$ $(cut -d' ' -f19 /proc/$$/stat)\" >> '%1'\n"
+                                    "read line < '%2'\n")
+                         .arg(runs, gate)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ::mkfifo(QFile::encodeName(gate).constData(), 0600);
+    }
+    QStringList lines() const {
+        QFile file(runs);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    void release() const {
+        QFile fifo(gate);
+        if (fifo.open(QIODevice::WriteOnly))
+            fifo.write("go\n");
+    }
+};
+
+// The preparation runs once, in a process of its own at the lowest priority; a player that
+// needs its host meanwhile starts it only once the preparation has ended, and the host then
+// plays.
+TEST(MediaHostPreparationRuns, OnceAtTheLowestPriorityAndAHostWaitsForItsEnd) {
+    HeldPreparation held;
+    MediaHostPreparation preparation(held.program);
+    EXPECT_FALSE(preparation.running());
+    preparation.start();
+    preparation.start();
+    ASSERT_TRUE(preparation.running());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !held.lines().isEmpty(); }, std::chrono::seconds(10)));
+
+    QTemporaryDir dir;
+    const QString movie = shortMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+    int failed = 0;
+    HostedMediaPlayerCore core(QStringLiteral(BC_MEDIA_HOST_PATH), countingFailures(failed),
+                               HostedMediaPlayerCore::idleHost, &preparation);
+    core.setSource(QUrl::fromLocalFile(movie));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(core.waitsForPreparation());
+    EXPECT_EQ(core.hostProcessId(), 0) << "a host started beside the preparation";
+    EXPECT_EQ(core.status(), MediaPlayerCore::Status::loading);
+
+    held.release();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return core.status() == MediaPlayerCore::Status::loaded; },
+                                       std::chrono::seconds(20)));
+    EXPECT_FALSE(preparation.running());
+    EXPECT_FALSE(core.waitsForPreparation());
+    EXPECT_GT(core.hostProcessId(), 0);
+    EXPECT_EQ(failed, 0);
+    // One run, not in this process, at priority 19; a later start runs none.
+    preparation.start();
+    EXPECT_FALSE(preparation.running());
+    const QStringList runs = held.lines();
+    ASSERT_EQ(runs.size(), 1) << runs.join(QLatin1Char('|')).toStdString();
+    const QStringList fields = runs.first().split(QLatin1Char(' '));
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_NE(fields.at(0).toLongLong(), qint64(::getpid()));
+    EXPECT_EQ(fields.at(1), QStringLiteral("19"));
+}
+
+// A player gone while its host waits for the preparation starts none afterwards, and one
+// that asks for its host when no preparation runs starts it at once.
+TEST(MediaHostPreparationRuns, AHostWaitingForItIsDroppedWithItsPlayer) {
+    HeldPreparation held;
+    MediaHostPreparation preparation(held.program);
+    preparation.start();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !held.lines().isEmpty(); }, std::chrono::seconds(10)));
+    {
+        HostedMediaPlayerCore core(QStringLiteral(BC_MEDIA_HOST_PATH), {}, HostedMediaPlayerCore::idleHost,
+                                   &preparation);
+        core.setSource(QUrl::fromLocalFile(QStringLiteral("/tmp/match.mp4")));
+        EXPECT_TRUE(core.waitsForPreparation());
+    }
+    held.release();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !preparation.running(); }, std::chrono::seconds(10)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(childProcessesOfThis().isEmpty());
+    HostedMediaPlayerCore later(QStringLiteral(BC_MEDIA_HOST_PATH), {}, HostedMediaPlayerCore::idleHost,
+                                &preparation);
+    later.setSource(QUrl::fromLocalFile(QStringLiteral("/tmp/match.mp4")));
+    EXPECT_FALSE(later.waitsForPreparation());
+    EXPECT_GT(later.hostProcessId(), 0);
+}
+
+// The host's preparation writes GStreamer's registry where there is none, and ends.
+TEST(MediaHostPreparationRuns, TheHostsPreparationWritesTheRegistryAndEnds) {
+    QTemporaryDir dir;
+    const QString registry = dir.filePath(QStringLiteral("registry.bin"));
+    const QByteArray before = qgetenv("GST_REGISTRY");
+    qputenv("GST_REGISTRY", QFile::encodeName(registry));
+    MediaHostPreparation preparation(QStringLiteral(BC_MEDIA_HOST_PATH));
+    preparation.start();
+    const bool ended = testsupport::spinUntil([&] { return !preparation.running(); }, std::chrono::seconds(60));
+    if (before.isNull())
+        qunsetenv("GST_REGISTRY");
+    else
+        qputenv("GST_REGISTRY", before);
+    ASSERT_TRUE(ended);
+    EXPECT_GT(QFileInfo(registry).size(), 0);
+}
+
+// A player told a source is on its way starts its host at once; the source then goes to that
+// host, and a host no source came for ends after the idle time.
+TEST(MediaHostEnds, APreparedPlayerStartsItsHostBeforeTheSource) {
+    QTemporaryDir dir;
+    const QString movie = shortMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+    HostedMediaPlayerCore core(QStringLiteral(BC_MEDIA_HOST_PATH), {});
+    core.prepare();
+    const qint64 host = core.hostProcessId();
+    ASSERT_GT(host, 0);
+    EXPECT_EQ(core.status(), MediaPlayerCore::Status::empty);
+    core.prepare();
+    EXPECT_EQ(core.hostProcessId(), host);
+    core.setSource(QUrl::fromLocalFile(movie));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return core.status() == MediaPlayerCore::Status::loaded; },
+                                       std::chrono::seconds(20)));
+    EXPECT_EQ(core.hostProcessId(), host);
+
+    HostedMediaPlayerCore unused(QStringLiteral(BC_MEDIA_HOST_PATH), {}, std::chrono::milliseconds(0));
+    unused.prepare();
+    const qint64 idle = unused.hostProcessId();
+    ASSERT_GT(idle, 0);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return unused.hostProcessId() == 0; }, std::chrono::seconds(10)));
+    EXPECT_NE(::kill(pid_t(idle), 0), 0) << "the host still runs";
 }
 
 // The host's process for a player that was given `movie`, once it runs.

@@ -77,6 +77,8 @@ QCoro::Task<void> ReviewVideo::play(ReviewResult result, bool wholeRally) {
     // scouted against, and falls back to the first ready one.
     const QPointer<ReviewVideo> self(this);
     m_model->stop();
+    // The player readies itself while the video's address is asked for.
+    m_model->playback().engine().prepare();
     m_source = key;
     setPreparing(true);
     std::optional<QUuid> job;

@@ -475,7 +475,8 @@ TEST_F(ReviewViewsTest, ReviewVideoStartsAndNotices) {
     EXPECT_EQ(ReviewVideo::startMs(r, false), 42000); // an untimed focus falls back to the rally
 
     // Without any time: the notice, and the surface shows it on the black panel.
-    ReviewVideo video(nullptr, nullptr, new ScriptedPlaybackEngine);
+    auto* engine = new ScriptedPlaybackEngine;
+    ReviewVideo video(nullptr, nullptr, engine);
     ReviewVideoSurface surface(video);
     surface.resize(480, 270);
     surface.show();
@@ -484,9 +485,12 @@ TEST_F(ReviewViewsTest, ReviewVideoStartsAndNotices) {
     EXPECT_EQ(video.notice(), QString::fromUtf8(ReviewVideo::noTimeText));
     EXPECT_FALSE(surface.showsPlayer());
     EXPECT_EQ(surface.noticeLabel()->text(), QString::fromUtf8(ReviewVideo::noTimeText));
-    // A timed result of a match with no video anywhere: the no-video sentence.
+    EXPECT_EQ(engine->prepared, 0) << "readied for a result it cannot play";
+    // A timed result of a match with no video anywhere: the no-video sentence. The player
+    // was readied as the video was looked for, once.
     testsupport::await(video.play(r, false));
     settle();
+    EXPECT_EQ(engine->prepared, 1);
     EXPECT_FALSE(video.preparing());
     EXPECT_EQ(video.notice(), QString::fromUtf8(ReviewVideo::noVideoText));
     video.stop();

@@ -8,6 +8,7 @@
 
 using namespace storetest;
 using testsupport::await;
+using testsupport::outcomeOf;
 using testsupport::spinUntil;
 
 namespace {
@@ -622,18 +623,6 @@ TEST_F(TeamData, ARefreshKeepsTheWholeSeasonUntilTheNewOneIsWhole) {
     transport->release();
     await(std::move(refresh));
     EXPECT_EQ(eventIDs(), seasonIDs(36));
-}
-
-// Awaits a store operation from its start and records how it ended.
-QCoro::Task<void> outcomeOf(QCoro::Task<void> operation, QString* outcome) {
-    try {
-        co_await std::move(operation);
-        *outcome = QStringLiteral("done");
-    } catch (const CancelledError&) {
-        *outcome = QStringLiteral("cancelled");
-    } catch (...) {
-        *outcome = QStringLiteral("error");
-    }
 }
 
 // What a coach's first list has out when the store goes or changes hands: its later pages, the

@@ -10,6 +10,7 @@
 #include <optional>
 
 using testsupport::await;
+using testsupport::outcomeOf;
 
 namespace {
 
@@ -305,19 +306,6 @@ TEST(LocalVideoAccessFailures, AnUnreadableItemFailsChecksWithItsOwnErrorAndList
 template <typename T>
 QCoro::Task<void> dropValue(QCoro::Task<T> task) {
     (void)co_await std::move(task);
-}
-
-// Awaits an operation from the start and records how it ended: one ended as cancelled
-// resumes only awaiters it already has.
-QCoro::Task<void> outcomeOf(QCoro::Task<void> operation, QString* outcome) {
-    try {
-        co_await std::move(operation);
-        *outcome = QStringLiteral("done");
-    } catch (const CancelledError&) {
-        *outcome = QStringLiteral("cancelled");
-    } catch (...) {
-        *outcome = QStringLiteral("error");
-    }
 }
 
 // A library that goes while its operations wait ends each of them as cancelled, and none

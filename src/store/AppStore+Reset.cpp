@@ -145,9 +145,6 @@ void AppStore::resetToSignedOut() {
     setResumingSession(false);
     m_loads.reset();
     m_detailsAskedAgain.clear();
-    // Nor do the grants of the details they asked for keep the next team's waiting.
-    if (m_localVideos)
-        m_localVideos->releaseGrantHolds();
     m_serverBootstrap.reset();
     m_bootstrapFlight.reset();
 

@@ -201,7 +201,6 @@ QCoro::Task<void> LocalVideoLibrary::revokeGrant(QString eventID) {
 }
 
 QCoro::Task<void> LocalVideoLibrary::detachSession() {
-    releaseGrantHolds(); // the session's loads still out no longer keep its batch, nor this, waiting
     auto turn = co_await guarded(SerialGate::enter(gate_));
     LocalVideoAccessState state = co_await guarded(access_->load());
     state.sessionAccountID.reset();
@@ -209,7 +208,6 @@ QCoro::Task<void> LocalVideoLibrary::detachSession() {
 }
 
 QCoro::Task<void> LocalVideoLibrary::forgetAccount(QString accountID) {
-    releaseGrantHolds(); // the session's loads still out no longer keep its batch, nor this, waiting
     auto turn = co_await guarded(SerialGate::enter(gate_));
     QDir(root_ + u'/' + folderName(accountID)).removeRecursively();
     LocalVideoAccessState state = co_await guarded(access_->load());

@@ -68,8 +68,8 @@ public:
     // A holder lets go once it has asked for its grant (or knows it asks for none), and
     // before it waits for anything that takes the state's turn.
     std::shared_ptr<void> holdGrantWrites();
-    // The holds given so far no longer hold anything back: their loads belong to a team or a
-    // session that was left, and a write (or a sign-out behind it) need not wait for them.
+    // The holds given so far no longer hold anything back: their loads belong to a team that
+    // was left, and the next team's grants need not wait for their answers.
     void releaseGrantHolds();
     QCoro::Task<void> revokeGrant(QString eventID);
     QCoro::Task<void> detachSession();

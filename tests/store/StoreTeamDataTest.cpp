@@ -628,8 +628,8 @@ TEST_F(TeamData, ARefreshKeepsTheWholeSeasonUntilTheNewOneIsWhole) {
 // What a coach's first list has out when the store goes or changes hands: its later pages, the
 // first rows' details (one answered and its grant waiting in a batch for the others, one gone
 // and its grant's withdrawal queued behind that batch) and a batch of later rows' details. None
-// resumes into a store or library that is gone, none keeps a sign-out or the next team waiting,
-// and none shows or grants anything afterwards.
+// resumes into a store or library that is gone, none keeps the next team waiting, and none
+// shows or grants anything afterwards.
 TEST_F(TeamData, WhatAFirstListHasOutStopsWhenTheStoreGoesOrChangesHands) {
     enum class Way { destroyed, teamSwitch, signOut };
     const struct {
@@ -674,11 +674,20 @@ TEST_F(TeamData, WhatAFirstListHasOutStopsWhenTheStoreGoesOrChangesHands) {
             await(store->selectTeam(teamNamed("t1")));
             break;
         case Way::signOut:
-            await(store->signOut());
             break;
         }
-        transport->release();
-        ASSERT_TRUE(spinUntil([&] { return !loaded.isEmpty() && !batch.isEmpty() && transport->heldCount() == 0; }));
+        QString signedOut = QStringLiteral("not asked");
+        std::optional<QCoro::Task<void>> signingOut;
+        if (row.way == Way::signOut) {
+            signedOut.clear();
+            signingOut.emplace(outcomeOf(store->signOut(), &signedOut));
+        }
+        // A sign-out waits for the grants asked for before it; what is asked for meanwhile is
+        // answered as it comes.
+        ASSERT_TRUE(spinUntil([&] {
+            transport->release();
+            return !loaded.isEmpty() && !batch.isEmpty() && !signedOut.isEmpty() && transport->heldCount() == 0;
+        }));
         for (int round = 0; round < 5; ++round)
             QCoreApplication::processEvents();
         if (row.way == Way::destroyed) {
@@ -691,6 +700,12 @@ TEST_F(TeamData, WhatAFirstListHasOutStopsWhenTheStoreGoesOrChangesHands) {
         EXPECT_FALSE(store->eventsPartial());
         for (const QString& id : seasonIDs(13))
             EXPECT_FALSE(store->details().contains(id)) << id.toStdString();
+        if (row.way == Way::signOut) {
+            // The grants asked for while signed in are written, then the session is let go.
+            EXPECT_EQ(signedOut, "done");
+            EXPECT_FALSE(access->state.sessionAccountID);
+            continue;
+        }
         for (const LocalVideoGrant& granted : access->state.grants)
             EXPECT_EQ(granted.eventID, "s000") << "only the grant asked for before";
     }

@@ -24,7 +24,9 @@
 // "signedIn_first_keyring_writes"), and of those by item ("..._session_writes",
 // "..._access_writes"; the goal: the renewed session once, nothing else), the same for
 // "signedIn120ms" (another origin: items of its own).
-// The rounds interleave the three (BRINDLECOT_BENCH_ROUNDS, three by default); the counters
+// The rounds interleave the starts (BRINDLECOT_BENCH_ROUNDS, three by default), after one
+// round that is not counted: the first start of each program in a run fills the caches that a
+// user's start finds filled. The counters
 // are the medians of the rounds in milliseconds, the ratios against the floor (goals: at
 // most 1.3 for the window, at most 2 for the sign-in view; the calendar against the first
 // frame of the signed-out window, at most 2, and against the floor), when the first frame of a start
@@ -149,12 +151,12 @@ public:
     }
 
     // Watches the screen while `running` holds, calling `changed` with each new picture and
-    // when its damage arrived (`clock`'s nanoseconds). Only the damaged parts are read, into a
-    // copy of the screen: reading all of it after each damage would cost the server and this
-    // process as much as the programs measured, on the same cores.
+    // when its damage arrived (`clock`'s nanoseconds). Only the damaged parts are read, into
+    // `screen`, a copy of the screen read before the program started: reading all of it after
+    // each damage, or once more as the program starts, would cost the server and this process
+    // as much as the programs measured, on the same cores.
     template <class Running, class Changed>
-    void watch(const QElapsedTimer& clock, Running running, Changed changed) {
-        std::vector<quint32> screen = read();
+    void watch(std::vector<quint32> screen, const QElapsedTimer& clock, Running running, Changed changed) {
         const Damage damage = XDamageCreate(m_display, m_root, XDamageReportNonEmpty);
         const XserverRegion parts = XFixesCreateRegion(m_display, nullptr, 0);
         XSync(m_display, False);
@@ -278,7 +280,7 @@ PixelStart startOnce(ScreenReader& screen, const QString& program, const QProces
         return start;
     start.pid = process.processId();
     screen.watch(
-        timer,
+        empty, timer,
         [&] {
             printed += process.readAllStandardOutput();
             if (!painted && printed.contains("first-paint-ms")) {
@@ -293,7 +295,9 @@ PixelStart startOnce(ScreenReader& screen, const QString& program, const QProces
             const size_t hash = hashOf(pixels);
             if (hash == emptyHash || (!frames.empty() && frames.back().hash == hash))
                 return;
-            frames.push_back({at, hash, blankWindow(pixels, empty, screen.width(), screen.height())});
+            // Only the first frame is asked whether it is blank: the walk costs the cores the
+            // program is starting on.
+            frames.push_back({at, hash, frames.empty() && blankWindow(pixels, empty, screen.width(), screen.height())});
             if (frames.size() <= 3)
                 saveFrame(pixels, screen.width(), screen.height(), program, frames.size());
             if (painted)
@@ -566,7 +570,10 @@ void BM_PixelStart(benchmark::State& state) {
     std::map<std::string, std::vector<double>> settled, first, between;
     int blank = 0, failed = 0, appStarts = 0;
     for (auto _ : state) {
-        for (int round = 0; round < rounds; ++round)
+        // Round -1 warms up: each program's first start in the run fills the caches the run's
+        // home starts without (fontconfig's, the program's own), which a user's start finds
+        // filled. Only its keyring writes count (the run's first signed-in starts).
+        for (int round = -1; round < rounds; ++round)
             for (const Case& c : all) {
                 QProcessEnvironment environment = c.environment;
                 QString program = c.program;
@@ -598,12 +605,17 @@ void BM_PixelStart(benchmark::State& state) {
                     }
                     if (keyringWrites && keyringWrites->ok() && start.pid > 0 && realKeyring.value_or(false))
                         written[c.name].push_back(keyringWrites->of(pid_t(start.pid)));
-                    requests[c.name].push_back(double(arrived.size()));
-                    waves[c.name].push_back(wavesOf(arrived, 120));
                 }
                 if (!start.ok) {
                     ++failed;
                     continue;
+                }
+                if (round < 0)
+                    continue;
+                if (signedInCase) {
+                    const std::vector<qint64> arrived = backend.arrivals();
+                    requests[c.name].push_back(double(arrived.size()));
+                    waves[c.name].push_back(wavesOf(arrived, 120));
                 }
                 settled[c.name].push_back(start.settled);
                 first[c.name].push_back(start.first);

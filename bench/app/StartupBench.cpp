@@ -14,7 +14,9 @@
 //   too, with the count cells it still showed waiting ("–"). Without a Secret Service the
 //   session and the local video access are held in memory by a copy of the program
 //   (bench_app_signed_in), and the run says so;
-// - the floor: a window of the same size with one label, to the end of its first paint.
+// - the floor: a window of the same size with one label, to the end of its first paint;
+// - the keyring writes of signed-in starts one after another (BM_StartupKeyringWrites), read
+//   by a monitor of the session bus.
 // Each start is timed here twice: to the line the program prints once that paint has ended
 // ("painted": what a user waits for) and to its exit ("exited": teardown included, which
 // pulls every ratio towards 1). The ratios are printed after the run, per platform, of the
@@ -39,6 +41,7 @@
 #include "../SmokePass.h"
 #include "DevBackend.h"
 #include "KeyringSession.h"
+#include "KeyringWrites.h"
 #include "SeasonBackends.h"
 
 #include "api/BundleSettings.h"
@@ -78,6 +81,7 @@ struct Start {
     double exited = -1;
     double rows = -1;
     int rowsWaiting = -1;
+    qint64 pid = 0;
     bool ok() const { return painted >= 0 && exited >= 0; }
 };
 
@@ -171,6 +175,7 @@ Start startOnce(const QString& program, const QProcessEnvironment& environment) 
     QTimer::singleShot(paintWaitMs(), &loop, &QEventLoop::quit);
     timer.start();
     startProgram(process, program);
+    start.pid = process.processId();
     loop.exec();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (process.state() != QProcess::NotRunning) {
@@ -368,6 +373,53 @@ void BM_StartupSignedInCalendar(benchmark::State& state, QString platform) {
             std::fprintf(stderr, "  %s\n", line.toUtf8().constData());
 }
 
+// What signed-in starts one after another wrote to the keyring, as a monitor of the session bus
+// sees it (the private Secret Service of scripts/with-secret-service.sh): the first start's
+// writes ("first_keyring_writes"; the run's first signed-in start finds no access item yet),
+// then the median and highest of the rest, in all and by item. The goal: the renewed session
+// once, nothing else.
+void BM_StartupKeyringWrites(benchmark::State& state, QString platform) {
+    startbench::KeyringWrites monitor;
+    if (qgetenv("BC_SECRET_SERVICE") != "1" || !monitor.ok()) {
+        state.SkipWithError("needs the private Secret Service of scripts/with-secret-service.sh");
+        return;
+    }
+    std::vector<startbench::KeyringWrites::Counts> written;
+    for (auto _ : state) {
+        const auto program = signedInStart(platform);
+        const Start start = program && g_keyring.value_or(false) ? startOnce(program->first, program->second) : Start{};
+        if (!start.ok()) {
+            g_failed = true;
+            state.SkipWithError("a signed-in start on the keyring did not report its paint");
+            return;
+        }
+        state.SetIterationTime(start.painted);
+        written.push_back(monitor.of(pid_t(start.pid)));
+    }
+    if (written.empty())
+        return;
+    const auto item = [](const startbench::KeyringWrites::Counts& counts, const char* account) {
+        const auto found = counts.created.find(account);
+        return double(found == counts.created.end() ? 0 : found->second);
+    };
+    state.counters["first_keyring_writes"] = written.front().all();
+    std::vector<double> all, session, access;
+    for (size_t i = 1; i < written.size(); ++i) {
+        all.push_back(written[i].all());
+        session.push_back(item(written[i], "mobile-session"));
+        access.push_back(item(written[i], "local-video-access"));
+    }
+    if (all.empty())
+        return;
+    std::sort(all.begin(), all.end());
+    std::sort(session.begin(), session.end());
+    std::sort(access.begin(), access.end());
+    state.counters["keyring_writes"] = all[all.size() / 2];
+    state.counters["keyring_writes_max"] = all.back();
+    state.counters["session_writes"] = session[session.size() / 2];
+    state.counters["access_writes"] = access[access.size() / 2];
+}
+
 // The starts in turn, round after round: on a loaded machine the medians of the rounds
 // compare them fairer than the means of runs one after another.
 std::map<std::string, std::vector<Start>> g_rounds;
@@ -517,6 +569,7 @@ void registerBenchmarks() {
         startup("BM_StartupSignInView", BM_StartupSignInView, 1.0);
         startup("BM_StartupSignedInCalendar", BM_StartupSignedInCalendar, 1.0);
         startup("BM_StartupInterleaved", BM_StartupInterleaved, 5.0);
+        startup("BM_StartupKeyringWrites", BM_StartupKeyringWrites, 1.0);
         lasting(benchmark::RegisterBenchmark(("BM_HeldAfterPaint" + suffix).c_str(), BM_HeldAfterPaint, platform), 5.0)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -34,7 +35,7 @@ LanguagePicker::LanguagePicker(AppStore& store, QWidget* parent) : QWidget(paren
     auto* label = new QLabel(tr("Language"));
     row->addWidget(label);
     row->addStretch(1);
-    m_picker = new QComboBox;
+    m_picker = new BCComboBox;
     m_picker->setObjectName(QStringLiteral("language-picker"));
     m_picker->setAccessibleName(tr("Language"));
     label->setBuddy(m_picker);

@@ -30,7 +30,11 @@ PlayerConfirmationCard::PlayerConfirmationCard(std::optional<QString> playerName
     m_team = confirmationCardLine(teamName.value_or(QStringLiteral("Your team")), [] { return BC::Typography::title3(); },
                                   BC::Colors::ink);
     layout->addWidget(m_team);
-    if (organizationName) {
+    // A club named as its team is said once.
+    const auto sameName = [](const QString& a, const std::optional<QString>& b) {
+        return b && a.trimmed().compare(b->trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    if (organizationName && !sameName(*organizationName, teamName)) {
         m_organization = confirmationCardLine(*organizationName, [] { return BC::Typography::body(); }, BC::Colors::muted);
         layout->addWidget(m_organization);
     }
@@ -39,14 +43,21 @@ PlayerConfirmationCard::PlayerConfirmationCard(std::optional<QString> playerName
         m_others.append(line);
         layout->addWidget(line);
     }
-    layout->addWidget(confirmationCardLine(
-        tr("Confirm this is you. You’ll get access to your existing player profile and team history."),
-        [] { return BC::Typography::body(); }, BC::Colors::muted));
+    m_message = confirmationCardLine({}, [] { return BC::Typography::body(); }, BC::Colors::muted);
+    layout->addWidget(m_message);
+    setForGuest(false);
     m_button = new BCButton(tr("That’s me"), {}, BCButton::Variant::primary, BCButton::Size::medium, true);
     m_button->setMinimumHeight(50);
     m_button->setAction([this] { press(); });
     layout->addWidget(m_button);
     setConfirming(confirming);
+}
+
+void PlayerConfirmationCard::setForGuest(bool guest) {
+    m_message->setText(guest ? tr("Confirm this is you. You’ll sign in as a guest of this team and keep the trainings "
+                                  "and points you have here.")
+                             : tr("Confirm this is you. You’ll get access to your existing player profile and team "
+                                  "history."));
 }
 
 void PlayerConfirmationCard::setConfirming(bool confirming) {

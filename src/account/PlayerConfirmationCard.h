@@ -23,6 +23,10 @@ public:
                            Confirm confirm, QWidget* parent = nullptr);
 
     void setConfirming(bool confirming);
+    // The card of a guest's sign-in link: its opener joins as a guest and takes over no player
+    // profile.
+    void setForGuest(bool guest);
+    BCTextLabel* messageLabel() const { return m_message; }
     bool isConfirming() const { return m_confirming; }
 
     BCTextLabel* titleLabel() const { return m_title; }
@@ -38,6 +42,7 @@ private:
     bool m_confirming = false;
     BCTextLabel* m_title;
     BCTextLabel* m_team;
+    BCTextLabel* m_message;
     BCTextLabel* m_organization = nullptr;
     QList<BCTextLabel*> m_others;
     BCButton* m_button;

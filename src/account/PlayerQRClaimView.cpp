@@ -68,6 +68,8 @@ void PlayerQRClaimView::refresh() {
         mode = Mode::loading;
     else if (landing)
         mode = landing->status == u"VALID" ? Mode::card : Mode::unavailable;
+    // A guest's link signs its opener in as a guest: no player invitation.
+    setTitle(landing && landing->isGuest.value_or(false) ? tr("Guest invitation") : tr("Player invitation"));
     if (mode != m_mode || landing != m_shownLanding) {
         m_mode = mode;
         m_shownLanding = landing;
@@ -85,13 +87,16 @@ void PlayerQRClaimView::refresh() {
         case Mode::loading:
             m_main->set(new BCProgressBar(tr("Loading player invitation…"), std::nullopt));
             break;
-        case Mode::card:
-            m_main->set(new PlayerConfirmationCard(landing->playerName, landing->teamName, landing->organizationName, {},
-                                                   claiming, [guard]() -> QCoro::Task<void> {
-                                                       if (guard)
-                                                           co_await guard->claimPlayerQR();
-                                                   }));
+        case Mode::card: {
+            auto* shown = new PlayerConfirmationCard(landing->playerName, landing->teamName, landing->organizationName,
+                                                     {}, claiming, [guard]() -> QCoro::Task<void> {
+                                                         if (guard)
+                                                             co_await guard->claimPlayerQR();
+                                                     });
+            shown->setForGuest(landing->isGuest.value_or(false));
+            m_main->set(shown);
             break;
+        }
         case Mode::unavailable:
             m_main->set(new BCEmptyState(tr("Invitation unavailable"),
                                          landing->status == u"EXPIRED"

@@ -1,4 +1,5 @@
 #include "account/ProfileView.h"
+#include "design/BCLink.h"
 
 #include "account/AccountTasks.h"
 #include "account/AccountWatch.h"
@@ -27,7 +28,6 @@
 
 #include <QCheckBox>
 #include <cmath>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHostAddress>
 #include <QPainter>
@@ -179,7 +179,7 @@ bool ProfileView::calendarAddressAllowed(const QUrl& address) {
 
 ProfileView::ProfileView(AppStore& store, Open open, QWidget* parent)
     : AccountPage(tr("Account"), parent), m_store(store), m_open(std::move(open)),
-      m_openURL([](QUrl url) { QDesktopServices::openUrl(url); }) {
+      m_openURL([this](QUrl url) { BCLink::open(this, url); }) {
     // 1. Account header.
     m_header = new QWidget;
     auto* header = new QVBoxLayout(m_header);

@@ -1,4 +1,5 @@
 #include "account/SignInView.h"
+#include "design/BCLink.h"
 #include "design/BCKeyboardBack.h"
 #include "design/BCRefusal.h"
 
@@ -13,7 +14,6 @@
 #include "store/MemberInput.h"
 #include "api/MobileAPI.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -319,7 +319,7 @@ QCoro::Task<void> CodeStep::resend() {
 
 SignInView::SignInView(AppStore& store, QList<Step> path, QString email, QWidget* parent)
     : QWidget(parent), m_store(store), m_email(std::move(email)),
-      m_openURL([](QUrl url) { QDesktopServices::openUrl(url); }),
+      m_openURL([this](QUrl url) { BCLink::open(this, url); }),
       m_render(this, [this] {
           Model m;
           const std::optional<QString> error = m_store.authError();

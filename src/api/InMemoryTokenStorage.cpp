@@ -11,6 +11,8 @@ std::optional<SessionTokens> InMemoryTokenStorage::stored() const {
 
 QCoro::Task<std::optional<SessionTokens>> InMemoryTokenStorage::load() {
     ++loads;
+    if (holdLoads.value())
+        co_await waitUntil([this] { return !holdLoads.value(); });
     if (failLoads)
         throw APIError::storage();
     if (!item)

@@ -20,6 +20,8 @@ public:
     bool failDeletes = false;       // save() of none throws APIError::storage
     // While true, save() of a value waits (a slow keyring); each goes on once it is false.
     QProperty<bool> holdSaves{false};
+    // While true, load() waits (a keyring that is slow to answer); each goes on once it is false.
+    QProperty<bool> holdLoads{false};
     int loads = 0;
     int saves = 0;
     int deletes = 0;

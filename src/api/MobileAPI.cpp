@@ -178,6 +178,15 @@ QCoro::Task<HTTPResult> MobileAPI::downloadRaw(HTTPRequest request, QString dest
 // ---------------------------------------------------------------------------------
 // Session
 
+void MobileAPI::prepareSignInService() {
+    // The fetch holds the auth client until it has ended.
+    askBeside([auth = m_auth] { return auth->loadConfiguration(); });
+}
+
+void MobileAPI::prepareStoredSession() {
+    askBeside([storage = m_storage] { return storage->load(); });
+}
+
 QCoro::Task<void> MobileAPI::refreshSession() {
     if (m_refresh) {
         const SharedTask<void> running = m_refresh->task;

@@ -85,6 +85,15 @@ public:
     static QString pathSegment(const QString& identifier);
 
     // --- Session -------------------------------------------------------------------
+    // Asks for the sign-in service's configuration now, for the refresh or the sign-in that
+    // needs it later (a start asks while its window is built and its keyring read is out).
+    // A failure counts for nothing here: that later call waits for this fetch, or asks
+    // again, and meets the failure itself.
+    void prepareSignInService();
+    // Reads the stored session now, for loadStoredSession() later (the storage keeps what it
+    // read, or lets a read made meanwhile wait for this one). A failure counts for nothing
+    // here: that later read asks again, or meets it itself.
+    void prepareStoredSession();
     QCoro::Task<void> refreshSession();
     // Loads the stored session and refreshes it; false when none is stored.
     QCoro::Task<bool> restoreSession();
@@ -167,6 +176,17 @@ private:
     QCoro::Task<void> runSave(SessionTokens tokens, QUuid generation);
     // Records the identifier in memory at once; its save runs beside.
     void adoptVerifiedAccount(const QString& accountID);
+    // Runs `ask()` beside the caller, outside the client (what it needs, it holds); its
+    // failure counts for nothing.
+    template <class Ask>
+    void askBeside(Ask ask) {
+        m_background.start([ask = std::move(ask)](CancellationToken) -> QCoro::Task<void> {
+            try {
+                co_await ask(); // outside the client
+            } catch (...) {
+            }
+        });
+    }
     QUrl requestURL(const QString& path) const;
     HTTPRequest buildRequest(const QString& path, const QString& method, const std::optional<QByteArray>& body,
                              const Headers& headers, bool authorized) const;

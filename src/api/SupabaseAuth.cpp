@@ -95,6 +95,13 @@ QCoro::Task<SupabaseAuth::Configuration> SupabaseAuth::loadConfiguration() {
     // Return a copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
     if (m_configuration)
         co_return Configuration(*m_configuration);
+    if (m_configurationFetch.isFinished())
+        m_configurationFetch = SharedTask<Configuration>(fetchConfiguration());
+    const SharedTask<Configuration> fetch = m_configurationFetch;
+    co_return co_await guarded(fetch.result());
+}
+
+QCoro::Task<SupabaseAuth::Configuration> SupabaseAuth::fetchConfiguration() {
     HTTPRequest request;
     request.url = backendURL(QStringLiteral("api/mobile/auth/config"));
     request.timeout = std::chrono::seconds(60);

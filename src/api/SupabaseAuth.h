@@ -5,6 +5,7 @@
 #include "api/HTTPTransport.h"
 #include "api/SessionTokens.h"
 #include "base/async/Liveness.h"
+#include "base/async/SharedTask.h"
 #include "base/coding/Coding.h"
 
 #include <QMap>
@@ -49,7 +50,8 @@ public:
     const QUrl& apiOrigin() const { return m_apiOrigin; }
     const std::optional<Configuration>& configuration() const { return m_configuration; }
 
-    // Fetched once; a failed fetch leaves the cache empty so the next call tries again.
+    // Fetched once; a failed fetch leaves the cache empty so the next call tries again. A call
+    // while a fetch is out waits for that fetch's outcome: one request, however many ask.
     QCoro::Task<Configuration> loadConfiguration();
     QCoro::Task<SessionTokens> signUp();
     QCoro::Task<void> requestCode(QString email);
@@ -83,9 +85,11 @@ private:
     }
     QUrl backendURL(const QString& path) const;
     static SessionTokens tokens(const QByteArray& body);
+    QCoro::Task<Configuration> fetchConfiguration();
 
     QUrl m_apiOrigin;
     std::shared_ptr<HTTPTransport> m_transport;
     std::optional<Configuration> m_configuration;
+    SharedTask<Configuration> m_configurationFetch; // the newest fetch
     Liveness m_liveness;
 };

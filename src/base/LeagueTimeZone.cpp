@@ -13,13 +13,3 @@ const QTimeZone& leagueTimeZone() {
 QTimeZone leagueShownZone() {
     return screenTimeZone();
 }
-
-QString leagueZoneSuffix(const QDateTime& instant) {
-    if (!instant.isValid())
-        return {};
-    const QTimeZone shown = leagueShownZone();
-    if (shown.offsetFromUtc(instant) == leagueTimeZone().offsetFromUtc(instant))
-        return {};
-    const QString name = shown.abbreviation(instant);
-    return name.isEmpty() ? QString() : QLatin1Char(' ') + name;
-}

@@ -1,4 +1,8 @@
 #pragma once
+// The design's menu picker: every menu of choices in the program is one. The style draws it as
+// the kit's picker (the inset capsule of a row of segments, the up-down chevron), the same
+// body the segmented control takes as a menu at the largest text.
+//
 // A menu picker whose size hints are kept for the whole program by what they are measured
 // from: the style, the font and screen density, the choices (texts and icons), the icon size,
 // the size policy, the least contents length, the placeholder, the frame, whether it is

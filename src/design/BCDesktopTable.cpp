@@ -207,6 +207,9 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     // The table draws its own ring (below); the stock style's ring around it would be a second.
     table->setProperty("bc.focusRing", false);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // One look for every table of the program: no grid between its cells; the rows' own
+    // separators and the header divide it.
+    table->setShowGrid(false);
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView* header = table->horizontalHeader();

@@ -1,5 +1,6 @@
 #include "design/BCStockStyle.h"
 
+#include "design/BCComboBox.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCInnerFocusRing.h"
@@ -142,6 +143,20 @@ QColor labelColor(const QStyleOption* option, QPalette::ColorRole role) {
 // The body of a button, tool button or closed combo box: the desktop control fill, lighter
 // or darker under the pointer and the press, tinted when checked, the tint itself for the
 // default button. A flat body shows only while hovered, pressed or checked.
+// The design's menu picker: the inset capsule of a row of segments, a shade deeper under the
+// pointer and while its list is open; no rim.
+void paintPickerBody(QPainter* p, const QRectF& rect, QStyle::State state, BCColorScheme scheme) {
+    const bool enabled = state & QStyle::State_Enabled;
+    const bool deeper = enabled && (state & (QStyle::State_MouseOver | QStyle::State_On | QStyle::State_Sunken));
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    if (!enabled)
+        p->setOpacity(0.5);
+    p->fillPath(BC::roundedRect(rect, BC::Radius::control),
+                (deeper ? BC::Colors::insetHover : BC::Colors::inset).resolve(scheme));
+    p->restore();
+}
+
 void paintButtonBody(QPainter* p, const QRectF& rect, QStyle::State state, BCColorScheme scheme, bool flat,
                      bool isDefault) {
     const bool enabled = state & QStyle::State_Enabled;
@@ -759,6 +774,8 @@ void BCStockStyle::drawComplexControl(ComplexControl control, const QStyleOption
             QStyle::State state = combo->state & ~State_On;
             if (combo->editable)
                 paintFieldBody(painter, rect, state, scheme);
+            else if (qobject_cast<const BCComboBox*>(widget) && combo->frame)
+                paintPickerBody(painter, rect, combo->state, scheme);
             else if (combo->frame)
                 paintButtonBody(painter, rect, state, scheme, false, false);
             else

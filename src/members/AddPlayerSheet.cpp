@@ -19,6 +19,7 @@
 #include "store/AppStore.h"
 #include "store/MemberInput.h"
 #include "store/StoreSupport.h"
+#include "design/BCComboBox.h"
 
 #include <QLineEdit>
 #include <QComboBox>
@@ -113,7 +114,7 @@ AddPlayerSheet::AddPlayerSheet(AppStore& store, QWidget* parent, const QString& 
     // Refused past 100 characters, with its reason.
     BCCharacterLimit::mark(m_name->input(), 100);
     layout->addWidget(m_name);
-    m_position = new QComboBox(m_form);
+    m_position = new BCComboBox(m_form);
     m_position->setObjectName(QStringLiteral("player-position"));
     m_position->setAccessibleName(QStringLiteral("Position (optional)"));
     m_position->addItem(QStringLiteral("No position"), QString());

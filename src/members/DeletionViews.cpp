@@ -1,4 +1,5 @@
 #include "members/DeletionViews.h"
+#include "design/BCLink.h"
 #include "design/BCSymbolLabel.h"
 #include "base/Counted.h"
 
@@ -25,7 +26,6 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -463,7 +463,8 @@ QWidget* DeleteAccountView::closeClubRow(const QString& clubName, const QString&
                                       [] { return BC::Typography::footnote(); }, BC::Colors::muted));
     if (const std::optional<QUrl> url = mailURL(email)) {
         auto* link = new BCButton(wrappingAddress(email), QStringLiteral("envelope"), BCButton::Variant::link,
-                                  BCButton::Size::medium, false, false, [url = *url] { QDesktopServices::openUrl(url); });
+                                  BCButton::Size::medium, false, false);
+        link->setAction([link, url = *url] { BCLink::open(link, url); });
         link->setObjectName(QStringLiteral("close-club-email"));
         link->setAccessibleName(email);
         link->setToolTip(email);

@@ -21,6 +21,7 @@
 #include "members/PositionLabels.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
+#include "design/BCComboBox.h"
 
 #include <QBoxLayout>
 #include <QClipboard>
@@ -593,7 +594,7 @@ void DesktopGuestsView::apply(const Model& model) {
         nameCell->setAccessibleName(guest.name);
         m_table->setCellWidget(i, 0, nameCell);
 
-        auto* position = new QComboBox;
+        auto* position = new BCComboBox;
         position->setObjectName(QStringLiteral("mac-guest-position-") + guest.id);
         position->setAccessibleName(QStringLiteral("Position of ") + guest.name);
         position->setAccessibleDescription(desktopguests::positionLabel(guest.position));

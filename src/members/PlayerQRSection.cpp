@@ -1,4 +1,5 @@
 #include "members/PlayerQRSection.h"
+#include "design/BCLink.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -14,7 +15,6 @@
 #include "store/StoreSupport.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -186,10 +186,10 @@ void PlayerQRSection::apply(const Model& model) {
         const QUrl url = *model.url;
         const QString title = QStringLiteral("Join ") + model.teamName + QStringLiteral(" in Brindlecot");
         menu->addAction(QStringLiteral("Copy"), [url] { QGuiApplication::clipboard()->setText(url.toString()); });
-        menu->addAction(QStringLiteral("E-mail\u2026"), [url, title] {
+        menu->addAction(QStringLiteral("E-mail\u2026"), share, [share, url, title] {
             const QByteArray mail = "mailto:?subject=" + QUrl::toPercentEncoding(title) +
                                     "&body=" + QUrl::toPercentEncoding(url.toString(QUrl::FullyEncoded));
-            QDesktopServices::openUrl(QUrl::fromEncoded(mail, QUrl::StrictMode));
+            BCLink::open(share, QUrl::fromEncoded(mail, QUrl::StrictMode));
         });
         share->setMenu(menu);
         share->setPopupMode(QToolButton::InstantPopup);

@@ -65,7 +65,8 @@ QString rowDetail(const TeamMember& member) {
     else
         role = wordsOf(member.role);
     std::optional<QString> state;
-    if (member.status != u"ACTIVE")
+    // A guest is not on hold: the role part already says what the place is.
+    if (member.status != u"ACTIVE" && !member.user.isGuest)
         state = QStringLiteral("On hold");
     else if (member.jerseyNumber)
         state = u'#' + QString::number(*member.jerseyNumber);

@@ -22,6 +22,7 @@
 #include "records/Positions.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
+#include "design/BCComboBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -142,7 +143,10 @@ QList<TeamMemberView::Fact> TeamMemberView::facts(const TeamMember& member) {
     }
     if (member.jerseyNumber)
         rows.append({QStringLiteral("Jersey"), u'#' + QString::number(*member.jerseyNumber)});
-    rows.append({QStringLiteral("Status"), member.status == u"ACTIVE" ? QStringLiteral("Active") : QStringLiteral("On hold")});
+    // A guest's place is a guest's, never one a coach put on hold.
+    rows.append({QStringLiteral("Status"), member.status == u"ACTIVE" ? QStringLiteral("Active")
+                                           : member.user.isGuest      ? QStringLiteral("Guest")
+                                                                      : QStringLiteral("On hold")});
     return rows;
 }
 
@@ -336,7 +340,7 @@ void TeamMemberView::rebuild(const Model& model) {
         auto* yearLayout = new QVBoxLayout(yearCard);
         yearLayout->setContentsMargins(16, 12, 16, 12);
         yearLayout->setSpacing(8);
-        m_birthYear = new QComboBox;
+        m_birthYear = new BCComboBox;
         m_birthYear->setObjectName(QStringLiteral("member-birth-year"));
         m_birthYear->setAccessibleName(QStringLiteral("Birth year"));
         memberPageNarrowCombo(m_birthYear);
@@ -479,7 +483,7 @@ QWidget* TeamMemberView::positionsSection(const Model& model) {
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* primary = new QComboBox;
+    auto* primary = new BCComboBox;
     primary->setObjectName(QStringLiteral("member-primary-position"));
     primary->setAccessibleName(QStringLiteral("Primary position"));
     memberPageNarrowCombo(primary);

@@ -19,6 +19,7 @@
 #include "members/RosterModel.h"
 #include "records/Positions.h"
 #include "store/AppStore.h"
+#include "design/BCComboBox.h"
 
 #include <QGuiApplication>
 #include <QComboBox>
@@ -243,7 +244,7 @@ TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
     m_noMembersSlot = rosterSlot();
     content->addWidget(m_noMembersSlot);
 
-    m_picker = new QComboBox;
+    m_picker = new BCComboBox;
     m_picker->setObjectName(QStringLiteral("roster-filter"));
     m_picker->setAccessibleName(QStringLiteral("Show members"));
     for (const QString& tag : roster::filterTags())

@@ -15,6 +15,9 @@ struct PlayerQRLanding {
     std::optional<QString> teamName;
     std::optional<QString> organizationName;
     std::optional<QString> teamId;
+    // A guest's sign-in link rather than a player's invitation: its opener signs in as a guest
+    // of the team, with no player profile to take over. Absent for a player's.
+    std::optional<bool> isGuest;
 
     bool isValid() const { return status == u"VALID"; }
     bool operator==(const PlayerQRLanding&) const = default;
@@ -23,7 +26,7 @@ struct PlayerQRLanding {
         coding::field("status", &PlayerQRLanding::status), coding::field("playerName", &PlayerQRLanding::playerName),
         coding::field("teamName", &PlayerQRLanding::teamName),
         coding::field("organizationName", &PlayerQRLanding::organizationName),
-        coding::field("teamId", &PlayerQRLanding::teamId));
+        coding::field("teamId", &PlayerQRLanding::teamId), coding::field("isGuest", &PlayerQRLanding::isGuest));
 };
 BC_CODING_EXTERN(PlayerQRLanding);
 

@@ -22,7 +22,7 @@ QCoro::Task<void> AppStore::fetchLeaderboard() {
     try {
         auto board = co_await guarded(apiGet<Leaderboard>(QStringLiteral("teams/") + pathID(team->id) + QStringLiteral("/leaderboard")));
         if (scope() == captured)
-            setLeaderboard(std::move(board));
+            setLeaderboard(board.withoutIdleGuests());
     } catch (...) {
         failure = std::current_exception();
     }

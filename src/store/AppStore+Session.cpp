@@ -6,6 +6,8 @@
 #include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
+#include <utility>
+
 using namespace storesupport;
 
 namespace {
@@ -32,10 +34,21 @@ bool isUnreadableSession(const std::exception_ptr& error) {
 
 } // namespace
 
+void AppStore::prepareStart() {
+    if (started() || std::exchange(m_startPrepared, true))
+        return;
+    m_api->prepareSignInService();
+    m_api->prepareStoredSession();
+}
+
 QCoro::Task<void> AppStore::start() {
     if (started())
         co_return;
     setStarted(true);
+    // The renewal of a stored session and a sign-in both need it: its round trip runs beside
+    // the keyring's read and the window's first paint instead of after them.
+    if (!std::exchange(m_startPrepared, true))
+        m_api->prepareSignInService();
     co_await guarded(restoreSession());
 }
 

@@ -351,6 +351,11 @@ public:
     QDateTime now() const { return m_now(); }
 
     // Session start, restore and sign-in
+    // What the start asks first, asked as soon as the program has made the store, while its
+    // window is still being built: the stored session's read (the start's own read then finds
+    // it in memory, or waits for it) and the sign-in service's configuration. It changes no
+    // state; a failure here is met again by the start, and shown there.
+    void prepareStart();
     QCoro::Task<void> start();
     QCoro::Task<void> restoreSession();
     QCoro::Task<void> loadBootstrap();
@@ -962,6 +967,7 @@ private:
     std::shared_ptr<QSettings> m_languageDefaults;
     QString m_runningLanguage = QStringLiteral("en");
     TaskKeeper m_background;
+    bool m_startPrepared = false; // what the start asks first has been asked
 
 private:
     Liveness m_liveness;

@@ -86,6 +86,31 @@ TEST_F(ClaimViewsTest, CardFallsBackListsOtherTeamsAndConfirmsOncePerPress) {
     EXPECT_TRUE(full->confirmButton()->isEnabled());
 }
 
+// The club's name shows under the team's only where it says something more.
+TEST_F(ClaimViewsTest, CardNamesTheClubOnlyWhereItIsNotTheTeamsName) {
+    struct Case {
+        std::optional<QString> team, club;
+        bool clubShown;
+    };
+    const Case cases[] = {
+        {QString("Under 18"), QString("Harbour VC"), true},
+        {QString("Harbour VC"), QString("Harbour VC"), false},
+        {QString("Harbour VC"), QString(" harbour vc "), false},
+        {std::nullopt, QString("Harbour VC"), true},
+        {QString("Harbour VC"), std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.team.value_or("-").toStdString() + " / " + c.club.value_or("-").toStdString());
+        Shown<PlayerConfirmationCard> card(QString("Mila"), c.team, c.club, QStringList{}, false,
+                                           []() -> QCoro::Task<void> { co_return; });
+        EXPECT_EQ(card->organizationLabel() != nullptr, c.clubShown);
+        int named = 0;
+        for (BCTextLabel* label : card->findChildren<BCTextLabel*>())
+            named += c.club && label->text() == *c.club ? 1 : 0;
+        EXPECT_LE(named, 1);
+    }
+}
+
 // ---- Member takeover ---------------------------------------------------------------------
 
 class MemberTakeoverTest : public AccountViewTest {
@@ -199,6 +224,37 @@ TEST_F(PlayerQRTest, StatusesPickCardOrUnavailableText) {
             EXPECT_EQ(v->placeholder()->messageLabel()->text(), *c.description);
         }
         EXPECT_EQ(v->errorBox(), nullptr);
+    }
+}
+
+// A guest's sign-in link is no player invitation: its page and card speak to a guest, with
+// no player profile to take over; a player's keeps the player's words.
+TEST_F(PlayerQRTest, AGuestsLinkSpeaksToAGuest) {
+    struct Case {
+        const char* name;
+        std::optional<bool> guest;
+        QString title, message;
+    };
+    const QString player = QString::fromUtf8(
+        "Confirm this is you. You’ll get access to your existing player profile and team history.");
+    const QString guest = QString::fromUtf8(
+        "Confirm this is you. You’ll sign in as a guest of this team and keep the trainings and points you have here.");
+    const Case cases[] = {
+        {"player", std::nullopt, "Player invitation", player},
+        {"player-marked", false, "Player invitation", player},
+        {"guest", true, "Guest invitation", guest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        landing = claimViewsLanding("VALID");
+        if (c.guest)
+            landing.insert("isGuest", *c.guest);
+        open();
+        Shown<PlayerQRClaimView> v(*store);
+        ASSERT_TRUE(waitFor([&] { return v->card(); }));
+        EXPECT_EQ(v->titleLabel()->text(), c.title);
+        EXPECT_EQ(v->card()->messageLabel()->text(), c.message);
+        EXPECT_FALSE(v->card()->messageLabel()->text().contains("player profile") && c.guest.value_or(false));
     }
 }
 

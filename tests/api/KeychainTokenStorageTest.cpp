@@ -29,7 +29,7 @@ TEST(KeychainTokenStorage, WritesReadsReplacesAndDeletesTheRealItem) {
     await(storage.save(std::nullopt)); // deleting nothing is fine
 
     const SessionTokens first{"a1", "r1", std::nullopt, std::nullopt};
-    const SessionTokens second{"a2", "r2", "account", PendingPlayerQRClaim{"tok", {"VALID", {}, {}, {}, {}}}};
+    const SessionTokens second{"a2", "r2", "account", PendingPlayerQRClaim{"tok", {"VALID", {}, {}, {}, {}, {}}}};
     await(storage.save(first));
     EXPECT_EQ(await(storage.load()), first);
     await(storage.save(second));

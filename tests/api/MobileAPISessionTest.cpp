@@ -32,7 +32,7 @@ protected:
             return FakeReply::json(200, QJsonObject{{"user", account("account-1")}, {"teams", QJsonArray()}});
         });
     }
-    static PlayerQRLanding landing() { return {"VALID", "Ana", "Team", "Club", "t1"}; }
+    static PlayerQRLanding landing() { return {"VALID", "Ana", "Team", "Club", "t1", {}}; }
     // The smallest reply that reads as a whole account.
     static QJsonObject account(const QString& id) { return {{"id", id}, {"isCoach", false}}; }
 };

@@ -69,7 +69,7 @@ TEST(PlayerQRRecords, SameInvitationUsesAStrictHundredthOfASecond) {
 
 TEST(PlayerQRRecords, LandingNeedsOnlyItsStatus) {
     const auto landing = coding::decode<PlayerQRLanding>(R"({"status":"EXPIRED","teamId":null})", coding::wire());
-    EXPECT_EQ(landing, (PlayerQRLanding{"EXPIRED", {}, {}, {}, {}}));
+    EXPECT_EQ(landing, (PlayerQRLanding{"EXPIRED", {}, {}, {}, {}, {}}));
     EXPECT_FALSE(landing.isValid());
     EXPECT_THROW(coding::decode<PlayerQRLanding>(R"({"playerName":"Ana"})", coding::wire()), coding::DecodeError);
     const auto invitation = coding::decode<PlayerQRInvitation>(
@@ -82,7 +82,7 @@ TEST(SessionTokensCoding, WritesOnlyPresentKeysAndNeedsBothTokens) {
     const QByteArray json = coding::encode(bare, coding::file());
     EXPECT_EQ(parsed(json), (QJsonObject{{"accessToken", "a"}, {"refreshToken", "r"}}));
     EXPECT_EQ(coding::decode<SessionTokens>(json, coding::file()), bare);
-    const SessionTokens full{"a", "r", "acc", PendingPlayerQRClaim{"tok", {"VALID", "Ana", {}, {}, "t1"}}};
+    const SessionTokens full{"a", "r", "acc", PendingPlayerQRClaim{"tok", {"VALID", "Ana", {}, {}, "t1", {}}}};
     EXPECT_EQ(coding::decode<SessionTokens>(coding::encode(full, coding::file()), coding::file()), full);
     for (const char* broken : {R"({"accessToken":"a"})", R"({"accessToken":"a","refreshToken":5})", "[]", "x"})
         EXPECT_THROW(coding::decode<SessionTokens>(QByteArray(broken), coding::file()), coding::DecodeError) << broken;

@@ -3,6 +3,7 @@
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -51,6 +52,46 @@ TEST_F(SupabaseAuthTest, ConfigurationIsFetchedOnceAndServiceRequestsGoBelowItsP
     EXPECT_EQ(signup.header("User-Agent"), "Brindle for Linux (Desktop)");
     EXPECT_EQ(signup.header("Authorization"), std::nullopt);
     EXPECT_EQ(signup.header("Accept-Language"), std::nullopt);
+}
+
+// Calls made while a fetch is out (a start's early ask, then the renewal) wait for it: one
+// request, its answer or its failure for each; after a failure the next call asks again.
+TEST_F(SupabaseAuthTest, CallsWhileAFetchIsOutShareItsOutcome) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the fetch fails" : "the fetch answers");
+        SupabaseAuth fresh(QUrl("https://api.example.test"), transport);
+        transport->requests.clear();
+        transport->on("GET", "/api/mobile/auth/config", [fails](const HTTPRequest&) {
+            FakeReply reply = fails ? FakeReply::json(503, QJsonObject{{"error", "Unavailable"}})
+                                    : FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"},
+                                                                       {"anonKey", "anon"}});
+            reply.hold = true;
+            return reply;
+        });
+        int answered = 0;
+        int failed = 0;
+        const auto ask = [](SupabaseAuth& from, int& ok, int& refused) -> QCoro::Task<void> {
+            try {
+                const SupabaseAuth::Configuration got = co_await from.loadConfiguration();
+                ok += got.anonKey == u"anon";
+            } catch (const APIError&) {
+                ++refused;
+            }
+        };
+        ask(fresh, answered, failed);
+        ask(fresh, answered, failed);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return transport->count("GET", "/api/mobile/auth/config") > 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(transport->count("GET", "/api/mobile/auth/config"), 1) << "one request for both";
+        transport->release();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return answered + failed == 2; }));
+        EXPECT_EQ(answered, fails ? 0 : 2);
+        EXPECT_EQ(failed, fails ? 2 : 0);
+        EXPECT_EQ(transport->count("GET", "/api/mobile/auth/config"), 1);
+        config("https://auth.example.test");
+        EXPECT_EQ(await(fresh.loadConfiguration()).url, QUrl("https://auth.example.test"));
+        EXPECT_EQ(transport->count("GET", "/api/mobile/auth/config"), fails ? 2 : 1);
+    }
 }
 
 TEST_F(SupabaseAuthTest, ConfigurationURLMustBeSecureOrLocalBehindALocalBackend) {

@@ -84,7 +84,9 @@ private:
 
 // The next start of the program: the stored session is read (and its requests go out)
 // while the window is built, yet the window's first paint is the loading screen; the start
-// then ends where it always did.
+// then ends where it always did. The keyring's read is asked as the program is made, before
+// its window shows, and the sign-in service's configuration is the start's first request,
+// signed in or out (the renewal, or the sign-in, needs it).
 TEST_F(ShellTest, TheStoredSessionIsReadBeforeTheFirstPaintWhichStillShowsTheLoadingScreen) {
     signIn(coach());
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
@@ -112,6 +114,8 @@ TEST_F(ShellTest, TheStoredSessionIsReadBeforeTheFirstPaintWhichStillShowsTheLoa
         backend->refuseRefresh = c.refused;
         const int readsBefore = tokens->loads;
         const int refreshesBefore = backend->refreshCount;
+        std::optional<int> readsAtConstruction;
+        const qsizetype requestsBefore = backend->requests.size();
         std::optional<int> readsAtFirstPaint;
         std::optional<RootView::Screen> screenAtFirstPaint;
         QString shownAtFirstPaint;
@@ -125,7 +129,10 @@ TEST_F(ShellTest, TheStoredSessionIsReadBeforeTheFirstPaintWhichStillShowsTheLoa
             if (auto* label = app->rootView()->findChild<QWidget*>(QStringLiteral("rootView-loadingLabel")))
                 loadingTextAtFirstPaint = label->isVisible();
         });
-        beforeShow = [&probe](BrindlecotApp& started) { started.mainWindow()->installEventFilter(&probe); };
+        beforeShow = [&](BrindlecotApp& started) {
+            readsAtConstruction = tokens->loads;
+            started.mainWindow()->installEventFilter(&probe);
+        };
         launch();
         ASSERT_TRUE(waitFor([&] { return root().screen() == c.ends && !store().authenticating(); },
                             std::chrono::seconds(10)))
@@ -134,6 +141,20 @@ TEST_F(ShellTest, TheStoredSessionIsReadBeforeTheFirstPaintWhichStillShowsTheLoa
         beforeShow = nullptr;
         ASSERT_TRUE(readsAtFirstPaint.has_value());
         EXPECT_GT(*readsAtFirstPaint, readsBefore);
+        ASSERT_TRUE(readsAtConstruction.has_value());
+        EXPECT_GT(*readsAtConstruction, readsBefore) << "the keyring is read while the window is built";
+        // Where this start's first request of `path` arrived (the last start's late ones came before).
+        const auto arrivedAt = [&](const char* path) {
+            for (qsizetype i = requestsBefore; i < backend->requests.size(); ++i)
+                if (backend->requests.at(i).path == QLatin1String(path))
+                    return i;
+            return qsizetype(-1);
+        };
+        EXPECT_TRUE(waitFor([&] { return arrivedAt("/api/mobile/auth/config") >= 0; }))
+            << "the sign-in service's configuration is asked at the start";
+        if (c.stored) {
+            EXPECT_LT(arrivedAt("/api/mobile/auth/config"), arrivedAt("/auth/v1/token"));
+        }
         EXPECT_EQ(screenAtFirstPaint, RootView::Screen::loading);
         EXPECT_EQ(shownAtFirstPaint, "rootView-loading");
         EXPECT_EQ(loadingTextAtFirstPaint, std::optional<bool>(false));

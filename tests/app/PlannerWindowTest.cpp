@@ -1,6 +1,7 @@
 // The court editor in the main window at its smallest widths, against the development
 // backend: no control behind a scroll bar, no tool's title cut, a court one can work on (the
 // navigator gives way and comes back once the window grows again).
+#include "PlannerOpened.h"
 #include "ShellFixture.h"
 
 #include "app/ui/DesktopSection.h"
@@ -38,21 +39,8 @@ protected:
         if (!waitForPhase(AppStore::Phase::ready))
             return nullptr;
         QMainWindow* window = app->mainWindow();
-        mainView()->select(DesktopSection::trainings);
-        QAbstractButton* open = nullptr;
-        if (!waitFor([&] {
-                settle();
-                open = window->findChild<QAbstractButton*>("openTrainingPlanner");
-                return open && open->isEnabled() && open->isVisible();
-            }, std::chrono::seconds(10)))
-            return nullptr;
-        open->click();
-        DesktopTrainingWorkspace* workspace = nullptr;
-        if (!waitFor([&] {
-                settle();
-                workspace = window->findChild<DesktopTrainingWorkspace*>();
-                return workspace && workspace->isVisible() && !workspace->planner()->blocks().isEmpty();
-            }, std::chrono::seconds(10)))
+        DesktopTrainingWorkspace* workspace = openedPlanner(window, mainView());
+        if (!workspace)
             return nullptr;
         workspace->editDiagram(workspace->planner()->blocks().first().id);
         DesktopCourtEditor* editor = nullptr;

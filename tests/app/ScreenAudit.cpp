@@ -11,6 +11,7 @@
 #include "design/BCPaint.h"
 #include "design/BCReadingOrder.h"
 #include "design/BCStockStyle.h"
+#include "design/BCComboBox.h"
 #include "design/BCSurface.h"
 #include "support/ui/PageChecks.h"
 #include "support/ui/TextChecks.h"
@@ -126,6 +127,8 @@ QString checkName(Check check) {
         return QStringLiteral("drawnRows");
     case Check::largest:
         return QStringLiteral("largest");
+    case Check::figure:
+        return QStringLiteral("figure");
     }
     return {};
 }
@@ -358,6 +361,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkShortElided(window);
     checkColumnsAtEdge(window);
     checkFiguresBesidePanes(window);
+    checkFigures(window);
     checkContrast(window);
     checkDrawnTexts(window);
     checkOverlappingControls(window);
@@ -1668,7 +1672,8 @@ bool isClass(const QWidget* w, const char* name) {
 }
 
 // What the stock style draws whole, of a kind the design kit draws itself: a push button
-// with its body (the design's is BCButton), a framed box (the design's is BCSurface). Tool buttons are the
+// with its body (the design's is BCButton), a menu picker (BCComboBox), a framed box (the
+// design's is BCSurface), a table with a grid (the design's have none). Tool buttons are the
 // toolbar's kind, which the style draws for the design. A widget that paints itself (a ring
 // source, a subclass of its own) is not the style's.
 QString stockKind(const QWidget* w) {
@@ -1681,6 +1686,12 @@ QString stockKind(const QWidget* w) {
         if (!push->isFlat() && !push->isCheckable())
             return QStringLiteral("push button");
     }
+    // The design's menu picker is BCComboBox.
+    if (isClass(w, "QComboBox"))
+        return QStringLiteral("combo box");
+    // The design's tables draw no grid between their cells (BCDesktopTable, the painted tables).
+    if (auto* table = qobject_cast<const QTableView*>(w); table && table->showGrid())
+        return QStringLiteral("gridded table");
     if (isClass(w, "QFrame")) {
         auto* frame = static_cast<const QFrame*>(w);
         const QFrame::Shape shape = frame->frameShape();
@@ -1707,10 +1718,16 @@ const QWidget* screenOf(const QWidget* w, const QWidget* window) {
 
 void Auditor::checkStock(QWidget* window) {
     QHash<const QWidget*, const QWidget*> designed; // screen -> a designed control on it
+    QHash<const QWidget*, const QWidget*> pickers;  // screen -> a designed menu picker on it
     QList<std::pair<QWidget*, QString>> stock;
     for (QWidget* w : shownWidgets(window)) {
         if (covered(w, window, w->rect()))
             continue;
+        // The design's menu picker stands beside a stock one only (two pickers of two looks).
+        if (qobject_cast<BCComboBox*>(w)) {
+            pickers.insert(screenOf(w, window), w);
+            continue;
+        }
         if (qobject_cast<BCButton*>(w) || qobject_cast<BCSurface*>(w)) {
             designed.insert(screenOf(w, window), w);
             continue;
@@ -1720,7 +1737,11 @@ void Auditor::checkStock(QWidget* window) {
     }
     for (const auto& [w, kind] : std::as_const(stock)) {
         ++counts.stockControls;
-        if (const QWidget* beside = designed.value(screenOf(w, window)))
+        const QWidget* screen = screenOf(w, window);
+        const QWidget* beside = designed.value(screen);
+        if (!beside && kind == QLatin1String("combo box"))
+            beside = pickers.value(screen);
+        if (beside)
             fault(Check::stock, w,
                   QStringLiteral("a %1 drawn by the stock style beside the design's %2").arg(kind, describe(beside)));
     }

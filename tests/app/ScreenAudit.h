@@ -15,7 +15,7 @@
 //   window system does, and nothing is written to the server meanwhile;
 // - modal: an overlay laid over the whole of its parent, above controls, holds the focus
 //   (it has it when it shows, and Tab and Shift+Tab stay on it) and closes on Escape;
-// - stock: no control of a kind the design kit draws (a push button, a framed box) is drawn
+// - stock: no control of a kind the design kit draws (a push button, a menu picker, a framed box) is drawn
 //   by the stock style on a screen that shows the design's own;
 // - ring: every Tab stop shows where it is (its grab focused and not differ, on each of its
 //   four sides, in a band at least two pixels deep of 3:1 contrast or a line of the ring's
@@ -69,7 +69,11 @@
 // - largest: at the largest text in the smallest window, a table shows its few columns and the one
 //   it is sorted by, keeps its header over its rows and scrolls in no page that scrolls, a pane
 //   that scrolls shows its bar, no text is drawn a word a line or starts with a separator, and a
-//   toolbar takes at most two rows (ScreenAuditLargest.cpp).
+//   toolbar takes at most two rows (ScreenAuditLargest.cpp);
+// - figure: in the smallest window, the court a screen exists for (the court editor's, the run
+//   session's, an open run-sheet row's, the Drills page's chosen drill's) shows whole in view at a
+//   size to work on, and the run sheet's rows keep room under the screen's header
+//   (ScreenAuditPlanner.cpp).
 #include "design/BrindleTokens.h"
 
 #include <QElapsedTimer>
@@ -94,7 +98,7 @@ namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
                    cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu, drills, menuItem, sheetEdge,
-                   segmented, named, drawnRows, largest };
+                   segmented, named, drawnRows, largest, figure };
 QString checkName(Check check);
 // The calling thread's CPU time in milliseconds, which other programs on the machine cannot add to.
 double threadCpuMs();
@@ -341,6 +345,9 @@ private:
     void checkDrawnRowsOf(QWidget* window, QWidget* surface);
     // The largest text in the smallest window (ScreenAuditLargest.cpp).
     void checkLargestText(QWidget* window);
+    // A court a screen exists for cut, scrolled away or too small, a run sheet left a strip
+    // (ScreenAuditPlanner.cpp).
+    void checkFigures(QWidget* window);
 
     // What a walk of a window's Tab stops goes by: a shown stop, in reading order (or in the
     // window's own chain where it keeps its own order), with what makes it a stop and what it

@@ -1,7 +1,7 @@
 // The page-height check on the court editor in the smallest window, against the development
 // backend: its page fits, so Undo, Play and the bench are in view together.
+#include "PlannerOpened.h"
 #include "ScreenAudit.h"
-#include "ShellFixture.h"
 
 #include "app/ui/DesktopSection.h"
 #include "planner/desktop/DesktopCourtEditor.h"
@@ -22,20 +22,8 @@ TEST_F(ScreenAuditHeightWalk, TheCourtEditorsPageFitsTheSmallestWindow) {
     signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
     QMainWindow* window = app->mainWindow();
-    mainView()->select(DesktopSection::trainings);
-    QAbstractButton* open = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        open = window->findChild<QAbstractButton*>("openTrainingPlanner");
-        return open && open->isEnabled() && open->isVisible();
-    }, std::chrono::seconds(10)));
-    open->click();
-    DesktopTrainingWorkspace* workspace = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        workspace = window->findChild<DesktopTrainingWorkspace*>();
-        return workspace && workspace->isVisible() && !workspace->planner()->blocks().isEmpty();
-    }, std::chrono::seconds(10)));
+    DesktopTrainingWorkspace* workspace = openedPlanner(window, mainView());
+    ASSERT_TRUE(workspace);
     workspace->editDiagram(workspace->planner()->blocks().first().id);
     ASSERT_TRUE(waitFor([&] {
         settle();

@@ -1,19 +1,23 @@
 // The audit's modal and stock checks against small windows with planted faults: overlays
-// that leave the focus behind them, let Tab out or ignore Escape, and stock-drawn buttons
-// and boxes beside the design's own.
+// that leave the focus behind them, let Tab out or ignore Escape, and stock-drawn buttons,
+// boxes and menu pickers beside the design's own.
 #include "ScreenAudit.h"
 
 #include "design/BCButton.h"
+#include "design/BCComboBox.h"
 #include "design/BCSurface.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -129,6 +133,31 @@ TEST_F(ScreenAuditStyle, OnlyALayerOverControlsIsAnOverlay) {
     EXPECT_TRUE(faultsOf(auditor, Check::modal).isEmpty()) << faultsOf(auditor, Check::modal).join('\n').toStdString();
 }
 
+QComboBox* stockPicker() {
+    auto* picker = new QComboBox;
+    picker->addItems({QStringLiteral("All events"), QStringLiteral("Matches")});
+    return picker;
+}
+QComboBox* designPicker() {
+    auto* picker = new BCComboBox;
+    picker->addItems({QStringLiteral("Last 10"), QStringLiteral("Last 20")});
+    return picker;
+}
+// A row with a stock picker and the design's.
+QWidget* pickersBesideEachOther() {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->addWidget(stockPicker());
+    layout->addWidget(designPicker());
+    return row;
+}
+
+QTableWidget* table(bool grid) {
+    auto* t = new QTableWidget(2, 2);
+    t->setShowGrid(grid);
+    return t;
+}
+
 TEST_F(ScreenAuditStyle, StockButtonsAndBoxesBesideTheDesignsAreFaults) {
     struct Case {
         const char* name;
@@ -168,6 +197,17 @@ TEST_F(ScreenAuditStyle, StockButtonsAndBoxesBesideTheDesignsAreFaults) {
         {"icon-tool-beside", iconTool, true, false},
         {"frame-beside", framed, true, true},
         {"plain-frame-beside", [] { return new QFrame; }, true, false},
+        // Menu pickers: the design's is BCComboBox; a stock one beside the design's controls,
+        // or beside the design's picker alone, is a fault.
+        {"combo-beside", [] { return stockPicker(); }, true, true},
+        {"combo-alone", [] { return stockPicker(); }, false, false},
+        {"design-combo-beside", [] { return designPicker(); }, true, false},
+        {"combo-beside-design-combo", [] { return pickersBesideEachOther(); }, false, true},
+        {"design-combos-alone", [] { return designPicker(); }, false, false},
+        // Tables: the design's draw no grid.
+        {"gridded-table-beside", [] { return table(true); }, true, true},
+        {"plain-table-beside", [] { return table(false); }, true, false},
+        {"gridded-table-alone", [] { return table(true); }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,12 +47,17 @@ TEST_F(ScreenHeadersTest, EverySectionShowsItsTitleAndSubtitleOnce) {
         for (int round = 0; round < 3; ++round)
             EXPECT_TRUE(waitFor([&] { settle(); return !requestsInFlight(); }, std::chrono::seconds(10)));
         settle();
+        // Every section is headed by its name.
+        EXPECT_FALSE(find<QLabel>(&stack, "appStack-title")->text().isEmpty());
+        EXPECT_TRUE(find<QLabel>(&stack, "appStack-title")->isVisibleTo(&stack));
         for (const char* line : {"appStack-title", "appStack-subtitle"}) {
             const QString text = find<QLabel>(&stack, line)->text();
             if (text.isEmpty())
                 continue;
             subtitles += QByteArray(line) == "appStack-subtitle";
-            EXPECT_EQ(timesShown(&stack, text), 1) << line << ": " << text.toStdString();
+            // The drills' source list heads its first section "Drills" under the title too.
+            const int heading = section == DesktopSection::drills && QByteArray(line) == "appStack-title" ? 1 : 0;
+            EXPECT_EQ(timesShown(&stack, text), 1 + heading) << line << ": " << text.toStdString();
         }
     }
     // The walk met the screens that have a subtitle.

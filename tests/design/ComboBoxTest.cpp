@@ -2,6 +2,7 @@
 // sizes a stock combo box holding the same asks for, also where another menu measured other
 // choices before it, and after a change of its choices or font.
 #include "design/BCComboBox.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "support/ui/ViewFixture.h"
 
@@ -9,6 +10,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -177,6 +179,33 @@ TEST_F(ComboBoxTest, ShownFollowsItsChoicesAsTheStockBoxDoes) {
         EXPECT_EQ(kept.sizeHint(), stock.sizeHint());
         EXPECT_EQ(kept.minimumSizeHint(), stock.minimumSizeHint());
     }
+}
+
+// The design's picker is drawn as the kit's (the inset capsule), not as the stock button body
+// a stock combo box keeps: the two differ where the screen shows them.
+TEST_F(ComboBoxTest, TheDesignsPickerIsDrawnInTheKitsInsetBody) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* stock = new QComboBox;
+    auto* designed = new BCComboBox;
+    for (QComboBox* box : {stock, static_cast<QComboBox*>(designed)}) {
+        box->addItem(QStringLiteral("Matchday 9"));
+        box->setMinimumWidth(220);
+        layout->addWidget(box);
+    }
+    window.resize(400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::ui::settle();
+    // A flat spot of the body past the text, short of the chevron.
+    const auto body = [](QComboBox* box) {
+        const QImage image = box->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        return image.pixelColor(int(box->width() * 0.7 * ratio), int(box->height() / 2 * ratio));
+    };
+    const QColor inset = BC::Colors::inset.resolve(BCEnvironment::instance().colorScheme(designed));
+    EXPECT_EQ(body(designed).rgb(), inset.rgb());
+    EXPECT_NE(body(stock).rgb(), inset.rgb());
 }
 
 } // namespace

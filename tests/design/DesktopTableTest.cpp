@@ -104,6 +104,20 @@ protected:
     }
 };
 
+// Every table the kit takes on has the one table look: no grid between its cells, whatever it
+// was made with.
+TEST_F(DesktopTableTest, EveryTableTakesTheOneGridlessLook) {
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid);
+        QTableWidget table(3, 2);
+        table.setShowGrid(grid);
+        BCDesktopTable::install(&table, {});
+        table.show();
+        settle();
+        EXPECT_FALSE(table.showGrid());
+    }
+}
+
 TEST_F(DesktopTableTest, TabAndShiftTabLeaveTheTableAndItsFocusShowsARing) {
     IdentifiedRows rows(numberedIDs(0, 5));
     auto* table = new QTableView;

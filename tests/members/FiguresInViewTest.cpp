@@ -4,6 +4,7 @@
 #include "support/ui/TextChecks.h"
 
 #include "club/desktop/DesktopFinesView.h"
+#include "design/BCEnvironment.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -75,6 +76,45 @@ TEST_F(FiguresInView, FinesKeepAmountAndStatusInViewAndTheTotalsGiveWay) {
     settle();
     expectColumnsInView(table, {QStringLiteral("Amount"), QStringLiteral("Status")});
     EXPECT_FALSE(view.isSideBeside()) << "the totals keep the room the amounts need";
+}
+
+// The summary cards of one row are as tall and as wide as one another at every width and
+// text size, however their captions wrap.
+TEST_F(FiguresInView, TheFinesCardsOfARowStandAlike) {
+    struct Case {
+        const char* name;
+        QSize size;
+        BC::DynamicTypeSize type;
+    };
+    const Case cases[] = {
+        {"smallest", kSmallestPane, BC::DynamicTypeSize::large},
+        {"smallest-largest-text", kSmallestPane, BC::DynamicTypeSize::accessibility5},
+        {"wide", QSize(1400, 900), BC::DynamicTypeSize::large},
+        {"wide-largest-text", QSize(1400, 900), BC::DynamicTypeSize::accessibility5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BCEnvironment::instance().setTypeSize(c.type);
+        DesktopFinesView view(*store);
+        view.resize(c.size);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
+        settle();
+        QList<QWidget*> cards;
+        for (const char* name : {"macFines-card-own", "macFines-card-open", "macFines-card-collected"})
+            if (auto* card = view.findChild<QWidget*>(QString::fromLatin1(name)); card && card->isVisible())
+                cards << card;
+        ASSERT_EQ(cards.size(), 3);
+        for (QWidget* a : cards)
+            for (QWidget* b : cards)
+                if (a->y() == b->y()) {
+                    EXPECT_EQ(a->height(), b->height()) << a->objectName().toStdString() << " / " << b->objectName().toStdString();
+                    EXPECT_EQ(std::abs(a->width() - b->width()) <= 1, true)
+                        << a->objectName().toStdString() << " / " << b->objectName().toStdString();
+                }
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 } // namespace figures_in_view_test

@@ -65,9 +65,30 @@ TEST(RosterModel, RowDetailsFollowRoleAndState) {
         {heldNumber, "Player \u00b7 On hold"},
         {zero, "Player \u00b7 #0"},
         {rosterEntry("g", "G", "ASSISTANT_COACH"), "Assistant Coach"},
+        // A guest's place is a guest's (the server marks it so), never one on hold.
+        {rosterEntry("h", "H", "PLAYER", "GUEST", false, true), "Guest"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(roster::rowDetail(decoded(c.member)), c.detail) << c.detail.toStdString();
+}
+
+// The member page's Status says what the place is: active, a guest's, or on hold.
+TEST(TeamMemberFacts, TheStatusOfAGuestReadsGuest) {
+    struct Case {
+        QJsonObject member;
+        QString status;
+    };
+    const Case cases[] = {
+        {rosterEntry("a", "A"), "Active"},
+        {rosterEntry("b", "B", "PLAYER", "ON_HOLD"), "On hold"},
+        {rosterEntry("c", "C", "PLAYER", "GUEST", false, true), "Guest"},
+        {rosterEntry("d", "D", "PLAYER", "ACTIVE", false, true), "Active"},
+    };
+    for (const Case& c : cases) {
+        const QList<TeamMemberView::Fact> facts = TeamMemberView::facts(decoded(c.member));
+        ASSERT_FALSE(facts.isEmpty());
+        EXPECT_EQ(facts.last(), (TeamMemberView::Fact{"Status", c.status})) << c.status.toStdString();
+    }
 }
 
 TEST(RosterModel, FilterAndSearch) {

@@ -10,7 +10,26 @@ using testsupport::await;
 
 namespace {
 
-class StoreSession : public StoreTest {};
+class StoreSession : public StoreTest {
+protected:
+    // A new store with a stored session whose bootstrap answers team t1, its loads quiet.
+    void restartWithAStoredSession() {
+        restart();
+        quietTeam("t1");
+        quietEvents();
+        storeTokens();
+        const QJsonObject body = bootstrapBody({team("t1")});
+        transport->on("GET", kApi + "bootstrap", [body](const HTTPRequest&) { return FakeReply::json(200, body); });
+    }
+    // Starts the store without waiting; `ended` turns true when the start has ended.
+    void startBeside(bool& ended) {
+        ended = false;
+        [](AppStore& started, bool& done) -> QCoro::Task<void> {
+            co_await started.start();
+            done = true;
+        }(*store, ended);
+    }
+};
 
 TEST_F(StoreSession, NoStoredSessionEndsSignedOutWithoutABootstrapRequest) {
     await(store->start());
@@ -57,19 +76,11 @@ TEST_F(StoreSession, RestoreInstallsTheBootstrapAndStartsTheTeamLoadsOnce) {
 TEST_F(StoreSession, TheStartsRequestsNeverWaitForTheKeyringsSave) {
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "the keyring fails" : "the keyring is slow");
-        restart();
-        quietTeam("t1");
-        quietEvents();
-        storeTokens();
-        const QJsonObject body = bootstrapBody({team("t1")});
-        transport->on("GET", kApi + "bootstrap", [body](const HTTPRequest&) { return FakeReply::json(200, body); });
+        restartWithAStoredSession();
         storage->holdSaves = !fails;
         storage->failSaves = fails;
         bool ended = false;
-        [](AppStore& started, bool& done) -> QCoro::Task<void> {
-            co_await started.start();
-            done = true;
-        }(*store, ended);
+        startBeside(ended);
         ASSERT_TRUE(testsupport::spinUntil([&] { return fails ? ended : store->eventsLoaded(); }));
         EXPECT_EQ(sent("GET", "bootstrap"), 1);
         EXPECT_EQ(sentStartingWith("GET", "events?limit=50&dayStart="), 1);
@@ -87,6 +98,64 @@ TEST_F(StoreSession, TheStartsRequestsNeverWaitForTheKeyringsSave) {
             EXPECT_EQ(store->phase(), AppStore::Phase::ready);
             EXPECT_FALSE(store->authError());
             EXPECT_EQ(storage->stored(), (SessionTokens{"access-1", "refresh-1", QString("u1"), std::nullopt}));
+        }
+        EXPECT_FALSE(store->authenticating());
+    }
+}
+
+// The renewal of a stored session needs the sign-in service's configuration: the start asks
+// for it while the keyring is still being read, so the renewal goes out as soon as the session
+// is read, and asks nothing again. A configuration that fails (at once, or after the read) is
+// the renewal's failure, shown as it always was: the start recovers with the server's text and
+// keeps the stored session.
+TEST_F(StoreSession, TheStartAsksForTheSignInConfigurationWhileTheKeyringIsRead) {
+    const struct {
+        const char* name;
+        bool fails;
+        bool heldPastTheRead; // answered only once the keyring read has ended
+        int configRequests;
+    } rows[] = {
+        {"answered", false, false, 1},
+        {"answered after the read", false, true, 1},
+        {"failed at once: the renewal asks again", true, false, 2},
+        {"failed after the read: the renewal meets that failure", true, true, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        restartWithAStoredSession();
+        transport->on("GET", kApi + "auth/config", [row](const HTTPRequest&) {
+            FakeReply reply = row.fails ? serverError(500, "Unavailable")
+                                        : FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"},
+                                                                           {"anonKey", "anon"}});
+            reply.hold = row.heldPastTheRead;
+            return reply;
+        });
+        storage->holdLoads = true;
+        bool ended = false;
+        startBeside(ended);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return sent("GET", "auth/config") == 1; }))
+            << "the configuration is asked for while the keyring is read";
+        EXPECT_EQ(storage->loads, 1);
+        EXPECT_EQ(store->phase(), AppStore::Phase::starting);
+        storage->holdLoads = false;
+        if (row.heldPastTheRead) {
+            ASSERT_TRUE(testsupport::spinUntil([&] { return store->resumingSession(); }));
+            EXPECT_EQ(transport->count("POST", "/auth/v1/token?grant_type=refresh_token"), 0)
+                << "the renewal waits for the configuration out";
+            transport->release();
+        }
+        ASSERT_TRUE(testsupport::spinUntil([&] { return ended; }));
+        EXPECT_EQ(sent("GET", "auth/config"), row.configRequests);
+        if (row.fails) {
+            EXPECT_EQ(store->phase(), AppStore::Phase::recovery);
+            EXPECT_EQ(store->authError(),
+                      APIError::userMessage(std::make_exception_ptr(APIError::server(500, "Unavailable"))));
+            EXPECT_EQ(sent("GET", "bootstrap"), 0);
+            EXPECT_EQ(storage->stored()->refreshToken, "r0") << "the stored session is kept";
+        } else {
+            EXPECT_EQ(store->phase(), AppStore::Phase::ready);
+            EXPECT_FALSE(store->authError());
+            EXPECT_EQ(transport->count("POST", "/auth/v1/token?grant_type=refresh_token"), 1);
         }
         EXPECT_FALSE(store->authenticating());
     }
@@ -187,7 +256,7 @@ TEST_F(StoreSession, ExpiredRefreshEndsSignedOutWithTheExpirySentence) {
 TEST_F(StoreSession, PendingClaimIsTakenOverAndAskedForTheEmailWhenUnverified) {
     quietTeam("t1");
     quietEvents();
-    const PendingPlayerQRClaim claim{"qr-1", PlayerQRLanding{"VALID", QString("Ana"), QString("U18"), std::nullopt, QString("t1")}};
+    const PendingPlayerQRClaim claim{"qr-1", PlayerQRLanding{"VALID", QString("Ana"), QString("U18"), std::nullopt, QString("t1"), std::nullopt}};
     storeTokens(QString("u1"), claim);
     std::optional<QString> tokenDuringBootstrap;
     transport->on("GET", kApi + "bootstrap", [&](const HTTPRequest&) {
@@ -207,7 +276,7 @@ TEST_F(StoreSession, PendingClaimIsTakenOverAndAskedForTheEmailWhenUnverified) {
 // A refused claim ends signed out for real: no live session stays stored behind the
 // sign-in screen, while the invitation stays open for the next sign-in.
 TEST_F(StoreSession, RefusedClaimSignsOutForRealAndKeepsTheInvitationOpen) {
-    const PendingPlayerQRClaim claim{"qr-1", PlayerQRLanding{"VALID", std::nullopt, std::nullopt, std::nullopt, std::nullopt}};
+    const PendingPlayerQRClaim claim{"qr-1", PlayerQRLanding{"VALID", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}};
     storeTokens(QString("u1"), claim);
     transport->on("GET", kApi + "bootstrap", [](const HTTPRequest&) { return serverError(403, "Forbidden"); });
     await(store->start());

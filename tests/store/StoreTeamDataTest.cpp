@@ -1,5 +1,6 @@
 // Team selection, event paging, event detail with coach grants, and the boards.
 #include "StoreFixture.h"
+#include "club/leagues/Leaderboard.h"
 
 #include "store/StoreSupport.h"
 
@@ -483,6 +484,48 @@ TEST_F(TeamData, BoardsStoreTheirAnswersAndTheirErrorsButNeverACancellation) {
         EXPECT_FALSE(store->ranksLoading());
         EXPECT_FALSE(store->fineBoardLoading());
     }
+}
+
+// The team's board keeps its members and the guests who came or scored; a guest with neither
+// is left off it.
+TEST_F(TeamData, TheLeaderboardLeavesOffAGuestWithNoPointsAndNoAttendance) {
+    struct Row {
+        const char* id;
+        bool guest;
+        qint64 points, monthly, streak;
+        std::optional<qint64> sessions;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"member-idle", false, 0, 0, 0, std::nullopt, true},
+        {"guest-idle", true, 0, 0, 0, std::nullopt, false},
+        {"guest-idle-sessions", true, 0, 0, 0, 0, false},
+        {"guest-scored", true, 3, 0, 0, std::nullopt, true},
+        {"guest-came", true, 0, 1, 0, std::nullopt, true},
+        {"guest-sessions", true, 0, 0, 0, 2, true},
+        {"guest-streak", true, 0, 0, 1, std::nullopt, true},
+    };
+    QJsonArray entries;
+    QStringList kept;
+    for (const Row& row : rows) {
+        QJsonObject entry{{"id", row.id}, {"name", row.id}, {"totalPoints", row.points},
+                          {"monthlyAttendance", row.monthly}, {"currentStreak", row.streak}, {"isGuest", row.guest}};
+        if (row.sessions)
+            entry.insert("sessionsAttended", *row.sessions);
+        entries.append(entry);
+        if (row.kept)
+            kept << row.id;
+    }
+    QJsonObject board = emptyLeaderboard();
+    board.insert("leaderboard", entries);
+    signInAs("PLAYER");
+    transport->on("GET", kApi + "teams/t2/leaderboard", [board](const HTTPRequest&) { return FakeReply::json(200, board); });
+    await(store->selectTeam(teamNamed("t2")));
+    ASSERT_TRUE(store->leaderboard().has_value());
+    QStringList shown;
+    for (const Leaderboard::Entry& entry : store->leaderboard()->leaderboard)
+        shown << entry.id;
+    EXPECT_EQ(shown, kept);
 }
 
 TEST_F(TeamData, AnExpiredSessionOnABoardSignsOutAndStillShowsTheExpiryText) {

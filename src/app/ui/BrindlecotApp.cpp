@@ -75,6 +75,8 @@ BrindlecotApp::BrindlecotApp(const BundleSettings& settings, Overrides overrides
                                                std::make_shared<URLSessionTransport>(session));
         // The central store makes the match video store for this origin.
         m_store = std::make_unique<AppStore>(api, localVideos, nullptr, appSupport);
+        // The keyring's read and the sign-in service's round trip run while the window is built.
+        m_store->prepareStart();
         m_store->setNotificationPermission(overrides.notificationPermission ? overrides.notificationPermission
                                                                             : makeDesktopNotificationPermission());
         installReviewVideoSeam(m_store.get());

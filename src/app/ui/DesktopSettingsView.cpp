@@ -1,4 +1,5 @@
 #include "app/ui/DesktopSettingsView.h"
+#include "design/BCLink.h"
 
 #include "app/ui/WindowPlacement.h"
 
@@ -19,7 +20,6 @@
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
 
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -207,10 +207,10 @@ void DesktopAccountSettings::apply(const Model& model) {
         const QUrl privacy = legalURL(model.webURL, QStringLiteral("privacy"));
         const QUrl terms = legalURL(model.webURL, QStringLiteral("terms"));
         auto* privacyLink = new BCButton(QStringLiteral("Privacy policy"), QString(), BCButton::Variant::link,
-                                         BCButton::Size::medium, false, false, [privacy] { QDesktopServices::openUrl(privacy); });
+                                         BCButton::Size::medium, false, false, [this, privacy] { BCLink::open(this, privacy); });
         privacyLink->setProperty("url", privacy);
         auto* termsLink = new BCButton(QStringLiteral("Terms of use"), QString(), BCButton::Variant::link,
-                                       BCButton::Size::medium, false, false, [terms] { QDesktopServices::openUrl(terms); });
+                                       BCButton::Size::medium, false, false, [this, terms] { BCLink::open(this, terms); });
         termsLink->setProperty("url", terms);
         box->layout()->addWidget(privacyLink);
         box->layout()->addWidget(termsLink);

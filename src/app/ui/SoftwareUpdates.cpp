@@ -1,7 +1,7 @@
 #include "app/ui/SoftwareUpdates.h"
+#include "design/BCLink.h"
 
 #include <QAction>
-#include <QDesktopServices>
 
 FeedPageUpdater::FeedPageUpdater(QUrl feed, QObject* parent) : SoftwareUpdater(parent), m_feed(std::move(feed)) {}
 
@@ -14,7 +14,7 @@ void FeedPageUpdater::start() {
 
 void FeedPageUpdater::checkForUpdates() {
     if (canCheckForUpdates())
-        QDesktopServices::openUrl(m_feed);
+        BCLink::open(nullptr, m_feed);
 }
 
 SoftwareUpdates::SoftwareUpdates(std::unique_ptr<SoftwareUpdater> updater, const QString& feed,

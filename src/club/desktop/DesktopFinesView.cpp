@@ -171,6 +171,9 @@ QWidget* finesCard(const QString& objectName, const QString& title, const QStrin
     layout->addWidget(finesText(amount, [] { return BC::Typography::title1(); }, amountColour));
     layout->addWidget(finesText(caption, [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary));
     card->setAccessibleName(title + QStringLiteral(", ") + amount + QStringLiteral(", ") + caption);
+    // Each card fills its cell, so the cards of a row stand as wide and as tall as one another
+    // whichever of them wraps its caption.
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return card;
 }
 

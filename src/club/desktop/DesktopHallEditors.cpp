@@ -14,6 +14,7 @@
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include "design/BCDateTimeEdit.h"
@@ -217,12 +218,12 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
       m_hallTimes(std::move(hallTimes)), m_slot(std::move(slot)), m_draft(std::move(draft)) {
     setObjectName(QStringLiteral("hallSlotEditor"));
     auto* first = new QFormLayout;
-    m_team = new QComboBox(this);
+    m_team = new BCComboBox(this);
     m_team->setObjectName(QStringLiteral("hallSlot-team"));
     for (const HallTimes::Team& team : m_hallTimes.teams)
         m_team->addItem(team.name, team.id);
     first->addRow(tr("Team"), m_team);
-    m_section = new QComboBox(this);
+    m_section = new BCComboBox(this);
     m_section->setObjectName(QStringLiteral("hallSlot-section"));
     auto* sections = qobject_cast<QStandardItemModel*>(m_section->model());
     for (const HallTimes::Hall& hall : m_hallTimes.halls) {
@@ -233,7 +234,7 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
             m_section->addItem(hall.placeName(section.id), section.id);
     }
     first->addRow(tr("Hall section"), m_section);
-    m_weekday = new QComboBox(this);
+    m_weekday = new BCComboBox(this);
     m_weekday->setObjectName(QStringLiteral("hallSlot-weekday"));
     for (const int day : {1, 2, 3, 4, 5, 6, 0})
         m_weekday->addItem(HallTimesText::weekdayName(day), day);
@@ -564,14 +565,14 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
         m_draft.endsOn = day;
     }
     auto* fields = new BCFormLayout;
-    m_hall = new QComboBox(this);
+    m_hall = new BCComboBox(this);
     m_hall->setObjectName(QStringLiteral("closure-hall"));
     for (const HallTimes::Hall& hall : m_hallTimes.halls)
         m_hall->addItem(hall.name, hall.id);
     fields->addRow(tr("Hall"), m_hall);
     m_hallLine = reasonLine(QStringLiteral("closure-hallReason"));
     fields->addRow(QString(), m_hallLine);
-    m_section = new QComboBox(this);
+    m_section = new BCComboBox(this);
     m_section->setObjectName(QStringLiteral("closure-section"));
     fields->addRow(tr("Closed"), m_section);
     m_from = BCDateTimeEdit::dateField(this);

@@ -7,6 +7,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <QMessageBox>
@@ -95,7 +96,7 @@ DesktopHallSlotInspector::DesktopHallSlotInspector(AppStore& store, const std::o
     layout->addWidget(inspectorText(tr("Trainings from this slot"), [] { return BC::Typography::footnote(); },
                                     BC::Desktop::Colors::textSecondary));
     if (s.canLink) {
-        auto* picker = new QComboBox(this);
+        auto* picker = new BCComboBox(this);
         picker->setObjectName(QStringLiteral("hallSlot-series"));
         picker->setAccessibleName(tr("Training series"));
         picker->addItem(tr("None"), QString());

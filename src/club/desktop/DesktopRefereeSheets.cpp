@@ -12,6 +12,7 @@
 #include "design/BCFormLayout.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
+#include "design/BCComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,14 +60,14 @@ DesktopDutyRoleRow::DesktopDutyRoleRow(AppStore& store, RefereedMatchInput::Role
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(2);
     auto* line = new QHBoxLayout;
-    m_rolePicker = new QComboBox(this);
+    m_rolePicker = new BCComboBox(this);
     m_rolePicker->setObjectName(QStringLiteral("dutyRole-role"));
     m_rolePicker->setAccessibleName(tr("Role"));
     m_rolePicker->setFixedWidth(130);
     for (const RefereeDutyRole r : Referees::allRoles)
         m_rolePicker->addItem(Referees::label(r), int(r));
     line->addWidget(m_rolePicker);
-    m_levelPicker = new QComboBox(this);
+    m_levelPicker = new BCComboBox(this);
     m_levelPicker->setObjectName(QStringLiteral("dutyRole-level"));
     m_levelPicker->setAccessibleName(tr("Minimum level"));
     m_levelPicker->setFixedWidth(80);
@@ -78,7 +79,7 @@ DesktopDutyRoleRow::DesktopDutyRoleRow(AppStore& store, RefereedMatchInput::Role
                                     BC::Desktop::Colors::textSecondary);
     m_anyLicence->setFixedWidth(80);
     line->addWidget(m_anyLicence);
-    m_person = new QComboBox(this);
+    m_person = new BCComboBox(this);
     m_person->setObjectName(QStringLiteral("dutyRole-person"));
     m_person->setAccessibleName(tr("Person"));
     line->addWidget(m_person, 1);
@@ -280,7 +281,7 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* form = new BCFormLayout;
-    m_eventPicker = new QComboBox(this);
+    m_eventPicker = new BCComboBox(this);
     m_eventPicker->setObjectName(QStringLiteral("match-event"));
     m_eventPicker->addItem(tr("None"), QVariant());
     for (const RefereeDuties::MatchEvent& event : m_events)
@@ -289,7 +290,7 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
         form->addRow(tr("Match event"), m_eventPicker);
     else
         m_eventPicker->hide();
-    m_teamPicker = new QComboBox(this);
+    m_teamPicker = new BCComboBox(this);
     m_teamPicker->setObjectName(QStringLiteral("match-team"));
     m_teamPicker->setToolTip(tr("Refereeing as 1st or 2nd referee counts for this team’s Referee Side Quest"));
     m_teamPicker->addItem(tr("None"), QVariant());
@@ -524,12 +525,12 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
     outer->setContentsMargins(0, 0, 0, 0);
     auto* form = new BCFormLayout;
     m_form = form;
-    m_holderKind = new QComboBox(this);
+    m_holderKind = new BCComboBox(this);
     m_holderKind->setObjectName(QStringLiteral("licence-holderKind"));
     m_holderKind->addItem(tr("Club member"), false);
     m_holderKind->addItem(tr("Name only"), true);
     form->addRow(tr("Holder"), m_holderKind);
-    m_person = new QComboBox(this);
+    m_person = new BCComboBox(this);
     m_person->setObjectName(QStringLiteral("licence-person"));
     m_person->addItem(tr("Choose…"), QVariant());
     for (const RefereeLicences::Person& person : m_people)
@@ -545,7 +546,7 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
     m_email->setObjectName(QStringLiteral("licence-email"));
     m_email->setPlaceholderText(tr("Optional, for the reminder"));
     form->addRow(tr("Email"), m_email);
-    m_levelPicker = new QComboBox(this);
+    m_levelPicker = new BCComboBox(this);
     m_levelPicker->setObjectName(QStringLiteral("licence-level"));
     m_levelPicker->addItem(tr("Choose…"), QVariant());
     for (const RefereeLicenceLevel level : {RefereeLicenceLevel::j, RefereeLicenceLevel::d, RefereeLicenceLevel::c,

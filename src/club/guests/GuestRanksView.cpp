@@ -16,6 +16,7 @@
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
 #include "store/AppStore.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <QKeySequence>
@@ -108,7 +109,7 @@ GuestRanksView::GuestRanksView(AppStore& store, std::optional<QString> teamID, Q
     shown->setSpacing(16);
     auto* head = new QVBoxLayout;
     head->setSpacing(4);
-    m_menu = new QComboBox(m_shown);
+    m_menu = new BCComboBox(m_shown);
     m_menu->setObjectName(QStringLiteral("guest-ranks-team"));
     m_menu->setAccessibleName(tr("Team"));
     connect(m_menu, &QComboBox::activated, this, [this](int index) {

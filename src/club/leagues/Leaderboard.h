@@ -52,6 +52,12 @@ struct Leaderboard {
     QList<Entry> leaderboard;
     Gamification gamification;
 
+    // A guest who has neither points nor attendance here has no place on the team's board
+    // (one who came once, or was given points, keeps it).
+    static bool isIdleGuest(const Entry& entry);
+    // The board without its idle guests, in the order sent.
+    Leaderboard withoutIdleGuests() const;
+
     bool operator==(const Leaderboard&) const = default;
     static constexpr auto coding = coding::fields(coding::field("leaderboard", &Leaderboard::leaderboard),
                                                   coding::field("gamification", &Leaderboard::gamification));

@@ -3,7 +3,7 @@
 #include "base/DateFieldFormat.h"
 
 QString leagueTimeText(const QDateTime& date, const QLocale& locale) {
-    return formatDateFields(date, "jm", leagueShownZone(), locale) + leagueZoneSuffix(date);
+    return formatDateFields(date, "jm", leagueShownZone(), locale);
 }
 
 QString leagueShortDateText(const QDateTime& date, const QLocale& locale) {
@@ -21,8 +21,7 @@ QString leagueWeekdayText(const QDateTime& date, const QLocale& locale) {
 QString leagueLongDateText(const TeamLeague::Fixture& fixture, const QLocale& locale) {
     if (!fixture.hasTime)
         return formatDateFields(fixture.startsAt, "EEEEdMMMM", leagueShownZone(), locale);
-    return formatDateFields(fixture.startsAt, "EEEEdMMMMjm", leagueShownZone(), locale) +
-           leagueZoneSuffix(fixture.startsAt);
+    return formatDateFields(fixture.startsAt, "EEEEdMMMMjm", leagueShownZone(), locale);
 }
 
 std::optional<QString> leagueRelativeDayText(const QDateTime& date, const QDateTime& now) {

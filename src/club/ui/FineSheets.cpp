@@ -22,6 +22,7 @@
 #include "design/views/AvatarView.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -86,7 +87,7 @@ IssueFineSheet::IssueFineSheet(AppStore& store, QWidget* parent) : BCSheet(tr("I
     layout->setSpacing(8);
 
     layout->addWidget(fineSheetHeader(tr("Fine"), m_form));
-    m_picker = new QComboBox(m_form);
+    m_picker = new BCComboBox(m_form);
     m_picker->setObjectName(QStringLiteral("fine-picker"));
     m_picker->setAccessibleName(tr("Fine"));
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
@@ -125,7 +126,7 @@ IssueFineSheet::IssueFineSheet(AppStore& store, QWidget* parent) : BCSheet(tr("I
 
     layout->addSpacing(8);
     layout->addWidget(fineSheetHeader(tr("Details (optional)"), m_form));
-    m_eventPicker = new QComboBox(m_form);
+    m_eventPicker = new BCComboBox(m_form);
     m_eventPicker->setObjectName(QStringLiteral("fine-event"));
     m_eventPicker->setAccessibleName(tr("Event"));
     connect(m_eventPicker, &QComboBox::activated, this, [this](int index) {

@@ -1,4 +1,5 @@
 #include "design/views/RichNoteText.h"
+#include "design/BCLink.h"
 
 #include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
@@ -6,7 +7,6 @@
 #include "notes/NoteParser.h"
 #include "notes/RichNoteParser.h"
 
-#include <QDesktopServices>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -100,7 +100,7 @@ void RichNoteText::render() {
 void RichNoteText::openLink(const QUrl& url) {
     // Only the checked web and mail links; never a file.
     if (const std::optional<QString> link = sanitizedLink(url.toString(QUrl::FullyEncoded)))
-        QDesktopServices::openUrl(QUrl(*link));
+        BCLink::open(this, QUrl(*link));
 }
 
 int RichNoteText::heightForWidth(int width) const {

@@ -1,16 +1,16 @@
 #include "design/views/ShareMenuButton.h"
+#include "design/BCLink.h"
 
 #include "design/BCIcon.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QMenu>
 
 ShareMenuButton::ShareMenuButton(const QString& label, const QString& systemImage, std::function<QString()> text,
                                  QWidget* parent)
-    : QToolButton(parent), m_text(std::move(text)), m_openURL([](QUrl url) { QDesktopServices::openUrl(url); }) {
+    : QToolButton(parent), m_text(std::move(text)), m_openURL([this](QUrl url) { BCLink::open(this, url); }) {
     setText(label);
     setAccessibleName(label);
     setToolTip(label);

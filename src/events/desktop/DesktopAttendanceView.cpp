@@ -15,6 +15,7 @@
 #include "events/ui/EventViewSupport.h"
 #include "design/BCWordFlow.h"
 #include "store/AppStore.h"
+#include "design/BCComboBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -121,7 +122,7 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     bar->setSpacing(8);
     // The subtitle is the window's, which the stack shows under the title.
     bar->addStretch(1);
-    m_countPicker = new QComboBox(this);
+    m_countPicker = new BCComboBox(this);
     m_countPicker->setAccessibleName(QStringLiteral("Trainings"));
     for (const int n : {5, 10, 20})
         m_countPicker->addItem(QStringLiteral("Last ") + QString::number(n), n);

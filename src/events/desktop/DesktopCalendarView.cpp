@@ -893,8 +893,11 @@ void DesktopCalendarView::render() {
     } else if (loaded && whole && shown.isEmpty()) {
         emptyPage();
         m_emptyTitle->setText(m_showingPast ? QStringLiteral("No past events") : QStringLiteral("No upcoming events"));
-        m_emptyText->setText(m_filter == u"ALL" ? QStringLiteral("Events your coach creates appear here.")
-                                                : QStringLiteral("No events of this type."));
+        // A coach creates the team's events: the words a player reads would send a coach to
+        // someone else.
+        m_emptyText->setText(m_filter != u"ALL" ? QStringLiteral("No events of this type.")
+                             : coach            ? QStringLiteral("Events you create appear here.")
+                                                : QStringLiteral("Events your coach creates appear here."));
         calendarShowPage(m_region, m_emptyPage);
     } else {
         calendarShowPage(m_region, m_tablePage);

@@ -70,6 +70,15 @@ QWidget* trainingsRow(const Event& training, QWidget* parent) {
 }
 
 
+// The list's page asks a height for its width only while it shows: out of sight under the
+// planner, its preview of a plan asked its own, and the window's page scrolled the planner's
+// toolbar away by it (a stack asks every page it holds).
+class TrainingsListPage : public QWidget {
+public:
+    using QWidget::QWidget;
+    int heightForWidth(int width) const override { return isHidden() ? 0 : QWidget::heightForWidth(width); }
+};
+
 QCoro::Task<void> trainingsIgnoreFailure(QCoro::Task<void> task) {
     try {
         co_await std::move(task);
@@ -89,14 +98,14 @@ DesktopTrainingsView::DesktopTrainingsView(AppStore& store, PlannerSeam seam, QW
     m_pages = new QStackedWidget(this);
     outer->addWidget(m_pages);
 
-    m_listPage = new QWidget(m_pages);
+    m_listPage = new TrainingsListPage(m_pages);
     auto* listPage = new QVBoxLayout(m_listPage);
     listPage->setContentsMargins(0, 0, 0, 0);
     listPage->setSpacing(0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(20, 8, 20, 8);
     bar->addStretch(1);
-    m_new = new BCButton(QStringLiteral("New training"), QStringLiteral("plus"), BCButton::Variant::secondary,
+    m_new = new BCButton(QStringLiteral("New training"), QStringLiteral("plus"), BCButton::Variant::primary,
                          BCButton::Size::small, false, false, {}, m_listPage);
     m_new->setObjectName(QStringLiteral("macTrainings-newTraining"));
     m_new->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);

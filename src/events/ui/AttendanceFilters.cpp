@@ -5,6 +5,7 @@
 #include "design/BCPaint.h"
 #include "design/BCSidewaysStrip.h"
 #include "design/BrindleTokens.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -72,7 +73,7 @@ void AttendanceFilters::rebuild() {
     delete m_content;
     m_content = nullptr;
     if (BCEnvironment::instance().isAccessibilitySize()) {
-        auto* picker = new QComboBox(this);
+        auto* picker = new BCComboBox(this);
         picker->setAccessibleName(QStringLiteral("Response"));
         picker->setMinimumHeight(44);
         for (AttendanceFilter f : visibleChoices())

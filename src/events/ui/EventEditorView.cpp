@@ -19,6 +19,7 @@
 #include "events/ui/EventViewSupport.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
+#include "design/BCComboBox.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -117,7 +118,7 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     BCCharacterLimit::mark(m_title, EventDraft::longestTitle);
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString& t) { setTitle(t); });
     basics->addRow(QStringLiteral("Title"), m_title);
-    m_type = new QComboBox(m_form);
+    m_type = new BCComboBox(m_form);
     m_type->setAccessibleName(QStringLiteral("Event type"));
     m_type->addItem(QStringLiteral("Training"), QStringLiteral("TRAINING"));
     m_type->addItem(QStringLiteral("Match"), QStringLiteral("GAME"));
@@ -148,7 +149,7 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     connect(m_location, &QLineEdit::textEdited, this, [this](const QString& t) { setLocation(t); });
     where->addRow(QStringLiteral("Location (optional)"), m_location);
     where->addRow(sectionHeader(QStringLiteral("Response reminder"), m_form));
-    m_reminder = new QComboBox(m_form);
+    m_reminder = new BCComboBox(m_form);
     m_reminder->setObjectName("event-rsvp-reminder");
     m_reminder->setAccessibleName(QStringLiteral("Remind"));
     connect(m_reminder, &QComboBox::activated, this, [this](int i) {

@@ -13,6 +13,7 @@
 #include "store/StoreSupport.h"
 
 #include "design/BCAlert.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -127,7 +128,7 @@ ResponseSheet::ResponseSheet(AppStore& store, ResponseDraft draft, std::function
         auto* row = new QHBoxLayout;
         row->addWidget(new BCTextLabel("Plays at this event", [] { return BC::Typography::body(); }, BC::Colors::ink,
                                        m_positionSection));
-        m_positionPicker = new QComboBox(m_positionSection);
+        m_positionPicker = new BCComboBox(m_positionSection);
         m_positionPicker->setObjectName("response-event-position");
         m_positionPicker->setAccessibleName("Plays at this event");
         row->addWidget(m_positionPicker, 1);

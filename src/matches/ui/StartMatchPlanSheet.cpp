@@ -280,10 +280,8 @@ QString StartMatchPlanSheet::suggestionLine(const MatchPlan::OpponentSuggestion&
     if (suggestion.matchNumber)
         parts << QStringLiteral("Match ") + *suggestion.matchNumber;
     if (suggestion.startsAt.isValid())
-        // In this computer's zone, as the calendar shows the match; named where the
-        // league's own zone would read another hour.
-        parts << formatDateFields(suggestion.startsAt, "EEEdMMMjm", leagueShownZone(), locale) +
-                     leagueZoneSuffix(suggestion.startsAt);
+        // In this computer's zone and written as the calendar writes the match's time.
+        parts << formatDateFields(suggestion.startsAt, "EEEdMMMjm", leagueShownZone(), locale);
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 

@@ -231,18 +231,28 @@ void DesktopCourtEditor::resizeEvent(QResizeEvent* event) {
     // gives way (its tools, phases and bench then show over the court, as when it is hidden)
     // and comes back once there is room. What the user shows or hides meanwhile stays so
     // until the room changes again.
-    const bool narrow = width() < navigatorWidth + 1 + 260 + leastCourtColumn;
-    if (narrow != m_narrow) {
-        m_narrow = narrow;
-        if (narrow && m_state->showsNavigator()) {
-            m_navigatorGaveWay = true;
-            m_state->setShowsNavigator(false);
-        } else if (!narrow) {
-            if (m_navigatorGaveWay && !m_state->showsNavigator())
-                m_state->setShowsNavigator(true);
-            m_navigatorGaveWay = false;
+    // A panel that gave way, hidden while `tight`; shown again once the room is back unless
+    // the user hid it meanwhile.
+    const auto giveWay = [](bool tight, GivingWay& panel, bool shown, const std::function<void(bool)>& show) {
+        if (tight == panel.tight)
+            return;
+        panel.tight = tight;
+        if (tight && shown) {
+            panel.gaveWay = true;
+            show(false);
+        } else if (!tight) {
+            if (panel.gaveWay && !shown)
+                show(true);
+            panel.gaveWay = false;
         }
-    }
+    };
+    giveWay(width() < navigatorWidth + 1 + 260 + leastCourtColumn, m_navigatorRoom, m_state->showsNavigator(),
+            [this](bool on) { m_state->setShowsNavigator(on); });
+    // Narrower still (the largest text beside a wide sidebar), the inspector gives way as well,
+    // its toggle showing it again meanwhile: a court squeezed beside it was too small to place a
+    // player on.
+    giveWay(width() < 260 + leastCourtColumn, m_inspectorRoom, m_state->showsInspector(),
+            [this](bool on) { m_state->setShowsInspector(on); });
     // A narrow editor keeps its room for the court: the inspector stays at its least width
     // until the court has room for a court of its own size.
     const int roomy = m_navigator->width() + 360 + 480;

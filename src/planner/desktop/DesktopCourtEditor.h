@@ -109,6 +109,11 @@ private:
     QWidget* m_movesDivider = nullptr;
     QWidget* m_moves = nullptr;
     QWidget* m_inspector = nullptr;
-    bool m_narrow = false;
-    bool m_navigatorGaveWay = false; // hidden for the court's room, not by the user
+    // A panel that gives way to the court where the editor is too narrow for both.
+    struct GivingWay {
+        bool tight = false;
+        bool gaveWay = false; // hidden for the court's room, not by the user
+    };
+    GivingWay m_navigatorRoom;
+    GivingWay m_inspectorRoom;
 };

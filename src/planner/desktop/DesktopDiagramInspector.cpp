@@ -16,6 +16,7 @@
 #include "planner/diagram/DiagramEditing.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "records/Positions.h"
+#include "design/BCComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -285,7 +286,7 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
             const QString usually =
                 player->position ? QStringLiteral("Usually ") + positionTitle(*player->position) : QString();
             rows->addRow(inspectorText(player->displayName(), false, role), inspectorText(usually, false, role));
-            auto* playsAs = new QComboBox(role);
+            auto* playsAs = new BCComboBox(role);
             playsAs->setObjectName(QStringLiteral("diagramPlaysAs"));
             for (const QString& code : positionCodes())
                 playsAs->addItem(positionAbbreviation(code) + QStringLiteral(" \u00B7 ") + positionTitle(code), code);
@@ -455,7 +456,7 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
         auto* section = inspectorSection(path->kind == u"ball" ? QStringLiteral("Ball arrow") : QStringLiteral("Run arrow"),
                                          column);
         auto* rows = new QFormLayout;
-        auto* type = new QComboBox(section);
+        auto* type = new BCComboBox(section);
         type->setObjectName(QStringLiteral("diagramArrowType"));
         for (const auto arrow : DiagramEditing::allArrowTypes())
             type->addItem(DiagramEditing::title(arrow), int(arrow));

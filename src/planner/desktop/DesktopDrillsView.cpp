@@ -30,6 +30,7 @@
 #include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 #include "store/TrainingPlannerFactory.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -658,6 +659,16 @@ QString DesktopDrillDetail::summary(const PlannerContracts::LibraryDrill& drill)
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
+DesktopDrillDetail::TrainingLine DesktopDrillDetail::trainingLine(const QDateTime& start, qsizetype going) {
+    // "Tonight" (and "Fits tonight" beside it) only for a training in the evening: a morning
+    // one is the next training, and the badge says only that the drill fits.
+    const bool evening = start.toLocalTime().time() >= QTime(17, 0);
+    return {(evening ? QStringLiteral("Tonight \u00B7 ") : QStringLiteral("Next training \u00B7 ")) +
+                shortWeekdayDayMonthText(start) + QStringLiteral(" \u00B7 ") + QString::number(going) +
+                QStringLiteral(" going"),
+            !evening};
+}
+
 QString DesktopDrillDetail::phaseTitle(int index, const std::optional<QString>& label) {
     const QString text = label ? label->trimmed() : QString();
     return QString::number(index + 1) + QLatin1Char(' ') + (text.isEmpty() ? QStringLiteral("Phase") : *label);
@@ -785,7 +796,7 @@ void DesktopDrillDetail::rebuild() {
     column->addWidget(diagram);
     const auto& phases = m_drill.drillContent.phases;
     if (phases.size() >= 2) {
-        auto* picker = new QComboBox(m_content);
+        auto* picker = new BCComboBox(m_content);
         picker->setObjectName(QStringLiteral("macDrillPhase"));
         picker->setAccessibleName(QStringLiteral("Phase"));
         for (int i = 0; i < phases.size(); ++i)
@@ -798,15 +809,14 @@ void DesktopDrillDetail::rebuild() {
     // The planned training.
     if (upcoming && event) {
         auto* row = new QHBoxLayout;
-        auto* tonight = drillsWrappedLabel(QStringLiteral("Tonight \u00B7 ") + shortWeekdayDayMonthText(event->date) +
-                                        QStringLiteral(" \u00B7 ") + QString::number(participants.size()) +
-                                        QStringLiteral(" going"),
+        const TrainingLine line = trainingLine(event->date, participants.size());
+        auto* tonight = drillsWrappedLabel(line.text,
                                     [] { return drillsFont(BC::TextStyle::subheadline, QFont::DemiBold); }, true, m_content);
         tonight->setObjectName(QStringLiteral("macDrillTonight"));
         // Takes the row beside the badge, and breaks onto a second line only when larger
         // text leaves no room there.
         row->addWidget(tonight, 1);
-        if (BCBadge* badge = FitBadge::make(m_drill.fit, false, true, m_content))
+        if (BCBadge* badge = FitBadge::make(m_drill.fit, line.shortFit, true, m_content))
             row->addWidget(badge);
         column->addLayout(row);
         const QList<DrillPlacement::CastEntry> cast = DrillPlacement::cast(m_drill.drillContent, participants);
@@ -1051,7 +1061,7 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     m_clear->setObjectName(QStringLiteral("macDrillsClear"));
     m_clear->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     connect(m_clear, &QAbstractButton::clicked, this, &DesktopDrillCatalog::clearFilters);
-    m_sort = new QComboBox(this);
+    m_sort = new BCComboBox(this);
     m_sort->setObjectName(QStringLiteral("macDrillsSort"));
     m_sort->setAccessibleName(QStringLiteral("Sort"));
     // As wide as its longest choice, whenever the choices change: squeezed by the filters
@@ -1468,6 +1478,7 @@ void DesktopDrillCatalog::rebuildDetail() {
 DesktopDrillsView::DesktopDrillsView(AppStore& app, QWidget* parent) : QWidget(parent), m_app(app) {
     setObjectName(QStringLiteral("macDrillsView"));
     setWindowTitle(QStringLiteral("Drills"));
+    setProperty("navigationTitle", windowTitle());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);

@@ -111,6 +111,13 @@ public:
     const QString& drillID() const { return m_drill.id; }
     // "1 Serve", "2 Phase" for a blank label.
     static QString phaseTitle(int index, const std::optional<QString>& label);
+    // The line naming the planned training a drill is offered for ("Tonight · Tue 3 Mar · 12
+    // going"), and whether the fit badge beside it says "Fits" (the line names no evening).
+    struct TrainingLine {
+        QString text;
+        bool shortFit = false;
+    };
+    static TrainingLine trainingLine(const QDateTime& start, qsizetype going);
     bool canEdit() const;
     bool adding() const { return m_adding; }
     bool added() const { return m_added; }

@@ -180,8 +180,10 @@ void DesktopLibraryPalette::rebuildResults(const QList<PlannerContracts::Library
             line->addWidget(diagram);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);
+            // The name and its line wrap in the pane's fixed width: at the largest text one line
+            // each asked more than the pane and the list was cut at its side.
             auto* name = paneLabel(drill.name, BC::TextStyle::body, QFont::DemiBold, BC::Desktop::Colors::text, row);
-            name->setWordWrap(false);
+            name->setWordWrap(true);
             texts->addWidget(name);
             auto* facts = new QHBoxLayout;
             facts->setSpacing(6);
@@ -191,7 +193,7 @@ void DesktopLibraryPalette::rebuildResults(const QList<PlannerContracts::Library
             auto* detail = paneLabel(drill.detailLine(), BC::TextStyle::caption, QFont::Normal,
                                      BC::Desktop::Colors::textSecondary, row);
             detail->setProperty("restColor", 1);
-            detail->setWordWrap(false);
+            detail->setWordWrap(true);
             facts->addWidget(detail, 1);
             texts->addLayout(facts);
             line->addLayout(texts, 1);

@@ -36,6 +36,30 @@ QString paletteSourceLabel(LibrarySource source) {
     return {};
 }
 
+// The footer: the keys' hints beside the buttons where both fit its width; where they do not (a
+// small window at the largest text), the hints give way and the buttons keep their whole labels.
+class PaletteFooter : public QWidget {
+public:
+    using QWidget::QWidget;
+    QList<QWidget*> hints;
+    QList<QWidget*> buttons;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const auto* row = static_cast<QHBoxLayout*>(layout());
+        const QMargins margins = row->contentsMargins();
+        int needs = margins.left() + margins.right();
+        for (const QList<QWidget*>* part : {&hints, &buttons})
+            for (const QWidget* w : *part)
+                needs += w->sizeHint().width() + row->spacing();
+        const bool fits = needs <= width();
+        for (QWidget* hint : hints)
+            if (hint->isHidden() == fits)
+                hint->setVisible(fits);
+    }
+};
+
 BCTextLabel* paletteLabel(const QString& text, BC::TextStyle style, QFont::Weight weight, BCColor color,
                           QWidget* parent) {
     auto* label = new BCTextLabel(text, [style, weight] { return BC::font(style, weight); }, color, parent);
@@ -425,14 +449,16 @@ void DesktopLibraryPalette::rebuildTokens() {
 }
 
 QWidget* DesktopLibraryPalette::makeFooter() {
-    auto* footer = new QWidget(this);
+    auto* footer = new PaletteFooter(this);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(14);
     for (const QString& hint : {QStringLiteral("\u2191\u2193 Choose"), QStringLiteral("\u23CE Add"),
-                                QStringLiteral("Ctrl+\u23CE Add and open court"), QStringLiteral("Ctrl+1\u20134 Source")})
-        row->addWidget(paletteLabel(hint, BC::TextStyle::caption, QFont::Normal, BC::Desktop::Colors::textSecondary,
-                                    footer));
+                                QStringLiteral("Ctrl+\u23CE Add and open court"), QStringLiteral("Ctrl+1\u20134 Source")}) {
+        footer->hints << paletteLabel(hint, BC::TextStyle::caption, QFont::Normal, BC::Desktop::Colors::textSecondary,
+                                      footer);
+        row->addWidget(footer->hints.last());
+    }
     m_operationError = paletteLabel(QString(), BC::TextStyle::caption, QFont::Normal, BC::Colors::warning, footer);
     m_operationError->setObjectName(QStringLiteral("macLibraryOperationError"));
     m_operationError->setWordWrap(true);
@@ -456,5 +482,6 @@ QWidget* DesktopLibraryPalette::makeFooter() {
     m_add->setAutoDefault(false);
     connect(m_add, &QPushButton::clicked, this, [this] { activate(false); });
     row->addWidget(m_add);
+    footer->buttons = {m_cancel, m_addAndOpen, m_add};
     return footer;
 }

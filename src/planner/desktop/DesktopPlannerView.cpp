@@ -167,6 +167,14 @@ void DesktopPlannerView::refresh() {
                             self->requestLeave();
                     });
             }, m_stack);
+            // The court editor names the block and leads back to the run sheet in its own toolbar:
+            // the training's title gives it its rows meanwhile (a court to work on at the largest text).
+            connect(m_workspace, &DesktopTrainingWorkspace::courtEditorShown, this, [this](bool shown) {
+                for (auto* line : {findChild<QLabel*>(QStringLiteral("plannerTitle")),
+                                   findChild<QLabel*>(QStringLiteral("plannerSubtitle"))})
+                    if (line)
+                        line->setVisible(!shown);
+            });
             m_stack->addWidget(m_workspace);
         }
         m_stack->setCurrentWidget(m_workspace);

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,13 +40,19 @@ BCTextLabel* rowDetailLabel(const QString& text, BC::TextStyle style, QFont::Wei
     return label;
 }
 
+// A line of a field or picker: 30 px at the normal text size, more as its text grows.
+int rowDetailLineHeight(const QFont& font) { return std::max(30, QFontMetrics(font).height() + 10); }
+
 QLineEdit* rowDetailField(const QString& id, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(id);
-    const auto font = [field] { field->setFont(BC::Typography::footnote()); };
+    // The field's text and its height follow the text size: a fixed 30 px cut the largest text.
+    const auto font = [field] {
+        field->setFont(BC::Typography::footnote());
+        field->setFixedHeight(rowDetailLineHeight(field->font()));
+    };
     font();
-    BCKit::onTypeSizeChanged(field, font); // the field's text follows the text size
-    field->setFixedHeight(30);
+    BCKit::onTypeSizeChanged(field, font);
     field->setTextMargins(6, 0, 6, 0);
     return field;
 }
@@ -92,7 +99,24 @@ QLayoutItem* DetailColumns::takeAt(int index) {
     return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
 }
 
+void DetailColumns::setShownWidth(std::optional<int> width) {
+    if (width == m_shownWidth)
+        return;
+    m_shownWidth = width;
+    invalidate();
+}
+
 int DetailColumns::heightForWidth(int width) const {
+    width = usedWidth(width);
+    if (width < stackBelow) {
+        int height = 0;
+        for (int i = 0; i < std::min<qsizetype>(2, m_items.size()); ++i) {
+            QLayoutItem* item = m_items[i];
+            height += (i > 0 ? m_spacing : 0) +
+                      (item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height());
+        }
+        return height;
+    }
     const auto [first, second] = columnWidths(width, m_spacing);
     int height = 0;
     for (int i = 0; i < std::min<qsizetype>(2, m_items.size()); ++i) {
@@ -106,20 +130,30 @@ int DetailColumns::heightForWidth(int width) const {
 QSize DetailColumns::sizeHint() const { return {800, heightForWidth(800)}; }
 QSize DetailColumns::minimumSize() const { return {0, 0}; }
 
-void DetailColumns::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
+void DetailColumns::setGeometry(const QRect& whole) {
+    QLayout::setGeometry(whole);
+    const QRect rect(whole.topLeft(), QSize(usedWidth(whole.width()), whole.height()));
+    const auto heightOf = [](QLayoutItem* item, int width) {
+        return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+    };
+    if (rect.width() < stackBelow) {
+        int top = rect.top();
+        for (int i = 0; i < std::min<qsizetype>(2, m_items.size()); ++i) {
+            const int height = heightOf(m_items[i], rect.width());
+            m_items[i]->setGeometry(QRect(rect.left(), top, rect.width(), height));
+            top += height + m_spacing;
+        }
+        return;
+    }
     const auto [first, second] = columnWidths(rect.width(), m_spacing);
     if (!m_items.isEmpty()) {
-        QLayoutItem* item = m_items[0];
         const int width = int(std::floor(first));
-        const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
-        item->setGeometry(QRect(rect.left(), rect.top(), width, height));
+        m_items[0]->setGeometry(QRect(rect.left(), rect.top(), width, heightOf(m_items[0], width)));
     }
     if (m_items.size() > 1) {
-        QLayoutItem* item = m_items[1];
         const int width = int(std::floor(second));
-        const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
-        item->setGeometry(QRect(rect.left() + int(std::floor(first)) + m_spacing, rect.top(), width, height));
+        m_items[1]->setGeometry(
+            QRect(rect.left() + int(std::floor(first)) + m_spacing, rect.top(), width, heightOf(m_items[1], width)));
     }
 }
 
@@ -136,6 +170,7 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     outer->setContentsMargins(16, 8, 16, 20);
     auto* columnsHost = new QWidget(this);
     auto* columns = new DetailColumns(24, columnsHost);
+    m_columns = columns;
     outer->addWidget(columnsHost);
 
     // Left: the block's fields.
@@ -175,7 +210,8 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     m_stepper->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     // A number typed into it counts once it is left or confirmed, as the field's does.
     m_stepper->setKeyboardTracking(false);
-    m_stepper->setFixedWidth(22);
+    fitStepper();
+    m_stepper->installEventFilter(this);
     // Only its arrows: a length is typed into the field beside it, which says why it refuses one.
     // It is no Tab stop of its own (the field's Up and Down step it), and a click on an arrow
     // leaves the keyboard in the field, so digits typed next go there.
@@ -210,7 +246,8 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     m_focus->setObjectName(QStringLiteral("plannerFocusPicker"));
     m_focus->setPopupMode(QToolButton::InstantPopup);
     m_focus->setAutoRaise(true);
-    m_focus->setFixedHeight(30);
+    m_focus->setFixedHeight(rowDetailLineHeight(BC::Typography::footnote()));
+    BCKit::onTypeSizeChanged(m_focus, [this] { m_focus->setFixedHeight(rowDetailLineHeight(BC::Typography::footnote())); });
     m_focus->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_focus->setLayout(new QHBoxLayout);
     m_focus->layout()->setContentsMargins(10, 0, 10, 0);
@@ -309,6 +346,12 @@ void DesktopRunSheetRowDetail::setPhaseIndex(int index) {
     rebuildCourt();
 }
 
+void DesktopRunSheetRowDetail::setShownWidth(std::optional<int> width) {
+    const QMargins margins = layout()->contentsMargins();
+    m_columns->setShownWidth(width ? std::optional(std::max(0, *width - margins.left() - margins.right())) : std::nullopt);
+    updateGeometry();
+}
+
 void DesktopRunSheetRowDetail::setGroupSize(int size) {
     m_groupSize = size;
     m_groupsKey.clear();
@@ -392,7 +435,20 @@ void DesktopRunSheetRowDetail::showLengthMessage() {
     m_lengthReason->setMessages(none ? std::optional(noTimerText()) : std::nullopt, std::nullopt);
 }
 
+void DesktopRunSheetRowDetail::fitStepper() {
+    // Only its arrows, as wide as the style draws them in its font (a fixed 22 px cut their
+    // symbols at the largest text).
+    QStyleOptionSpinBox option;
+    option.initFrom(m_stepper);
+    option.rect = QRect(0, 0, 200, 30);
+    option.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+    const QRect up = m_stepper->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, m_stepper);
+    m_stepper->setFixedWidth(std::max(22, option.rect.right() - up.left() + 3));
+}
+
 bool DesktopRunSheetRowDetail::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_stepper && event->type() == QEvent::FontChange)
+        fitStepper();
     if (watched == m_length && event->type() == QEvent::KeyPress && m_stepper->isEnabled()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         int steps = 0;
@@ -597,7 +653,7 @@ void DesktopRunSheetRowDetail::rebuildGroups() {
             button->setCheckable(true);
             button->setChecked(size == m_groupSize);
             button->setAutoRaise(true);
-            button->setFixedHeight(24);
+            button->setMinimumHeight(24);
             connect(button, &QToolButton::clicked, this, [this, size] { setGroupSize(size); });
             sizeLine->addWidget(button);
         }

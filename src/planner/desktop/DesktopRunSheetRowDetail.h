@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <algorithm>
 #include <optional>
 
 class AppStore;
@@ -26,13 +27,19 @@ class QVBoxLayout;
 class RichNoteEditor;
 class TrainingPlannerStore;
 
-// Two top-aligned columns, the second 10 % wider than the first, `spacing` apart.
+// Two top-aligned columns, the second 10 % wider than the first, `spacing` apart; narrower than
+// `stackBelow` (the largest text in a small window), the second stands under the first, each as
+// wide as both.
 class DetailColumns : public QLayout {
 public:
     explicit DetailColumns(int spacing, QWidget* parent = nullptr);
     ~DetailColumns() override;
+    static constexpr int stackBelow = 640;
     // The two column widths for an available width (800 when none is known).
     static std::pair<double, double> columnWidths(std::optional<double> available, double spacing);
+    // The width of it that shows (a detail in a table that scrolls sideways shows the table's
+    // view, not its whole width): the columns stand within it. None: all of it.
+    void setShownWidth(std::optional<int> width);
 
     void addItem(QLayoutItem* item) override;
     QLayoutItem* itemAt(int index) const override;
@@ -45,8 +52,12 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
+    // The width the columns take of `width`.
+    int usedWidth(int width) const { return m_shownWidth ? std::min(width, *m_shownWidth) : width; }
+
     QList<QLayoutItem*> m_items;
     const int m_spacing;
+    std::optional<int> m_shownWidth;
 };
 
 class DesktopRunSheetRowDetail : public QWidget {
@@ -79,6 +90,8 @@ public:
     bool reshuffling() const { return m_reshuffling; }
     std::optional<QString> groupsError() const { return m_groupsError; }
     void makeGroups();
+    // The width of the detail that shows (DetailColumns::setShownWidth).
+    void setShownWidth(std::optional<int> width);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +107,8 @@ private:
     void rebuildGroups();
     void rebuildCourt();
     void rebuildFocus();
+    // The length's arrows as wide as the style draws them in its font.
+    void fitStepper();
     static QCoro::Task<void> runMakeGroups(QPointer<DesktopRunSheetRowDetail> self);
 
     AppStore& m_app;
@@ -120,6 +135,7 @@ private:
     RichNoteEditor* m_notes = nullptr;
     QWidget* m_groupsHost = nullptr;
     QWidget* m_courtHost = nullptr;
+    DetailColumns* m_columns = nullptr;
     QString m_groupsKey;
     QString m_courtKey;
     QString m_focusKey;

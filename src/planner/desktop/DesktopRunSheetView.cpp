@@ -1806,6 +1806,8 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     auto* band = new BCSidewaysStrip(table, content);
     band->setObjectName(QStringLiteral("macRunSheetTable"));
     band->setFocusPolicy(Qt::NoFocus);
+    m_band = band;
+    band->viewport()->installEventFilter(this);
     column->insertWidget(column->count() - afterBand, band);
     setWidget(content);
     // The content fills the whole viewport (it is resized to at least the viewport) with its
@@ -1850,6 +1852,12 @@ DesktopRunSheetView::~DesktopRunSheetView() {
     // window's deactivation reaching them then, say, or a field's last edit).
     m_surface = nullptr;
     delete widget();
+}
+
+bool DesktopRunSheetView::eventFilter(QObject* watched, QEvent* event) {
+    if (m_band && watched == m_band->viewport() && event->type() == QEvent::Resize && m_detail)
+        m_detail->setShownWidth(m_band->viewport()->width());
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void DesktopRunSheetView::resizeEvent(QResizeEvent* event) {
@@ -2621,6 +2629,13 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             if (self && self->m_onEditDiagram)
                 self->m_onEditDiagram(id);
         }, m_detailHost);
+        // Its columns stand in the part of the table in view: a table wider than the sheet (the
+        // largest text) scrolls sideways, and its court stood past the edge.
+        if (m_band) {
+            m_detail->setShownWidth(m_band->viewport()->width());
+            // Opened, the detail shows from its start, whatever cell the table was scrolled to.
+            m_band->horizontalScrollBar()->setValue(m_band->horizontalScrollBar()->minimum());
+        }
         hostColumn->addWidget(m_detail);
         hostColumn->addWidget(runSheetSeparator(m_detailHost));
     }
@@ -2744,8 +2759,10 @@ void DesktopRunSheetView::refreshFooter(const TrainingSchedule& schedule) {
                                        ? QStringLiteral("Add the first drill: type a name or pick one from Drills")
                                        : QStringLiteral("Add a drill: type a name or pick one from Drills"));
     m_library->setEnabled(edit);
+    // The dot stays on the end's line where the summary wraps (the largest text): a line never
+    // starts with it.
     static_cast<RunSheetSummaryLabel*>(m_summary)->show(QStringLiteral("Ends ") + ends,
-                                                        QStringLiteral(" \u00B7 ") + QString::number(total) +
+                                                        QStringLiteral("\u00A0\u00B7 ") + QString::number(total) +
                                                             QStringLiteral(" min planned"));
     m_summary->setAccessibleName(QStringLiteral("Ends ") + ends + QStringLiteral(" \u00B7 ") + QString::number(total) +
                                  QStringLiteral(" min planned"));

@@ -130,6 +130,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The table's band resized: the open row's detail keeps to the part of the table in view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class RunSheetRow;
@@ -198,6 +200,7 @@ private:
     QWidget* m_headerRow = nullptr; // the table's column captions
     // Draws the rows, which it holds in its column with the open row's detail between them.
     RunSheetSurface* m_surface = nullptr;
+    QScrollArea* m_band = nullptr; // the table's band, which scrolls it sideways
     QMap<QString, RunSheetRow*> m_rows; // the sheet's own
     QHash<QString, QString> m_rowKeys;
     QHash<QString, TrainingBlock> m_rowBlocks;

@@ -1,4 +1,5 @@
 #include "planner/desktop/DesktopTrainingWorkspace.h"
+#include "design/BCLink.h"
 
 #include "design/BCFillArea.h"
 
@@ -32,13 +33,13 @@
 #include "store/AppStore.h"
 #include "video/LocalVideoLibrary.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -324,7 +325,7 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
             if (openURL)
                 openURL(url);
             else
-                QDesktopServices::openUrl(url);
+                BCLink::open(this, url);
         }
     });
     banner->addWidget(m_showNoticeFolder);
@@ -620,6 +621,7 @@ QWidget* DesktopTrainingWorkspace::makeToolbar() {
         m_back->setText(QStringLiteral("Trainings"));
         m_back->setIcon(BCIcon::icon(QStringLiteral("chevron.left"), 14, BC::Desktop::Colors::text));
         m_back->setToolTip(QStringLiteral("Back to trainings"));
+        m_back->setAccessibleName(QStringLiteral("Trainings"));
         connect(m_back, &QToolButton::clicked, this, [this] { m_onBack(); });
         row->addWidget(m_back);
     }
@@ -873,7 +875,10 @@ void DesktopTrainingWorkspace::refresh() {
             m_editorBlockID = m_planner->selectedBlockID();
             m_editorHost->layout()->addWidget(m_editor);
         }
-        m_content->setCurrentWidget(m_editorHost);
+        if (m_content->currentWidget() != m_editorHost) {
+            m_content->setCurrentWidget(m_editorHost);
+            emit courtEditorShown(true);
+        }
     } else {
         const bool left = m_editor != nullptr;
         if (m_editor) {
@@ -882,7 +887,10 @@ void DesktopTrainingWorkspace::refresh() {
             m_editor = nullptr;
             m_editorBlockID.reset();
         }
+        const bool wasShown = m_content->currentWidget() == m_editorHost;
         m_content->setCurrentWidget(m_frame);
+        if (wasShown)
+            emit courtEditorShown(false);
         if (left)
             m_editorFocusReturn.restore();
     }
@@ -983,19 +991,56 @@ void DesktopTrainingWorkspace::refreshToolbar() {
     m_redo->setEnabled(m_planner->canEdit() && !draft.redo.isEmpty());
     const QString title = trainingsidebar::title(m_sidebar);
     m_toggleInspector->setText(title);
+    // Its name where it shows its symbol only (fitToolbar).
+    m_toggleInspector->setAccessibleName(title);
     m_toggleInspector->setChecked(m_sidebarVisible);
     m_toggleInspector->setToolTip((m_sidebarVisible ? QStringLiteral("Hide the ") : QStringLiteral("Show the ")) +
                                   title + QStringLiteral(" sidebar"));
     m_run->setVisible(manage);
     m_run->setText(running ? QStringLiteral("Exit run") : QStringLiteral("Run session"));
-    m_run->setIcon(BCIcon::icon(running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 14,
-                                BC::Desktop::Colors::tint));
     m_run->setToolTip(running ? QStringLiteral("Back to planning") : QStringLiteral("Run the session block by block"));
     m_run->setAccessibleName(running ? QStringLiteral("Exit run") : QStringLiteral("Run"));
     m_run->setEnabled(!m_planner->busy() && !m_planner->blocks().isEmpty());
+    fitToolbar();
+}
+
+void DesktopTrainingWorkspace::fitToolbar() {
+    QWidget* bar = m_run->parentWidget();
+    QList<QToolButton*> worded{m_toggleInspector, m_run};
+    if (m_back)
+        worded.prepend(m_back);
+    // Each button's width with its words, whichever way it shows now.
+    const auto withWords = [](const QToolButton* button) {
+        const int width = button->sizeHint().width();
+        return button->toolButtonStyle() == Qt::ToolButtonIconOnly
+                   ? width + button->fontMetrics().horizontalAdvance(button->text()) + 6
+                   : width;
+    };
+    const QMargins margins = bar->layout()->contentsMargins();
+    int needs = margins.left() + margins.right();
+    int shown = 0;
+    for (QWidget* item : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (item->isHidden())
+            continue;
+        auto* button = qobject_cast<QToolButton*>(item);
+        needs += button && worded.contains(button) ? withWords(button) : item->sizeHint().width();
+        ++shown;
+    }
+    needs += std::max(0, shown - 1) * static_cast<BCBarLayout*>(bar->layout())->gap();
+    const Qt::ToolButtonStyle style = needs > bar->width() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+    for (QToolButton* button : worded)
+        if (button && button->toolButtonStyle() != style)
+            button->setToolButtonStyle(style);
+    // Its symbol alone stands on the toolbar as the others do, in their colour: the tint's
+    // symbol on the raised grey of a button, or on the toolbar, was too faint to find.
+    const bool symbolOnly = style == Qt::ToolButtonIconOnly;
+    m_run->setAutoRaise(symbolOnly);
+    m_run->setIcon(BCIcon::icon(m_planner->isRunning() ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 14,
+                                symbolOnly ? BC::Desktop::Colors::text : BC::Desktop::Colors::tint));
 }
 
 void DesktopTrainingWorkspace::refreshCourtArea() {
+    QWidget* before = m_courtArea->currentWidget();
     if (showsRunView()) {
         refreshRunView();
         m_courtArea->setCurrentWidget(m_runView);
@@ -1004,6 +1049,10 @@ void DesktopTrainingWorkspace::refreshCourtArea() {
     } else {
         m_courtArea->setCurrentWidget(m_runSheet);
     }
+    // Another page (the run begun or ended) shows from its top, its court in view, wherever the
+    // room under the toolbar was scrolled to in the page before.
+    if (m_courtArea->currentWidget() != before)
+        m_body->verticalScrollBar()->setValue(0);
 }
 
 void DesktopTrainingWorkspace::refreshInspector() {
@@ -1067,12 +1116,20 @@ void DesktopTrainingWorkspace::refreshLayout() {
         if (shown && shown->hasHeightForWidth())
             needs = std::max(needs, shown->heightForWidth(std::max(m_body->viewport()->width(),
                                                                    m_split->minimumSizeHint().width())));
-        m_courtArea->setMinimumHeight(std::max(compactCourtMinimumHeight(m_body->viewport()->height(), inspector), needs));
+        // The session keeps at least three fifths of the room: an inspector asking more (its
+        // filters at the largest text) stands below it, and the room scrolls to it.
+        const int room = m_body->viewport()->height();
+        m_courtArea->setMinimumHeight(std::max({compactCourtMinimumHeight(room, inspector), needs, room * 3 / 5}));
+        // The room itself never below a few rows' worth, where the planner stands in a page that
+        // scrolls (a training's page): measured on a room the page squeezed, the session kept a
+        // strip of it.
+        m_body->setMinimumHeight(compactLeastRoom);
         if (m_inspector->minimumSize() != QSize(0, inspector))
             m_inspector->setMinimumSize(0, inspector);
         m_inspector->setMaximumWidth(QWIDGETSIZE_MAX);
         m_courtArea->setObjectName(QStringLiteral("plannerCompactSession"));
     } else {
+        m_body->setMinimumHeight(0);
         m_courtArea->setMinimumHeight(0);
         m_courtArea->setMinimumWidth(430);
         m_inspector->setMinimumHeight(0);
@@ -1105,6 +1162,7 @@ void DesktopTrainingWorkspace::scopeChanged() {
 
 void DesktopTrainingWorkspace::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitToolbar();
     refreshLayout();
 }
 

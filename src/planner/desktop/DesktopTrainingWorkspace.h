@@ -80,6 +80,8 @@ public:
     // "Loading attendance…".
     static QString goingSummary(const AppStore& app, const QString& eventID);
     static constexpr int compactBelow = 760;
+    // The least room under the toolbar in the compact layout.
+    static constexpr int compactLeastRoom = 320;
     // The court area's minimum height in the compact layout for the available height, when
     // the inspector under it needs `inspector` (at least 180).
     static int compactCourtMinimumHeight(int height, int inspector = 180);
@@ -138,6 +140,8 @@ public:
 signals:
     // The selected block changed or playback stepped: the run view redraws.
     void runStateChanged();
+    // The court editor took the whole screen, or gave it back.
+    void courtEditorShown(bool shown);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -152,6 +156,9 @@ private:
     void scheduleRefresh();
     void refresh();
     void refreshToolbar();
+    // The back, inspector and run buttons show their symbols only where with their words the
+    // toolbar takes more than one line (a narrow window, the largest text).
+    void fitToolbar();
     void refreshLayout();
     void refreshCourtArea();
     void refreshInspector();

@@ -730,9 +730,17 @@ void DiagramCourtCanvas::placeOverlay() {
     const QSize snapSize = m_snap->sizeHint();
     const int rowHeight = std::max(dockSize.height(), snapSize.height());
     const int rowBottom = std::min(area.bottom(), m_view->geometry().bottom() + courtOverlayGap + rowHeight);
-    m_benchDock->setGeometry(
-        QRect(QPoint(area.center().x() - dockSize.width() / 2, rowBottom - dockSize.height() + 1), dockSize));
-    m_snap->setGeometry(QRect(QPoint(area.right() - snapSize.width() + 1, rowBottom - snapSize.height() + 1), snapSize));
+    // The bench centred under the court, or, where it would run under Snap (the largest text),
+    // as far left as the tools let it and no wider than the room before Snap.
+    const int snapLeft = area.right() - snapSize.width() + 1;
+    int dockLeft = area.center().x() - dockSize.width() / 2;
+    int dockWidth = dockSize.width();
+    if (dockLeft + dockWidth + courtOverlayGap > snapLeft) {
+        dockLeft = std::max(area.left() + paletteSize.width() + courtOverlayGap, snapLeft - courtOverlayGap - dockWidth);
+        dockWidth = std::min(dockWidth, snapLeft - courtOverlayGap - dockLeft);
+    }
+    m_benchDock->setGeometry(QRect(QPoint(dockLeft, rowBottom - dockSize.height() + 1), QSize(dockWidth, dockSize.height())));
+    m_snap->setGeometry(QRect(QPoint(snapLeft, rowBottom - snapSize.height() + 1), snapSize));
     m_palette->raise();
     m_benchDock->raise();
     m_snap->raise();

@@ -9,6 +9,7 @@
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "records/Positions.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -94,7 +95,7 @@ void DiagramSelectionBar::rebuild(const QStringList& ids) {
         if (marker && player) {
             m_row->addWidget(selectionBarCaption(player->firstName(), this));
             m_row->addWidget(selectionBarDivider(this));
-            auto* picker = new QComboBox(this);
+            auto* picker = new BCComboBox(this);
             picker->setObjectName(QStringLiteral("diagramSelectionBar-PlaysAs"));
             picker->setAccessibleName(QStringLiteral("Plays as"));
             picker->setFocusPolicy(Qt::NoFocus);

@@ -98,6 +98,8 @@ DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::fun
     titleColumn->addWidget(m_title);
     titleColumn->addWidget(m_subtitle);
     row->addWidget(titles, 1);
+    m_titles = titles;
+    m_titlesIndex = row->indexOf(titles);
 
     row->addStretch(1);
     m_center = new DiagramToolbarCenter(m_state, this);
@@ -303,15 +305,19 @@ void DiagramToolbar::setTwoRows(bool two) {
     if (m_twoRows == two)
         return;
     m_twoRows = two;
+    // The block's title goes down with the tools: on the first row, between the buttons, it
+    // kept no room to show a letter (the largest text).
     if (two) {
         m_row->removeWidget(m_center);
-        m_lower->addStretch(1);
+        m_row->removeWidget(m_titles);
+        m_lower->addWidget(m_titles, 1);
         m_lower->addWidget(m_center);
-        m_lower->addStretch(1);
     } else {
         // The centre's own item goes too: its widget is only moved back to the row.
+        m_lower->removeWidget(m_titles);
         while (QLayoutItem* item = m_lower->takeAt(0))
             delete item;
+        m_row->insertWidget(m_titlesIndex, m_titles, 1);
         m_row->insertWidget(m_centerIndex, m_center);
     }
 }
@@ -328,6 +334,10 @@ void DiagramToolbar::setBackCompact(bool compact) {
     const Qt::ToolButtonStyle back = compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
     if (m_back->toolButtonStyle() != back)
         m_back->setToolButtonStyle(back);
+    // Play shows its symbol only too, named as before: at the largest text its word took the
+    // room the block's title needs.
+    if (m_play->toolButtonStyle() != back)
+        m_play->setToolButtonStyle(back);
     m_back->setToolTip(compact ? m_event.title + QStringLiteral(" \u00B7 Back to the run sheet")
                                : QStringLiteral("Back to the run sheet"));
 }

@@ -67,6 +67,8 @@ private:
     QHBoxLayout* m_row = nullptr;
     QHBoxLayout* m_lower = nullptr;
     int m_centerIndex = 0;
+    QWidget* m_titles = nullptr; // the block's title and its line under it
+    int m_titlesIndex = 0;
     int m_smallest = 0;
     bool m_lastSaveFailed = false;
     bool m_saveIconSet = false;

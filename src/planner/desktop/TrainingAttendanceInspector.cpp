@@ -20,6 +20,7 @@
 #include "planner/desktop/TrainingResponseEditor.h"
 #include "records/Positions.h"
 #include "store/AppStore.h"
+#include "design/BCComboBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -213,7 +214,7 @@ TrainingAttendanceInspector::TrainingAttendanceInspector(AppStore& app, QString 
     auto* filterRow = new QHBoxLayout;
     auto* filterLabel = new QLabel(QStringLiteral("Response"), m_list);
     filterRow->addWidget(filterLabel);
-    m_filterPicker = new QComboBox(m_list);
+    m_filterPicker = new BCComboBox(m_list);
     filterLabel->setBuddy(m_filterPicker);
     m_filterPicker->setObjectName(QStringLiteral("training-attendance-filter"));
     connect(m_filterPicker, &QComboBox::activated, this, [this](int index) {

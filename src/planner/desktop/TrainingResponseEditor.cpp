@@ -13,6 +13,7 @@
 #include "planner/desktop/TrainingInspectorParts.h"
 #include "records/Positions.h"
 #include "store/AppStore.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -86,7 +87,7 @@ TrainingResponseEditor::TrainingResponseEditor(AppStore& app, ResponseDraft draf
 
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(new QLabel(QStringLiteral("Response"), m_form));
-    m_status = new QComboBox(m_form);
+    m_status = new BCComboBox(m_form);
     m_status->setObjectName(QStringLiteral("training-response-status"));
     m_status->addItem(QStringLiteral("Choose a response"));
     for (ResponseStatus status : ResponseStatuses::allCases)
@@ -132,7 +133,7 @@ TrainingResponseEditor::TrainingResponseEditor(AppStore& app, ResponseDraft draf
     position->addWidget(responseEditorText(QStringLiteral("Event Position"), [] {
         return BC::font(BC::TextStyle::callout, QFont::Medium);
     }, BC::Colors::ink, m_positionBlock));
-    m_position = new QComboBox(m_positionBlock);
+    m_position = new BCComboBox(m_positionBlock);
     m_position->setObjectName(QStringLiteral("training-response-event-position"));
     m_position->setAccessibleName(QStringLiteral("Plays at this training"));
     connect(m_position, &QComboBox::activated, this, [this](int index) {

@@ -15,6 +15,7 @@
 #include "playercards/desktop/DesktopCardsSupport.h"
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 #include "store/StoreSupport.h"
+#include "design/BCComboBox.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -53,10 +54,10 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     auto* outer = new QVBoxLayout(body);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* form = new QFormLayout;
-    m_group = new QComboBox;
+    m_group = new BCComboBox;
     m_group->setObjectName(QStringLiteral("club-add-benchmark-group"));
     form->addRow(tr("Club group"), m_group);
-    m_choice = new QComboBox;
+    m_choice = new BCComboBox;
     m_choice->setObjectName(QStringLiteral("club-add-benchmark-choice"));
     form->addRow(tr("Benchmark"), m_choice);
     outer->addLayout(form);
@@ -78,17 +79,17 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     BCCharacterLimit::attach(m_unit, PlayerCards::kLongestBenchmarkUnit, nullptr);
     custom->addRow(tr("Unit"), m_unit);
     // A custom benchmark is never in the game section nor read from match scouts.
-    m_section = new QComboBox;
+    m_section = new BCComboBox;
     m_section->setObjectName(QStringLiteral("club-add-benchmark-section"));
     for (const PlayerCards::Section s : {PlayerCards::Section::athletics, PlayerCards::Section::technique})
         m_section->addItem(PlayerCards::title(s), int(s));
     custom->addRow(tr("Section"), m_section);
-    m_source = new QComboBox;
+    m_source = new BCComboBox;
     m_source->setObjectName(QStringLiteral("club-add-benchmark-source"));
     for (const PlayerCards::Source s : {PlayerCards::Source::testDay, PlayerCards::Source::homeChallenge})
         m_source->addItem(PlayerCards::title(s), int(s));
     custom->addRow(tr("Recorded"), m_source);
-    m_direction = new QComboBox;
+    m_direction = new BCComboBox;
     m_direction->setObjectName(QStringLiteral("club-add-benchmark-direction"));
     m_direction->addItem(tr("Higher is better"), int(PlayerCards::Direction::higher));
     m_direction->addItem(tr("Lower is better"), int(PlayerCards::Direction::lower));

@@ -16,6 +16,7 @@
 #include "playercards/services/BenchmarkRewardStore.h"
 #include "design/BCWordFlow.h"
 #include "store/AppStore.h"
+#include "design/BCComboBox.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -284,7 +285,7 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     });
     controls->addWidget(field);
 
-    auto* pays = new QComboBox;
+    auto* pays = new BCComboBox;
     pays->setObjectName(QStringLiteral("mac-reward-pays-") + reward.benchmarkId);
     pays->setAccessibleName(reward.benchmarkName + QStringLiteral(" pays"));
     for (RewardKind k : allRewardKinds)

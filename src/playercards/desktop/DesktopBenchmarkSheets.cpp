@@ -8,6 +8,7 @@
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
+#include "design/BCComboBox.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -247,14 +248,14 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
         refresh();
     });
     firstForm->addRow(QStringLiteral("Unit"), m_unit);
-    m_section = new QComboBox;
+    m_section = new BCComboBox;
     for (Section s : allSections)
         m_section->addItem(PlayerCards::title(s), int(s));
     m_section->setCurrentIndex(m_section->findData(int(m_definition.section)));
     connect(m_section, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { m_definition.section = Section(m_section->itemData(i).toInt()); });
     firstForm->addRow(QStringLiteral("Section"), m_section);
-    m_recorded = new QComboBox;
+    m_recorded = new BCComboBox;
     const auto recordedItem = [this](Source s, const QString& symbol) {
         m_recorded->addItem(BCIcon::icon(symbol, 13, BC::Desktop::Colors::text), PlayerCards::title(s), int(s));
     };
@@ -278,7 +279,7 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
 
     auto* second = new QGroupBox;
     auto* secondForm = new QFormLayout(second);
-    m_better = new QComboBox;
+    m_better = new BCComboBox;
     m_better->addItem(QStringLiteral("Higher is better"), int(Direction::higher));
     m_better->addItem(QStringLiteral("Lower is better"), int(Direction::lower));
     m_better->setCurrentIndex(m_better->findData(int(m_definition.direction)));

@@ -20,6 +20,7 @@
 #include "playercards/services/TestDayResultsStore.h"
 #include "design/BCWordFlow.h"
 #include "store/AppStore.h"
+#include "design/BCComboBox.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -243,7 +244,7 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
     auto* chooserRow = new QHBoxLayout;
     chooserRow->setContentsMargins(20, 12, 20, 0);
     chooserRow->addStretch(1);
-    m_chooser = new QComboBox;
+    m_chooser = new BCComboBox;
     m_chooser->setObjectName(QStringLiteral("player-card-results-test-day"));
     m_chooser->setToolTip(QStringLiteral("Test Day"));
     m_chooser->setAccessibleName(QStringLiteral("Test Day"));

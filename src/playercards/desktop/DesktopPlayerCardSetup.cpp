@@ -25,6 +25,7 @@
 #include "playercards/services/PlayerCardTargetStore.h"
 #include "design/BCWordFlow.h"
 #include "store/AppStore.h"
+#include "design/BCComboBox.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -438,7 +439,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     previewHeader->addWidget(desktopcards::plainLabel(QStringLiteral("Preview"), [] { return BC::Typography::headline(); },
                                                       BC::Desktop::Colors::text),
                              1);
-    m_previewPicker = new QComboBox;
+    m_previewPicker = new BCComboBox;
     m_previewPicker->setObjectName(QStringLiteral("player-card-preview-as"));
     m_previewPicker->setAccessibleName(QStringLiteral("Preview as"));
     connect(m_previewPicker, qOverload<int>(&QComboBox::activated), this,

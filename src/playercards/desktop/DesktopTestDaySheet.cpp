@@ -21,6 +21,7 @@
 #include "playercards/services/PlayerCardTargetStore.h"
 #include "playercards/services/TestDayStore.h"
 #include "store/AppStore.h"
+#include "design/BCComboBox.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -315,7 +316,7 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
     auto* controls = new QVBoxLayout(m_recordingControls);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(12);
-    m_picker = new QComboBox;
+    m_picker = new BCComboBox;
     m_picker->setAccessibleName(QStringLiteral("Benchmark"));
     m_picker->setMaximumWidth(360);
     connect(m_picker, qOverload<int>(&QComboBox::activated), this,

@@ -282,13 +282,12 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     lenses->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(lenses, &QToolButton::clicked, this, [this] { emit destinationRequested(QStringLiteral("ranks"), QString()); });
     bar->addWidget(lenses);
-    m_inspectorButton = new QToolButton(this);
+    // The pane's toggle in the kit's plain toolbar look, as every screen's inspector toggle.
+    m_inspectorButton = new BCButton(QStringLiteral("Player"), QStringLiteral("sidebar.trailing"),
+                                     BCButton::Variant::ghost, BCButton::Size::small, false, false, {}, this);
     m_inspectorButton->setObjectName(QStringLiteral("ranksInspector"));
-    m_inspectorButton->setText(QStringLiteral("Player"));
-    m_inspectorButton->setIcon(BCIcon::icon(QStringLiteral("sidebar.trailing"), 14, BC::Colors::accent));
-    m_inspectorButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_inspectorButton->setCheckable(true);
-    connect(m_inspectorButton, &QToolButton::clicked, this, [this] { m_inspector = !m_inspector.value(); });
+    connect(m_inspectorButton, &QAbstractButton::clicked, this, [this] { m_inspector = !m_inspector.value(); });
     bar->addWidget(m_inspectorButton);
     outer->addLayout(bar);
 

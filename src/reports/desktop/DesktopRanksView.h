@@ -17,6 +17,7 @@ class BCViewTasks;
 #include "reports/desktop/DesktopPlayerPeek.h"
 class QStackedWidget;
 class QTableWidget;
+class BCButton;
 class QToolButton;
 class BCTextLabel;
 
@@ -93,7 +94,7 @@ private:
 
     BCTextLabel* m_subtitle = nullptr;
     BCSegmentedControl* m_picker = nullptr;
-    QToolButton* m_inspectorButton = nullptr;
+    BCButton* m_inspectorButton = nullptr;
     QStackedWidget* m_states = nullptr;
     QWidget* m_loading = nullptr;
     QWidget* m_failedPage = nullptr;

@@ -2,6 +2,7 @@
 #include "design/BCCharacterLimit.h"
 
 #include "scouting/rally/RallyTexts.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -12,7 +13,7 @@
 namespace {
 
 QComboBox* touchFieldsPicker(const QString& label, QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new BCComboBox(parent);
     box->setAccessibleName(label);
     return box;
 }

@@ -5,6 +5,7 @@
 #include "design/BCTextField.h"
 #include "scouting/ui/ScoutLineupText.h"
 #include "scouting/ui/ScoutingUiKit.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -34,10 +35,10 @@ ScoutDraftLineupSheet::ScoutDraftLineupSheet(ScoutingWorkspace& workspace, Scout
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        auto* player = new QComboBox(row);
+        auto* player = new BCComboBox(row);
         player->setObjectName(QStringLiteral("scoutDraftLineup-") + QString::number(i + 1));
         player->setAccessibleName(QStringLiteral("Player in ") + labels[i]);
-        auto* role = new QComboBox(row);
+        auto* role = new BCComboBox(row);
         role->setObjectName(QStringLiteral("scoutDraftLineupPosition-") + QString::number(i + 1));
         layout->addWidget(player, 1);
         layout->addWidget(role, 1);

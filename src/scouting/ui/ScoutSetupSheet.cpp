@@ -10,6 +10,7 @@
 #include "scouting/ui/ScoutLineupText.h"
 #include "scouting/ui/ScoutingUiKit.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
+#include "design/BCComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +35,7 @@ ScoutLineupFields::ScoutLineupFields(ScoutingWorkspace& workspace, ScoutSide sid
     const auto& labels = courtPositionLabels();
     for (int i = 0; i < 6; ++i) {
         if (m_own) {
-            auto* picker = new QComboBox(this);
+            auto* picker = new BCComboBox(this);
             picker->setObjectName(QStringLiteral("scoutLineup-") + rawValue(side) + QLatin1Char('-') +
                                   QString::number(i + 1));
             picker->setAccessibleName(labels[i]);
@@ -195,7 +196,7 @@ ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
     auto* ours = new ScoutFormSection(workspace.teamName(m_ownSide) + QStringLiteral(" lineup"), content);
     m_own = new ScoutLineupFields(workspace, m_ownSide, ScoutSixNumbers(6), ours);
     ours->addRow(m_own);
-    m_liberoPicker = new QComboBox(m_own);
+    m_liberoPicker = new BCComboBox(m_own);
     m_liberoPicker->setAccessibleName(QStringLiteral("Libero"));
     // In the lineup's own form: its label and field line up with the six positions'.
     m_own->addRow(QStringLiteral("Libero"), m_liberoPicker);
@@ -203,7 +204,7 @@ ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
     auto* slotRow = new QHBoxLayout(m_liberoSlotRow);
     slotRow->setContentsMargins(0, 0, 0, 0);
     slotRow->addWidget(new QLabel(QStringLiteral("Libero replaces"), m_liberoSlotRow));
-    m_liberoSlotPicker = new QComboBox(m_liberoSlotRow);
+    m_liberoSlotPicker = new BCComboBox(m_liberoSlotRow);
     m_liberoSlotPicker->setAccessibleName(QStringLiteral("Libero replaces"));
     m_liberoSlotPicker->addItem(courtPositionLabels()[4], 5);
     m_liberoSlotPicker->addItem(courtPositionLabels()[5], 6);

@@ -9,6 +9,7 @@
 #include "scouting/ui/ScoutLineupText.h"
 #include "scouting/ui/ScoutingUiKit.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -106,7 +107,7 @@ void ScoutSubstitutionSheet::rebuild() {
     const bool ownSide = m_side == m_workspace.draft().record.ownSide;
 
     const auto lineupPicker = [&](bool backRowOnly) {
-        auto* picker = new QComboBox(m_rows);
+        auto* picker = new BCComboBox(m_rows);
         picker->addItem(QStringLiteral("Choose"));
         if (court) {
             for (int i = 0; i < court->lineup.slots_.size(); ++i) {
@@ -137,7 +138,7 @@ void ScoutSubstitutionSheet::rebuild() {
     }
     const auto incomingRow = [&](const QString& label) {
         if (ownSide) {
-            m_incomingPicker = new QComboBox(m_rows);
+            m_incomingPicker = new BCComboBox(m_rows);
             m_incomingPicker->setAccessibleName(label);
             m_incomingPicker->addItem(QStringLiteral("Choose"));
             for (const auto& entry : m_workspace.draft().record.roster) {

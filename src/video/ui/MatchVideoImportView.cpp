@@ -13,6 +13,7 @@
 #include "store/AppStore.h"
 #include "video/MatchVideoStore.h"
 #include "video/ui/MatchVideoJobRow.h"
+#include "design/BCComboBox.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -149,7 +150,7 @@ MatchVideoImportView::MatchVideoImportView(AppStore& store, QString eventID, QWi
     m_camera->setAccessibleName(QStringLiteral("Camera, for example GoPro baseline"));
     connect(m_camera, &QLineEdit::textChanged, this, [this] { render(); });
     addColumn->addWidget(m_camera);
-    m_quality = new QComboBox(add);
+    m_quality = new BCComboBox(add);
     m_quality->setObjectName(QStringLiteral("matchVideoImport-quality"));
     m_quality->setAccessibleName(QStringLiteral("Quality"));
     m_quality->addItem(QStringLiteral("720p · smaller upload"), int(ReviewCopyQuality::p720));

@@ -274,9 +274,9 @@ TEST(LeagueDates, RelativeDaysCountInThisComputersZone) {
     EXPECT_EQ(leagueTimeText(fixture.startsAt.toUTC(), english), "18:30") << "in this computer's zone";
 }
 
-// One instant reads the same as on the calendar: in this computer's zone, named where the
-// league's own zone (Berlin) would read another hour.
-TEST(LeagueDates, TimesShowInThisComputersZoneAndNameItWhereTheLeaguesDiffers) {
+// One instant reads the same as on the calendar: in this computer's zone, written the same
+// way, whichever hour the league's own zone (Berlin) would read.
+TEST(LeagueDates, TimesShowInThisComputersZoneWrittenAsTheCalendarWritesThem) {
     const QLocale english(QLocale::English, QLocale::UnitedKingdom);
     const QDateTime kickoff(QDate(2027, 1, 2), QTime(16, 0), Qt::UTC);    // 17:00 in Berlin
     const QDateTime lateKickoff(QDate(2027, 1, 2), QTime(23, 30), Qt::UTC); // the 3rd in Berlin
@@ -289,16 +289,16 @@ TEST(LeagueDates, TimesShowInThisComputersZoneAndNameItWhereTheLeaguesDiffers) {
         QString lateRelative;
     };
     const Case cases[] = {
-        {"UTC", "16:00 UTC", "Saturday, 2 January at 16:00 UTC", "Sat, 2 Jan", "Today"},
+        {"UTC", "16:00", "Saturday, 2 January at 16:00", "Sat, 2 Jan", "Today"},
         {"Europe/Berlin", "17:00", "Saturday, 2 January at 17:00", "Sun, 3 Jan", "Tomorrow"},
-        {"America/New_York", "11:00 EST", "Saturday, 2 January at 11:00 EST", "Sat, 2 Jan", "Today"},
+        {"America/New_York", "11:00", "Saturday, 2 January at 11:00", "Sat, 2 Jan", "Today"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zone);
         const testsupport::ScopedSystemZone computer(c.zone);
         EXPECT_EQ(leagueTimeText(kickoff, english), c.time);
-        EXPECT_TRUE(leagueTimeText(kickoff, english).startsWith(shortTimeText(kickoff, english)))
-            << "the calendar's hour";
+        // The calendar's time, written the calendar's way.
+        EXPECT_EQ(leagueTimeText(kickoff, english), shortTimeText(kickoff, english));
         TeamLeague::Fixture fixture;
         fixture.startsAt = kickoff;
         fixture.hasTime = true;

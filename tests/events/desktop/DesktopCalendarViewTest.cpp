@@ -613,6 +613,34 @@ TEST_F(DesktopCalendarViewTest, TheWindowsRefreshReloadsTheListAndTheDetailWhere
     }
 }
 
+// An empty calendar tells each role where events come from: a coach makes them, a player's
+// come from the coach; a filter without rows names the type for both.
+TEST_F(DesktopCalendarViewTest, TheEmptyCalendarSpeaksToTheRoleThatReadsIt) {
+    struct Case {
+        const char* role;
+        const char* filter;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"COACH", "ALL", "Events you create appear here."},
+        {"PLAYER", "ALL", "Events your coach creates appear here."},
+        {"COACH", "GAME", "No events of this type."},
+        {"PLAYER", "GAME", "No events of this type."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.role) + " " + c.filter);
+        restart();
+        upcoming.clear();
+        signIn(c.role);
+        show();
+        view->setFilter(c.filter);
+        auto* region = find<QWidget>(view.get(), "macCalendar-empty");
+        ASSERT_TRUE(waitFor([&] { settle(); return region->isVisibleTo(view.get()); }));
+        EXPECT_EQ(static_cast<BCEmptyState*>(region)->titleLabel()->text(), "No upcoming events");
+        EXPECT_EQ(static_cast<BCEmptyState*>(region)->messageLabel()->text(), c.message);
+    }
+}
+
 TEST_F(DesktopCalendarViewTest, AFailedLoadOfAnEmptyListOffersTryAgain) {
     const QList<QJsonObject> listed = upcoming;
     upcoming.clear();

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "design/BCAlert.h"
+#include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "events/desktop/DesktopEventModels.h"
 #include "events/desktop/DesktopTrainingPreview.h"
@@ -183,6 +184,11 @@ TEST_F(DesktopTrainingsViewTest, ListsWeeksAndPastSelectsTheSoonestAndPreviewsIt
     EXPECT_EQ(tiles.first()->size(), tiles.first()->sizeHint());
     EXPECT_GE(tiles.first()->parentWidget()->height(), tiles.first()->height() + 12);
     EXPECT_TRUE(find<QWidget>(view.get(), "macTrainings-newTraining")->isVisibleTo(view.get()));
+    // A screen's creating button is drawn as every other one ("New event", "Add member"): the
+    // small primary button with its plus.
+    auto* create = find<BCButton>(view.get(), "macTrainings-newTraining");
+    EXPECT_EQ(create->variant(), BCButton::Variant::primary);
+    EXPECT_EQ(create->buttonSize(), BCButton::Size::small);
 
     DesktopTrainingPreview* preview = view->preview();
     auto* open = find<QAbstractButton>(preview, "openTrainingPlanner");

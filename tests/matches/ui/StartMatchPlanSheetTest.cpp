@@ -182,8 +182,8 @@ TEST_F(StartSheetTest, TheSuggestionLineNamesOpponentNumberAndTheStartAsTheCalen
     suggestion.matchNumber = "12";
     suggestion.startsAt = QDateTime(QDate(2026, 3, 7), QTime(17, 0), Qt::UTC);
     const QLocale english(QLocale::English, QLocale::UnitedKingdom);
-    // In this computer's zone; where the league's (Berlin) would read another hour, named.
-    const std::pair<const char*, const char*> zones[] = {{"UTC", "17:00 UTC"}, {"Europe/Berlin", "18:00"}};
+    // In this computer's zone, written as the calendar writes it.
+    const std::pair<const char*, const char*> zones[] = {{"UTC", "17:00"}, {"Europe/Berlin", "18:00"}};
     for (const auto& [zone, time] : zones) {
         SCOPED_TRACE(zone);
         const testsupport::ScopedSystemZone computer(zone);
@@ -199,7 +199,7 @@ TEST_F(StartSheetTest, TheSuggestionLineNamesOpponentNumberAndTheStartAsTheCalen
     this->suggestion = [](const HTTPRequest&) { return FakeReply::json(200, suggestionJson(opponentJson("o1", "Falcons"))); };
     auto sheet = openSheet();
     const QString calendar = shortTimeText(QDateTime(QDate(2026, 3, 7), QTime(17, 0), Qt::UTC));
-    EXPECT_TRUE(text(sheet.get(), "matchPlanSuggestionLine").endsWith(calendar + " UTC"))
+    EXPECT_TRUE(text(sheet.get(), "matchPlanSuggestionLine").endsWith(calendar))
         << text(sheet.get(), "matchPlanSuggestionLine").toStdString();
 }
 

@@ -294,7 +294,8 @@ TEST_F(RunSheetTest, TheSummaryShowsItsEndInTheTextColourAndWrapsWhereNarrow) {
     auto* summary = sheet->findChild<QLabel*>("macRunSheetSummary");
     ASSERT_TRUE(summary);
     const QString lead = "Ends " + shortTimeText(event.date.addSecs(35 * 60));
-    const QString rest = " \u00B7 35 min planned";
+    // The dot held to the end by a space that does not break.
+    const QString rest = "\u00A0\u00B7 35 min planned";
     EXPECT_EQ(summary->text(), lead + rest);
     // On one line as wide as the lead in semibold and the rest in the regular weight.
     QFont semibold = summary->font();
@@ -337,7 +338,7 @@ TEST_F(RunSheetTest, ASheetBuiltAgainMeasuresItsSummaryInItsOwnFontAndText) {
         QFont semibold = summary->font();
         semibold.setWeight(QFont::DemiBold);
         const QString text = summary->text();
-        const qsizetype lead = text.indexOf(QStringLiteral(" \u00B7 "));
+        const qsizetype lead = text.indexOf(QStringLiteral("\u00A0\u00B7 "));
         return QFontMetrics(semibold).horizontalAdvance(text.left(lead)) +
                QFontMetrics(summary->font()).horizontalAdvance(text.mid(lead));
     };
@@ -1835,4 +1836,42 @@ TEST_F(RunSheetTest, AnOpenRowsLengthSaysWhyItRefuses) {
     ASSERT_TRUE(sheet->detail()->findChild<QLineEdit*>("plannerRunSheetLength"));
     const QStringList faults = testsupport::ui::numberRuleFaults(sheet->detail());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The detail's two columns stand side by side in a wide detail and one under the other, each as
+// wide as both, where the part of it in view is narrower than they need (a table wider than the
+// sheet at the largest text): the court came second at the right, past the table's view.
+TEST(DetailColumnsTest, StackWhereThePartInViewIsNarrow) {
+    struct Case {
+        const char* name;
+        int width;                  // the detail's width
+        std::optional<int> shown;   // the part of it in view
+        QRect first;
+        QRect second;
+    };
+    const Case cases[] = {
+        {"wide", 844, std::nullopt, QRect(0, 0, 390, 100), QRect(414, 0, 429, 50)},
+        {"narrow", 500, std::nullopt, QRect(0, 0, 500, 100), QRect(0, 124, 500, 50)},
+        {"wide, shown narrow", 900, 496, QRect(0, 0, 496, 100), QRect(0, 124, 496, 50)},
+        {"wide, shown wide", 900, 1200, QRect(0, 0, 417, 100), QRect(441, 0, 458, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        auto* columns = new DetailColumns(24, &host);
+        QWidget first(&host);
+        QWidget second(&host);
+        first.setFixedHeight(100);
+        second.setFixedHeight(50);
+        columns->addWidget(&first);
+        columns->addWidget(&second);
+        columns->setShownWidth(c.shown);
+        columns->setGeometry(QRect(0, 0, c.width, 400));
+        EXPECT_EQ(first.geometry(), c.first);
+        EXPECT_EQ(second.geometry(), c.second);
+        const int height = c.first.top() == c.second.top() ? 100 : 174;
+        EXPECT_EQ(columns->heightForWidth(c.width), height);
+        // The layout goes before the widgets it holds.
+        delete columns;
+    }
 }

@@ -11,6 +11,8 @@
 #include "planner/desktop/PlannerCourtView.h"
 #include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DesktopDrillsView.h"
+#include "planner/desktop/FitBadge.h"
+#include "design/BCBadge.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
 #include "planner/desktop/DesktopPlannerPhases.h"
@@ -674,6 +676,34 @@ TEST_F(TrainingWorkspaceTest, TheDrillsSectionSearchesFiltersAndAddsADrillToTheN
     testsupport::await(planner->load());
     EXPECT_EQ(planner->blocks().last().title, QString(all.first().name));
     planner->suspend();
+}
+
+// The detail's line about the planned training says "Tonight" only for an evening one; beside
+// a morning training the badge says "Fits", not "Fits tonight".
+TEST(DrillDetailTrainingLine, NamesTheEveningOnlyForAnEveningTraining) {
+    struct Case {
+        QTime at;
+        const char* starts;
+        bool shortFit;
+    };
+    const Case cases[] = {
+        {QTime(8, 34), "Next training \u00B7 ", true},
+        {QTime(16, 59), "Next training \u00B7 ", true},
+        {QTime(17, 0), "Tonight \u00B7 ", false},
+        {QTime(19, 30), "Tonight \u00B7 ", false},
+    };
+    for (const Case& c : cases) {
+        const QDateTime start(QDate(2026, 3, 3), c.at);
+        const DesktopDrillDetail::TrainingLine line = DesktopDrillDetail::trainingLine(start, 12);
+        EXPECT_TRUE(line.text.startsWith(QString::fromUtf8(c.starts))) << line.text.toStdString();
+        EXPECT_TRUE(line.text.endsWith(QStringLiteral(" \u00B7 12 going"))) << line.text.toStdString();
+        EXPECT_EQ(line.shortFit, c.shortFit) << c.at.toString().toStdString();
+        PlannerContracts::DrillFit fits;
+        fits.status = QStringLiteral("ok");
+        const std::unique_ptr<BCBadge> badge(FitBadge::make(fits, line.shortFit, true, nullptr));
+        ASSERT_TRUE(badge);
+        EXPECT_EQ(badge->text(), c.shortFit ? "Fits" : "Fits tonight");
+    }
 }
 
 // At the largest text size a team drill's Archive and Add to the training do not fit side by

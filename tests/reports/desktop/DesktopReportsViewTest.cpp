@@ -6,6 +6,7 @@
 
 #include "reports/desktop/DesktopReportDetail.h"
 #include "reports/desktop/DesktopRanksView.h"
+#include "design/BCButton.h"
 #include "design/BCAvatar.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
@@ -502,7 +503,10 @@ TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlay
 
     // Hiding the inspector keeps the selection.
     const auto selected = ranks.selection();
-    QTest::mouseClick(find<QToolButton>(&ranks, "ranksInspector"), Qt::LeftButton);
+    // The toggle is drawn as every screen's inspector toggle (the Roster's "Member").
+    EXPECT_EQ(find<BCButton>(&ranks, "ranksInspector")->variant(), BCButton::Variant::ghost);
+    EXPECT_EQ(find<BCButton>(&ranks, "ranksInspector")->buttonSize(), BCButton::Size::small);
+    QTest::mouseClick(find<QAbstractButton>(&ranks, "ranksInspector"), Qt::LeftButton);
     settle();
     EXPECT_FALSE(find<QWidget>(&ranks, "ranksInspectorColumn")->isVisible());
     EXPECT_EQ(ranks.selection(), selected);

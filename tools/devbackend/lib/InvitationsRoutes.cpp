@@ -831,6 +831,7 @@ public:
     PlayerQRLanding guestLanding(const DemoWorld& world, const GuestLink& link, const QDateTime& now) {
         PlayerQRLanding answer;
         answer.status = guestLinkStatus(link, now);
+        answer.isGuest = true;
         if (answer.status != u"VALID")
             return answer;
         answer.teamId = link.teamId;

@@ -24,6 +24,7 @@
 #include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
+#include "design/BCComboBox.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -607,7 +608,7 @@ QWidget* DesktopLeagueView::rightColumn(const TeamLeague& league) {
         titles->addWidget(LeagueUI::text(tr("Home teams down the side, away teams across. Select a team to follow its row and column."),
                                          BC::Typography::callout, BC::Colors::muted));
         heading->addLayout(titles, 1);
-        m_picker = new QComboBox;
+        m_picker = new BCComboBox;
         m_picker->setObjectName(QStringLiteral("league-desktop-highlight"));
         m_picker->setAccessibleName(tr("Highlight"));
         const qint64 pickerValue = shown.value_or(1);

@@ -5,13 +5,13 @@
 // retried and restored from saved versions here. All state lives in the view; drafts,
 // synchronisation and the server belong to the account's scout library.
 #include "base/async/Cancellation.h"
+#include "design/BCLink.h"
 #include "scouting/MatchScoutDocument.h"
 #include "scouting/library/MatchScoutOverview.h"
 #include "scouting/lists/ui/ScoutListParts.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QMetaObject>
 #include <QPointer>
@@ -106,7 +106,7 @@ private:
     ScoutListParts m_parts;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
     QTimer* m_ageTimer = nullptr;
-    std::function<void(const QUrl&)> m_openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    std::function<void(const QUrl&)> m_openURL = [this](const QUrl& url) { BCLink::open(this, url); };
 
     std::optional<MatchScoutOverview> m_overview;
     std::optional<QString> m_failure;

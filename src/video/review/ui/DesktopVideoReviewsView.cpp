@@ -6,6 +6,7 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCFeedback.h"
@@ -61,14 +62,16 @@ DesktopVideoReviewsView::DesktopVideoReviewsView(AppStore& store, QWidget* paren
     bar->setContentsMargins(20, 8, 20, 8);
     // The subtitle is the window's, which the stack shows under the title.
     bar->addStretch(1);
-    m_new = new QToolButton(this);
+    // The screen's creating button, drawn as every screen's is; it opens the matches to start
+    // from under it.
+    m_new = new BCButton(QStringLiteral("New Video Review"), QStringLiteral("plus"), BCButton::Variant::primary,
+                         BCButton::Size::small, false, false, {}, this);
     m_new->setObjectName(QStringLiteral("videoReviewNew"));
-    m_new->setText(QStringLiteral("New Video Review"));
-    m_new->setIcon(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::accent));
-    m_new->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_new->setPopupMode(QToolButton::InstantPopup);
-    m_new->setMenu(new QMenu(m_new));
-    connect(m_new->menu(), &QMenu::aboutToShow, this, [this] { newReviewMenu(); });
+    m_new->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_newMenu = new QMenu(m_new);
+    connect(m_new, &QAbstractButton::clicked, this, [this] {
+        newReviewMenu()->popup(m_new->mapToGlobal(QPoint(0, m_new->height())));
+    });
     bar->addWidget(m_new);
     outer->addLayout(bar);
 
@@ -198,8 +201,12 @@ QCoro::Task<void> DesktopVideoReviewsView::deleteReview(VideoReviewSummary revie
     }
 }
 
+QAbstractButton* DesktopVideoReviewsView::newReviewButton() const {
+    return m_new;
+}
+
 QMenu* DesktopVideoReviewsView::newReviewMenu() {
-    QMenu* menu = m_new->menu();
+    QMenu* menu = m_newMenu;
     menu->clear();
     const QList<ScoutedMatch> matches = m_matches.value();
     if (matches.isEmpty()) {
@@ -263,6 +270,9 @@ void DesktopVideoReviewsView::apply(const Model& model) {
         filters->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(row, 2, filters);
         auto* changed = new QTableWidgetItem(changedText(review.updatedAt, model.now));
+        // At the trailing edge as the counts before it are: a heading that starts where the
+        // count's ends ran on from it ("Filters Changed").
+        changed->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         BCDesktopTable::setForeground(changed, BC::Desktop::Colors::textSecondary, m_table);
         m_table->setItem(row, 3, changed);
         if (selected && *selected == review.id)

@@ -15,7 +15,9 @@
 #include <optional>
 
 class AppStore;
+class BCButton;
 class BCEmptyState;
+class QAbstractButton;
 class BCViewTasks;
 class QMenu;
 class QStackedWidget;
@@ -55,7 +57,7 @@ public:
 
     QTableWidget* table() const { return m_table; }
     BCEmptyState* emptyState() const { return m_empty; }
-    QToolButton* newReviewButton() const { return m_new; }
+    QAbstractButton* newReviewButton() const;
     QMessageBox* deleteConfirmation() const { return m_alert; }
     std::optional<QString> failure() const { return m_failure.value(); }
     std::optional<QString> selection() const;
@@ -75,7 +77,8 @@ private:
     QStackedWidget* m_states = nullptr;
     QTableWidget* m_table = nullptr;
     BCEmptyState* m_empty = nullptr;
-    QToolButton* m_new = nullptr;
+    BCButton* m_new = nullptr;
+    QMenu* m_newMenu = nullptr;
     QPointer<QMessageBox> m_alert;
     BCViewTasks* m_tasks = nullptr;
     BCRender<Model> m_render;

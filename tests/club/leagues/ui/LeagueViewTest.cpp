@@ -278,7 +278,8 @@ TEST_F(LeagueViewTest, TheChosenMatchdaySurvivesAReload) {
     EXPECT_FALSE(view->chosenMatchday());
 }
 
-TEST_F(LeagueViewTest, TheNextMatchReadsTheCalendarsHourAndNamesTheZoneWhereTheLeaguesDiffers) {
+// Written as the calendar writes it, in every zone: no zone named on the league alone.
+TEST_F(LeagueViewTest, TheNextMatchReadsTheCalendarsTimeWrittenTheCalendarsWay) {
     // This computer runs in UTC (an hour behind the league's Berlin in winter), then in Berlin.
     for (const bool inBerlin : {false, true}) {
         SCOPED_TRACE(inBerlin);
@@ -288,8 +289,7 @@ TEST_F(LeagueViewTest, TheNextMatchReadsTheCalendarsHourAndNamesTheZoneWhereTheL
         const TeamLeague league = *store->league();
         const QDateTime kickoff = league.upcoming.first().startsAt;
         const QString calendar = shortTimeText(kickoff);
-        EXPECT_EQ(find<BCTextLabel>(view, "league-next-match-time")->text(),
-                  inBerlin ? calendar : calendar + QStringLiteral(" UTC"));
+        EXPECT_EQ(find<BCTextLabel>(view, "league-next-match-time")->text(), calendar);
         delete view;
         view = nullptr;
     }

@@ -12,11 +12,15 @@
 #include "support/video/ScriptedPlaybackEngine.h"
 #include "video/VideoReviewRequests.h"
 #include "video/review/ui/DesktopVideoReviewsView.h"
+#include "design/BCDesktopTable.h"
+#include "design/BCButton.h"
 #include "video/review/ui/ReviewStepBuilder.h"
 #include "video/review/ui/ReviewVideo.h"
 #include "video/review/ui/StepCard.h"
 #include "video/review/ui/VideoReviewScreen.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -64,6 +68,42 @@ TEST_F(VideoReviewEndToEndTest, ACoachBuildsWatchesRenamesAndDeletesAReview) {
     list.resize(900, 600);
     list.show();
     ASSERT_TRUE(waitFor([&] { settle(); return list.table()->rowCount() == 2; }, std::chrono::seconds(10)));
+    // Each heading reads on its own: between one heading's text and the next there is at
+    // least a word's room (no "Filters Changed").
+    {
+        QHeaderView* header = list.table()->horizontalHeader();
+        const QFontMetrics metrics(header->font());
+        const auto textSpan = [&](int column) {
+            const QString text = list.table()->horizontalHeaderItem(column)->text();
+            const int left = header->sectionViewportPosition(column);
+            const int width = header->sectionSize(column);
+            const int advance = metrics.horizontalAdvance(text);
+            const Qt::Alignment align = BCDesktopTable::headerAlignment(list.table(), column);
+            const int start = align & Qt::AlignRight ? left + width - advance : left;
+            return std::pair{start, start + advance};
+        };
+        for (int column = 1; column < list.table()->columnCount(); ++column)
+            EXPECT_GE(textSpan(column).first - textSpan(column - 1).second, metrics.horizontalAdvance(QStringLiteral("  ")))
+                << list.table()->horizontalHeaderItem(column - 1)->text().toStdString() << " | "
+                << list.table()->horizontalHeaderItem(column)->text().toStdString();
+    }
+    // The creating button is drawn as every screen's is, and opens the matches to start from.
+    {
+        auto* create = qobject_cast<BCButton*>(list.newReviewButton());
+        ASSERT_TRUE(create);
+        EXPECT_EQ(create->variant(), BCButton::Variant::primary);
+        EXPECT_EQ(create->buttonSize(), BCButton::Size::small);
+        EXPECT_EQ(create->title(), "New Video Review");
+        QTest::mouseClick(create, Qt::LeftButton);
+        QMenu* shown = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return shown != nullptr;
+        }));
+        EXPECT_TRUE(shown->findChild<QAction*>("videoReviewStartMatch-" + match));
+        shown->close();
+        settle();
+    }
     QString opened;
     QObject::connect(&list, &DesktopVideoReviewsView::destinationRequested, &list,
                      [&](const QString& name, const QString& id) {

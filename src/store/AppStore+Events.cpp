@@ -127,6 +127,9 @@ QCoro::Task<void> AppStore::fetchEvents() {
             show();
     };
 
+    // Named: g++ 12 may destroy a temporary that initialises a coroutine parameter twice.
+    const std::function<bool()> currentForRows = stillCurrent;
+    const std::function<void()> showRows = announce;
     std::optional<QCoro::Task<void>> firstRowsLoad;
     std::exception_ptr failure;
     bool dropped = false;
@@ -152,7 +155,7 @@ QCoro::Task<void> AppStore::fetchEvents() {
             if (!firstRowsLoad) {
                 // The first screen's rows are in once a page brought as many as it shows.
                 if (paging->complete || paging->collected.size() >= eventsDetailedWithTheList)
-                    firstRowsLoad.emplace(firstRows(this, paging, progressive, stillCurrent, announce));
+                    firstRowsLoad.emplace(firstRows(this, paging, progressive, currentForRows, showRows));
             } else if (progressive && paging->detailed &&
                        (paging->complete || paging->collected.size() >= 2 * paging->shownCount)) {
                 // Later pages join the list shown as it doubles: each showing costs the whole

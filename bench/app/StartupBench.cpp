@@ -32,12 +32,17 @@
 // With BRINDLECOT_BENCH_LAUNCHER set (a command and its arguments, split at spaces), each
 // program is started under that command, e.g. a tracer, and may take up to 30 minutes to
 // paint: tools/code-order.sh records the code a start runs this way.
+// Seasons: the signed-in start against the demo club with 0, 250, 1,000 and 4,000 extra
+// upcoming events, on loopback and through a relay of a 120 ms round trip, the sizes in turn
+// round after round (BRINDLECOT_BENCH_ROUNDS, 3 by default): each size's lowest, median and
+// highest time to the calendar with counts, and its ratio to the demo's of the same round.
 // The smoke pass (bench/SmokePass.h) starts each case once, one interleaved round and one
-// held round, instead of for a second or five.
+// held round, instead of for a second or five, and of the seasons only 0 and 250 once.
 #include "../SmokePass.h"
 #include "DevBackend.h"
 #include "KeyringSession.h"
 #include "KeyringWrites.h"
+#include "SeasonBackends.h"
 
 #include "api/BundleSettings.h"
 #include "api/KeychainTokenStorage.h"
@@ -49,6 +54,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHttpServerRequest>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -232,18 +239,18 @@ std::optional<bool> g_keyring;
 
 // The environment and program of one signed-in start: a session of its own (the start
 // renews its tokens), stored where the program reads it. None when it can't be stored.
-std::optional<std::pair<QString, QProcessEnvironment>> signedInStart(const QString& platform) {
-    TracedBackend& server = backend();
+std::optional<std::pair<QString, QProcessEnvironment>> signedInStart(const QString& platform, TracedBackend& server,
+                                                                     const QString& origin) {
     const std::optional<QString> coach =
         server.world().accountForEmail(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
     if (!coach)
         return std::nullopt;
     const auto [access, refresh] = server.issue(*coach);
     const SessionTokens tokens{access, refresh, *coach, std::nullopt};
-    QMap<QString, QString> values{{"BrindleAPIOrigin", server.origin().toString()},
+    QMap<QString, QString> values{{"BrindleAPIOrigin", origin},
                                   {"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "calendar"}};
     if (g_keyring.value_or(true)) {
-        const bool saved = startbench::saveInKeyring(server.origin().toString(), tokens);
+        const bool saved = startbench::saveInKeyring(origin, tokens);
         if (!g_keyring) {
             g_keyring = saved;
             std::fprintf(stderr, saved ? "signed in: the session is kept in the Secret Service\n"
@@ -271,10 +278,77 @@ std::optional<std::pair<QString, QProcessEnvironment>> signedInStart(const QStri
     return std::pair{QStringLiteral(BC_SIGNED_IN_PATH), environmentWith(platform, values)};
 }
 
+std::optional<std::pair<QString, QProcessEnvironment>> signedInStart(const QString& platform) {
+    return signedInStart(platform, backend(), backend().origin().toString());
+}
+
 // One signed-in start.
 Start startSignedIn(const QString& platform) {
     const auto start = signedInStart(platform);
     return start ? startOnce(start->first, start->second) : Start{};
+}
+
+// A season's backend: the demo club with extra upcoming events, on loopback or behind a relay
+// (which the authentication service's address then names too).
+struct Season {
+    std::unique_ptr<TracedBackend> server;
+    std::unique_ptr<startbench::DelayRelay> relay;
+    QString origin;
+};
+
+Season& season(int extra, int roundTripMs) {
+    // Live to the end of the process (their sockets are not torn down after the application).
+    static auto* made = new std::map<std::pair<int, int>, Season>;
+    Season& held = (*made)[{extra, roundTripMs}];
+    if (held.server)
+        return held;
+    held.server = std::make_unique<TracedBackend>();
+    startbench::addUpcomingEvents(held.server->world(), extra, held.server->now());
+    held.origin = held.server->origin().toString();
+    if (roundTripMs > 0) {
+        held.relay = std::make_unique<startbench::DelayRelay>(held.server->port(), roundTripMs);
+        held.origin = held.relay->origin();
+        devserver::ServerRequest ask;
+        ask.method = QStringLiteral("GET");
+        ask.path = QStringLiteral("/api/mobile/auth/config");
+        QJsonObject config = QJsonDocument::fromJson(held.server->answer(ask).body).object();
+        config.insert(QStringLiteral("url"), held.origin);
+        held.server->on(
+            "GET", "auth/config", [config](devbackend::Call&) { return devserver::ServerReply::json(200, config); },
+            devbackend::DevBackend::Access::publicRoute);
+    }
+    return held;
+}
+
+std::vector<int> seasonExtras() { return smokepass::active() ? std::vector{0, 250} : std::vector{0, 250, 1000, 4000}; }
+
+// Signed-in starts by season: "<platform>" and the round trip, then the extra events.
+std::map<std::pair<std::string, int>, std::map<int, std::vector<Start>>> g_seasons;
+
+void BM_StartupSeasons(benchmark::State& state, QString platform, int roundTripMs) {
+    for (auto _ : state) {
+        double total = 0;
+        for (const int extra : seasonExtras()) {
+            Season& served = season(extra, roundTripMs);
+            const auto program = signedInStart(platform, *served.server, served.origin);
+            const Start start = program ? startOnce(program->first, program->second) : Start{};
+            if (!start.ok()) {
+                g_failed = true;
+                state.SkipWithError("a season's start did not report its paint");
+                return;
+            }
+            g_seasons[{platform.toStdString(), roundTripMs}][extra].push_back(start);
+            total += start.painted;
+        }
+        state.SetIterationTime(total);
+    }
+    if (qEnvironmentVariableIsSet("BRINDLECOT_BENCH_TRACE"))
+        for (const int extra : seasonExtras()) {
+            std::fprintf(stderr, "%d extra upcoming events, %d ms round trip, the last start's requests:\n", extra,
+                         roundTripMs);
+            for (const QString& line : season(extra, roundTripMs).server->trace)
+                std::fprintf(stderr, "  %s\n", line.toUtf8().constData());
+        }
 }
 
 void BM_StartupFloorWindow(benchmark::State& state, QString platform) {
@@ -499,6 +573,15 @@ void registerBenchmarks() {
         lasting(benchmark::RegisterBenchmark(("BM_HeldAfterPaint" + suffix).c_str(), BM_HeldAfterPaint, platform), 5.0)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
+        const int rounds = qEnvironmentVariableIsSet("BRINDLECOT_BENCH_ROUNDS")
+                               ? std::max(1, qEnvironmentVariableIntValue("BRINDLECOT_BENCH_ROUNDS"))
+                               : smokepass::choose(3, 1);
+        for (const int roundTripMs : {0, 120})
+            benchmark::RegisterBenchmark(("BM_StartupSeasons" + suffix + '/' + std::to_string(roundTripMs) + "ms").c_str(),
+                                         BM_StartupSeasons, platform, roundTripMs)
+                ->Iterations(rounds)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
     }
 }
 
@@ -567,6 +650,31 @@ void printRowsWaiting(const QString& platform) {
                     qPrintable(platform), waiting.front(), median(waiting), waiting.back());
 }
 
+// Per season: the time to the calendar with counts and to its first rows, and the ratio to
+// the demo's start of the same round.
+void printSeasons(const QString& platform) {
+    for (const auto& [key, bySize] : g_seasons) {
+        if (key.first != platform.toStdString() || !bySize.count(0))
+            continue;
+        const std::vector<Start>& demo = bySize.at(0);
+        for (const auto& [extra, starts] : bySize) {
+            std::vector<double> settled = field(starts, &Start::painted);
+            std::vector<double> rows = field(starts, &Start::rows);
+            std::vector<double> ratios;
+            for (size_t i = 0; i < std::min(starts.size(), demo.size()); ++i)
+                ratios.push_back(starts[i].painted / demo[i].painted);
+            std::sort(settled.begin(), settled.end());
+            std::sort(rows.begin(), rows.end());
+            std::sort(ratios.begin(), ratios.end());
+            std::printf("%s, signed in, %d extra upcoming events, %d ms round trip, %zu rounds: calendar with counts "
+                        "%.0f / %.0f / %.0f ms, first rows %.0f / %.0f / %.0f ms, to the demo's %.2f / %.2f / %.2f\n",
+                        qPrintable(platform), extra, key.second, starts.size(), settled.front() * 1e3,
+                        median(settled) * 1e3, settled.back() * 1e3, rows.front() * 1e3, median(rows) * 1e3,
+                        rows.back() * 1e3, ratios.front(), median(ratios), ratios.back());
+        }
+    }
+}
+
 void printHeld(const QString& platform) {
     const std::string floorKey = key(platform, "floor");
     if (!g_held.count(floorKey) || g_held[floorKey].empty())
@@ -616,6 +724,7 @@ int main(int argc, char** argv) {
                          {{"painted", {&Start::rows, &Start::painted}}});
         printRowsWaiting(platform);
         printHeld(platform);
+        printSeasons(platform);
     }
     return g_failed ? 1 : 0;
 }

@@ -4,6 +4,11 @@
 #include "store/AppStoreRequests.h"
 #include "store/StoreSupport.h"
 
+#include <QPointer>
+
+#include <utility>
+#include <vector>
+
 using namespace storesupport;
 
 QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
@@ -99,6 +104,53 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID, std::shared_ptr<voi
     }
 }
 
+QCoro::Task<void> AppStore::loadEventDetails(QStringList eventIDs) {
+    std::shared_ptr<void> listed = holdListedResponses();
+    std::shared_ptr<void> grantHold = m_localVideos->holdGrantWrites();
+    std::vector<QCoro::Task<void>> loads;
+    loads.reserve(eventIDs.size());
+    for (QString& eventID : eventIDs)
+        loads.push_back(loadEventDetail(std::move(eventID), grantHold));
+    grantHold.reset();
+    for (QCoro::Task<void>& load : loads)
+        co_await guarded(std::move(load));
+}
+
+std::shared_ptr<void> AppStore::holdListedResponses() {
+    if (auto held = m_listedResponsesHold.lock())
+        return held;
+    QPointer<AppStore> self(this);
+    std::shared_ptr<void> hold(nullptr, [self](void*) {
+        if (self)
+            self->writeListedResponses();
+    });
+    m_listedResponsesHold = hold;
+    return hold;
+}
+
+void AppStore::writeListedResponses() {
+    if (m_heldListedResponses.isEmpty())
+        return;
+    // One pass over the list and one announcement for every answer held.
+    QHash<QString, QList<Event::SavedResponse>> held = std::exchange(m_heldListedResponses, {});
+    bool listed = false;
+    {
+        const QList<Event> events = this->events(); // shares the stored list; released before the edit
+        for (const Event& event : events)
+            if (held.contains(event.id)) {
+                listed = true;
+                break;
+            }
+    }
+    if (!listed)
+        return;
+    editEvents([&](QList<Event>& stored) {
+        for (Event& event : stored)
+            if (const auto found = held.find(event.id); found != held.end())
+                event.rsvps = std::move(*found);
+    });
+}
+
 void AppStore::storeDetail(const QString& eventID, EventDetail detail) {
     std::optional<QList<Event::SavedResponse>> rsvps = listedResponses(detail);
     editDetails([&](IdMap<EventDetail>& map) { map.insert(eventID, std::move(detail)); });
@@ -118,6 +170,10 @@ std::optional<QList<Event::SavedResponse>> AppStore::listedResponses(const Event
 }
 
 void AppStore::setListedResponses(const QString& eventID, QList<Event::SavedResponse> rsvps) {
+    if (!m_listedResponsesHold.expired()) {
+        m_heldListedResponses.insert(eventID, std::move(rsvps));
+        return;
+    }
     qsizetype index = -1;
     {
         const QList<Event> listed = events(); // shares the stored list; released before the edit

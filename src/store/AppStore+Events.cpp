@@ -9,7 +9,8 @@
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
-#include <iterator>
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace storesupport;
@@ -63,23 +64,80 @@ QCoro::Task<void> AppStore::fetchEvents() {
     const QString teamID = team->id;
     const QUuid capturedScope = scope();
     const QUuid capturedVersion = eventsVersion();
-    const auto stillCurrent = [&] { return scope() == capturedScope && eventsVersion() == capturedVersion; };
+    const auto stillCurrent = [this, capturedScope, capturedVersion] {
+        return scope() == capturedScope && eventsVersion() == capturedVersion;
+    };
+    // A first list (or one a load left short) shows as its pages come in; a whole season held
+    // stays until the new one replaces it whole.
+    const bool progressive = !eventsLoaded() || eventsPartial();
 
     setEventsLoading(true);
     setEventsError(std::nullopt);
 
+    // What the load has gathered so far, shared with the wait for the first rows' details.
+    struct Paging {
+        QList<Event> collected; // the kept events in page order
+        QSet<QString> asked;    // the first rows whose details came with the list
+        qsizetype shownCount = -1; // how many of the collected the list shows; -1: none yet
+        bool complete = false;
+        bool detailed = false;
+    };
+    auto paging = std::make_shared<Paging>();
+    // The list as gathered: repeats dropped, sorted by date, the first rows with the answers
+    // their own details brought. Marked partial until the last page is in.
+    const auto announce = [this, paging] {
+        QList<Event> ordered = orderedEvents(paging->collected);
+        if (!paging->asked.isEmpty()) {
+            // A detail's own answer replaces the list's, as when it comes after the list.
+            const IdMap<EventDetail> held = details();
+            for (Event& event : ordered)
+                if (paging->asked.contains(event.id))
+                    if (const auto found = held.constFind(event.id); found != held.cend())
+                        if (auto rsvps = listedResponses(*found))
+                            event.rsvps = std::move(*rsvps);
+        }
+        setEvents(std::move(ordered));
+        setEventsLoaded(true);
+        setEventsPartial(!paging->complete);
+        paging->shownCount = paging->collected.size();
+    };
+    // The details of the first rows (their answer counts) are asked for as soon as their page
+    // is in, all at once, and the list shows once they are in: a screen never shows these rows
+    // before their counts. The paging goes on meanwhile. The first event's detail is always
+    // asked for again; the others only when none is held. A coach's answers come one by one:
+    // the grants they record are written together once each has asked for its own.
+    const auto firstRows = [](AppStore* self, std::shared_ptr<Paging> paging, bool progressive,
+                              std::function<bool()> current, std::function<void()> show) -> QCoro::Task<void> {
+        const QList<Event> ordered = orderedEvents(paging->collected);
+        std::vector<QCoro::Task<void>> detailLoads;
+        std::shared_ptr<void> grantHold = self->m_localVideos->holdGrantWrites();
+        const qsizetype detailed = std::min<qsizetype>(ordered.size(), eventsDetailedWithTheList);
+        for (qsizetype i = 0; i < detailed; ++i) {
+            const QString eventID = ordered.at(i).id;
+            if (i == 0 || !self->details().contains(eventID)) {
+                paging->asked.insert(eventID);
+                detailLoads.push_back(self->loadEventDetail(eventID, grantHold));
+            }
+        }
+        grantHold.reset();
+        for (QCoro::Task<void>& load : detailLoads)
+            co_await self->guarded(std::move(load));
+        paging->detailed = true;
+        if (progressive && current())
+            show();
+    };
+
+    // Named: g++ 12 may destroy a temporary that initialises a coroutine parameter twice.
+    const std::function<bool()> currentForRows = stillCurrent;
+    const std::function<void()> showRows = announce;
+    std::optional<QCoro::Task<void>> firstRowsLoad;
     std::exception_ptr failure;
+    bool dropped = false;
     try {
         const QString base =
             QStringLiteral("events?limit=%1&dayStart=").arg(pageSize) + queryValue(dayStartText());
-        // Each page's kept events stay in their own list (moved, never copied) and are
-        // joined once at the end, so the gathered events are not moved again as the
-        // list grows.
-        std::vector<QList<Event>> pages;
-        qsizetype gathered = 0;
         QSet<QString> pageEnds;
         std::optional<QString> cursor;
-        bool dropped = false;
         for (int pagesFetched = 1;; ++pagesFetched) {
             const QString path = cursor ? base + QStringLiteral("&cursor=") + queryValue(*cursor) : base;
             auto page = co_await guarded(apiGet<APIContracts::Events>(path));
@@ -90,11 +148,20 @@ QCoro::Task<void> AppStore::fetchEvents() {
             const bool more = page.nextCursor && !page.events.isEmpty();
             // The page end is the last event of the whole page, before the team filter.
             const QString lastID = more ? page.events.constLast().id : QString();
-            QList<Event> kept = std::move(page.events);
-            kept.removeIf([&teamID](const Event& event) { return !(event.teamId == teamID); });
-            gathered += kept.size();
-            if (!kept.isEmpty())
-                pages.push_back(std::move(kept));
+            for (Event& event : page.events)
+                if (event.teamId == teamID)
+                    paging->collected.append(std::move(event));
+            paging->complete = !more;
+            if (!firstRowsLoad) {
+                // The first screen's rows are in once a page brought as many as it shows.
+                if (paging->complete || paging->collected.size() >= eventsDetailedWithTheList)
+                    firstRowsLoad.emplace(firstRows(this, paging, progressive, currentForRows, showRows));
+            } else if (progressive && paging->detailed &&
+                       (paging->complete || paging->collected.size() >= 2 * paging->shownCount)) {
+                // Later pages join the list shown as it doubles: each showing costs the whole
+                // list, so a long season costs a few of them, not one per page.
+                announce();
+            }
             if (!more)
                 break;
             if (pageEnds.contains(lastID))
@@ -104,53 +171,17 @@ QCoro::Task<void> AppStore::fetchEvents() {
             pageEnds.insert(lastID);
             cursor = std::move(page.nextCursor);
         }
-        if (!dropped) {
-            QList<Event> collected;
-            if (pages.size() == 1) {
-                collected = std::move(pages.front());
-            } else {
-                collected.reserve(gathered);
-                for (QList<Event>& kept : pages)
-                    std::move(kept.begin(), kept.end(), std::back_inserter(collected));
-            }
-            pages.clear();
-            QList<Event> ordered = orderedEvents(std::move(collected));
-            // The details of the first events (their answer counts) are asked for now, all
-            // at once, and the list is announced once they are in: a screen never shows
-            // these rows before their counts. The first event's detail is always asked for
-            // again; the others only when none is held.
-            // A coach's answers come one by one: the grants they record are written together
-            // once each has asked for its own, in one save of the keyring item, not two.
-            std::vector<QCoro::Task<void>> detailLoads;
-            QSet<QString> asked;
-            std::shared_ptr<void> grantHold = m_localVideos->holdGrantWrites();
-            const qsizetype detailed = std::min<qsizetype>(ordered.size(), eventsDetailedWithTheList);
-            for (qsizetype i = 0; i < detailed; ++i) {
-                const QString eventID = ordered.at(i).id;
-                if (i == 0 || !details().contains(eventID)) {
-                    asked.insert(eventID);
-                    detailLoads.push_back(loadEventDetail(eventID, grantHold));
-                }
-            }
-            grantHold.reset();
-            for (QCoro::Task<void>& load : detailLoads)
-                co_await guarded(std::move(load));
-            if (stillCurrent()) {
-                // A detail's own answer replaces the list's, as when it comes after the list.
-                const IdMap<EventDetail> held = details();
-                for (Event& event : ordered)
-                    if (asked.contains(event.id))
-                        if (const auto found = held.constFind(event.id); found != held.cend())
-                            if (auto rsvps = listedResponses(*found))
-                                event.rsvps = std::move(*rsvps);
-                setEvents(std::move(ordered));
-                setEventsLoaded(true);
-                noteAnswered(QStringLiteral("events"), eventsVersion());
-            }
-        }
     } catch (...) {
         failure = std::current_exception();
     }
+    if (firstRowsLoad)
+        co_await guarded(std::move(*firstRowsLoad));
+    if (!failure && !dropped && stillCurrent()) {
+        if (paging->shownCount != paging->collected.size() || eventsPartial())
+            announce();
+        noteAnswered(QStringLiteral("events"), eventsVersion());
+    }
+    // A later page that failed leaves the first ones shown, the list still marked partial.
     if (failure && stillCurrent()) {
         if (const auto text = shownError(failure))
             setEventsError(*text);

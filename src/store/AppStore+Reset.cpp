@@ -8,12 +8,17 @@ void AppStore::resetTeamState() {
     // Running loads go on; their scope check drops what they bring back.
     m_loads.reset();
     m_detailsAskedAgain.clear();
+    // Nor do the grants of the details they asked for keep the next team's waiting.
+    if (m_localVideos)
+        m_localVideos->releaseGrantHolds();
 
     setEvents({});
     setGuestInvitations({});
     setEventsLoaded(false);
     setEventsLoading(false);
     setEventsError(std::nullopt);
+    setEventsPartial(false);
+    m_heldListedResponses.clear();
 
     if (leaderboard())
         setLeaderboard(std::nullopt);

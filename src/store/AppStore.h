@@ -135,6 +135,9 @@ public:
     BC_STATE(bool, eventsLoaded, EventsLoaded)
     BC_STATE(bool, eventsLoading, EventsLoading)
     BC_STATE(OptionalText, eventsError, EventsError)
+    // The list shown holds the first pages of a load whose later pages are still coming (or
+    // failed: then `eventsError` says why): it is not yet the whole season.
+    BC_STATE(bool, eventsPartial, EventsPartial)
 
     // --- Leaderboard
     BC_STATE(bool, ranksLoading, RanksLoading)
@@ -532,6 +535,9 @@ public:
     QCoro::Task<void> loadEvents();
     QCoro::Task<void> fetchEvents();
     QCoro::Task<void> loadEventDetail(QString eventID);
+    // The details of several events, asked for at once: their grants are written together and
+    // the answers they bring to the listed events in one change of the list.
+    QCoro::Task<void> loadEventDetails(QStringList eventIDs);
     // Whether a screen that appears may take what the store holds instead of asking again:
     // it was loaded for this account and team, and nothing changed it since, within the last
     // `freshFor` (a start's loads are what its first screens show). A screen's own refresh
@@ -879,6 +885,9 @@ private:
     std::optional<QList<Event::SavedResponse>> listedResponses(const EventDetail& detail) const;
     // Replaces the answers shown on the listed event, when it is listed.
     void setListedResponses(const QString& eventID, QList<Event::SavedResponse> rsvps);
+    // While a hold lives, listed answers wait and go into the list together as the last goes.
+    std::shared_ptr<void> holdListedResponses();
+    void writeListedResponses();
     void reportError(std::exception_ptr error);
     void failEventWrite(std::exception_ptr failure, const QString& key, const QUuid& capturedScope);
     void dropEvent(const QString& eventID);
@@ -965,6 +974,8 @@ private:
     CoalescedLoads m_loads;
     // Events whose detail was asked for again while a load of it ran.
     IdSet m_detailsAskedAgain;
+    std::weak_ptr<void> m_listedResponsesHold;
+    QHash<QString, QList<Event::SavedResponse>> m_heldListedResponses;
     // When each load last answered ("events", "ratings", "detail:" + id), with the scope and
     // the version of what it loaded then.
     struct Answered {

@@ -29,8 +29,8 @@ QString matchPlanBusy();
 constexpr int maxEventPages = 400;
 // As many rows as the calendar's table shows at the main window's first size: those whose
 // counts come with the list. The calendar preloads the details of the rows after them itself,
-// one at a time, so that at a slow round trip the next match's plan and the club's duty board
-// are not queued behind rows out of view (six connections to a host at most).
+// in batches of as many as there are connections to a host (six), so that at a slow round trip
+// the next match's plan and the club's duty board are not queued behind rows out of view.
 constexpr qsizetype eventsDetailedWithTheList = 11;
 
 // How long a bootstrap from the server counts as current for the coach check of an event

@@ -49,7 +49,7 @@ std::optional<QString> recordingPath(const QString& folder, const QUuid& id) {
 } // namespace
 
 QCoro::Task<LocalVideoLibrary::Listing> LocalVideoLibrary::drafts(LocalVideoGrant grant) {
-    co_await hasFreshGrant(grant);
+    co_await guarded(hasFreshGrant(grant));
     Listing listing;
     const QString folder = eventFolder(grant);
     if (!QFileInfo::exists(folder))
@@ -96,7 +96,7 @@ QCoro::Task<LocalVideoLibrary::Listing> LocalVideoLibrary::drafts(LocalVideoGran
 }
 
 QCoro::Task<void> LocalVideoLibrary::save(LocalVideoDraft draft, LocalVideoGrant grant) {
-    co_await hasFreshGrant(grant);
+    co_await guarded(hasFreshGrant(grant));
     if (!sameEvent(draft, grant))
         fail(Failure::Case::missingVideo);
     const QString folder = eventFolder(grant);
@@ -107,7 +107,7 @@ QCoro::Task<void> LocalVideoLibrary::save(LocalVideoDraft draft, LocalVideoGrant
 }
 
 QCoro::Task<QString> LocalVideoLibrary::videoURL(LocalVideoDraft draft, LocalVideoGrant grant) {
-    co_await hasFreshGrant(grant);
+    co_await guarded(hasFreshGrant(grant));
     if (!sameEvent(draft, grant))
         fail(Failure::Case::accessDenied);
     const auto path = recordingPath(eventFolder(grant), draft.id);
@@ -117,7 +117,7 @@ QCoro::Task<QString> LocalVideoLibrary::videoURL(LocalVideoDraft draft, LocalVid
 }
 
 QCoro::Task<void> LocalVideoLibrary::deleteDraft(LocalVideoDraft draft, LocalVideoGrant grant) {
-    co_await hasFreshGrant(grant);
+    co_await guarded(hasFreshGrant(grant));
     if (!sameEvent(draft, grant))
         fail(Failure::Case::accessDenied);
     const QString folder = eventFolder(grant);

@@ -42,14 +42,17 @@ LocalVideoLibrary::LocalVideoLibrary(QString applicationSupport, QString origin,
       access_(std::move(access)), now_(std::move(now)), gate_(std::make_shared<SerialGate>()) {}
 
 LocalVideoLibrary::~LocalVideoLibrary() {
+    // An operation still waiting (for its turn, the keychain, its batch's holders) ends where
+    // it stands instead of resuming into this object; the batch waiting for holders wakes to end.
+    m_liveness.end();
     grantHolds_->libraryGone = true;
 }
 
 QCoro::Task<QList<LocalVideoGrant>> LocalVideoLibrary::activeGrants() {
-    auto turn = co_await SerialGate::enter(gate_);
+    auto turn = co_await guarded(SerialGate::enter(gate_));
     LocalVideoAccessState state;
     try {
-        state = co_await access_->load();
+        state = co_await guarded(access_->load());
     } catch (...) {
         co_return {};
     }
@@ -67,7 +70,7 @@ QCoro::Task<QList<LocalVideoGrant>> LocalVideoLibrary::activeGrants() {
 }
 
 QCoro::Task<void> LocalVideoLibrary::checkFreshGrant(const LocalVideoGrant& grant) {
-    const LocalVideoAccessState state = co_await access_->load();
+    const LocalVideoAccessState state = co_await guarded(access_->load());
     if (!state.sessionAccountID || *state.sessionAccountID != grant.accountID)
         deny();
     const QString wanted = grant.id();
@@ -79,18 +82,18 @@ QCoro::Task<void> LocalVideoLibrary::checkFreshGrant(const LocalVideoGrant& gran
 }
 
 QCoro::Task<void> LocalVideoLibrary::hasFreshGrant(LocalVideoGrant grant) {
-    auto turn = co_await SerialGate::enter(gate_);
-    co_await checkFreshGrant(grant);
+    auto turn = co_await guarded(SerialGate::enter(gate_));
+    co_await guarded(checkFreshGrant(grant));
 }
 
 QCoro::Task<void> LocalVideoLibrary::activateSession(QString accountID, QSet<QString> coachTeamIDs) {
-    auto turn = co_await SerialGate::enter(gate_);
-    LocalVideoAccessState state = co_await access_->load();
+    auto turn = co_await guarded(SerialGate::enter(gate_));
+    LocalVideoAccessState state = co_await guarded(access_->load());
     state.grants.removeIf([&](const LocalVideoGrant& g) {
         return g.accountID == accountID && !coachTeamIDs.contains(g.teamID);
     });
     state.sessionAccountID = accountID;
-    co_await access_->save(std::move(state));
+    co_await guarded(access_->save(std::move(state)));
 }
 
 struct LocalVideoLibrary::GrantBatch {
@@ -119,31 +122,26 @@ QCoro::Task<void> LocalVideoLibrary::recordGrant(QString accountID, QString team
     if (opens)
         batch->written = SharedTask<void>(writeGrants(batch));
     const SharedTask<void> written = batch->written;
-    co_await written.result();
+    co_await guarded(written.result());
     if (const std::exception_ptr failure = batch->grants.at(index).failure)
         std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> LocalVideoLibrary::writeGrants(std::shared_ptr<GrantBatch> batch) {
-    auto turn = co_await SerialGate::enter(gate_);
+    auto turn = co_await guarded(SerialGate::enter(gate_));
     if (grantHolds_->count.value() > 0) {
         // Still open to the grants of the loads that hold it.
         const std::shared_ptr<GrantHolds> holds = grantHolds_;
         // Named: a lambda temporary handed straight to a coroutine is destroyed twice by g++ 12.
         std::function<bool()> released = [holds] { return holds->count.value() == 0 || holds->libraryGone.value(); };
-        co_await waitUntil(released);
-        if (holds->libraryGone.value()) {
-            for (GrantBatch::Grant& asked : batch->grants)
-                asked.failure = std::make_exception_ptr(CancelledError());
-            co_return;
-        }
+        co_await guarded(waitUntil(released));
     }
     // Grants asked for from now on wait for the next turn.
     if (openGrants_ == batch)
         openGrants_.reset();
     std::exception_ptr failure;
     try {
-        LocalVideoAccessState state = co_await access_->load();
+        LocalVideoAccessState state = co_await guarded(access_->load());
         bool changed = false;
         for (GrantBatch::Grant& asked : batch->grants) {
             // Only the bound account records grants; a refused one changes nothing.
@@ -166,7 +164,7 @@ QCoro::Task<void> LocalVideoLibrary::writeGrants(std::shared_ptr<GrantBatch> bat
             changed = true;
         }
         if (changed)
-            co_await access_->save(std::move(state));
+            co_await guarded(access_->save(std::move(state)));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -178,39 +176,48 @@ QCoro::Task<void> LocalVideoLibrary::writeGrants(std::shared_ptr<GrantBatch> bat
 
 std::shared_ptr<void> LocalVideoLibrary::holdGrantWrites() {
     const std::shared_ptr<GrantHolds> holds = grantHolds_;
+    const quint64 generation = holds->generation;
     holds->count = holds->count.value() + 1;
-    return std::shared_ptr<void>(nullptr, [holds](void*) { holds->count = holds->count.value() - 1; });
+    return std::shared_ptr<void>(nullptr, [holds, generation](void*) {
+        if (holds->generation == generation)
+            holds->count = holds->count.value() - 1;
+    });
+}
+
+void LocalVideoLibrary::releaseGrantHolds() {
+    ++grantHolds_->generation;
+    grantHolds_->count = 0;
 }
 
 QCoro::Task<void> LocalVideoLibrary::revokeGrant(QString eventID) {
-    auto turn = co_await SerialGate::enter(gate_);
-    LocalVideoAccessState state = co_await access_->load();
+    auto turn = co_await guarded(SerialGate::enter(gate_));
+    LocalVideoAccessState state = co_await guarded(access_->load());
     if (!state.sessionAccountID)
         co_return;
     const QString account = *state.sessionAccountID;
     state.grants.removeIf(
         [&](const LocalVideoGrant& g) { return g.accountID == account && g.eventID == eventID; });
-    co_await access_->save(std::move(state));
+    co_await guarded(access_->save(std::move(state)));
 }
 
 QCoro::Task<void> LocalVideoLibrary::detachSession() {
-    auto turn = co_await SerialGate::enter(gate_);
-    LocalVideoAccessState state = co_await access_->load();
+    auto turn = co_await guarded(SerialGate::enter(gate_));
+    LocalVideoAccessState state = co_await guarded(access_->load());
     state.sessionAccountID.reset();
-    co_await access_->save(std::move(state));
+    co_await guarded(access_->save(std::move(state)));
 }
 
 QCoro::Task<void> LocalVideoLibrary::forgetAccount(QString accountID) {
-    auto turn = co_await SerialGate::enter(gate_);
+    auto turn = co_await guarded(SerialGate::enter(gate_));
     QDir(root_ + u'/' + folderName(accountID)).removeRecursively();
-    LocalVideoAccessState state = co_await access_->load();
+    LocalVideoAccessState state = co_await guarded(access_->load());
     const qsizetype removed =
         state.grants.removeIf([&](const LocalVideoGrant& g) { return g.accountID == accountID; });
     const bool bound = state.sessionAccountID == accountID;
     if (bound)
         state.sessionAccountID.reset();
     if (removed > 0 || bound)
-        co_await access_->save(std::move(state));
+        co_await guarded(access_->save(std::move(state)));
 }
 
 QString LocalVideoLibrary::folderName(const QString& identifier) {

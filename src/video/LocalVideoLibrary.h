@@ -1,6 +1,7 @@
 #pragma once
 #include "video/LocalVideoAccess.h"
 #include "video/LocalVideoDraft.h"
+#include "base/async/Liveness.h"
 #include "base/async/SerialGate.h"
 #include "base/async/SharedTask.h"
 
@@ -67,6 +68,9 @@ public:
     // A holder lets go once it has asked for its grant (or knows it asks for none), and
     // before it waits for anything that takes the state's turn.
     std::shared_ptr<void> holdGrantWrites();
+    // The holds given so far no longer hold anything back: their loads belong to a team that
+    // was left, and the next team's grants need not wait for their answers.
+    void releaseGrantHolds();
     QCoro::Task<void> revokeGrant(QString eventID);
     QCoro::Task<void> detachSession();
     // Removes what this computer keeps of one account: its recordings folder, then its
@@ -86,6 +90,13 @@ public:
     static QString folderName(const QString& identifier);
 
 private:
+    // Every wait of an operation goes through guarded(): once the library is gone, a wait that
+    // ends (a turn that comes, a keychain answer) ends its operation as cancelled.
+    template <typename T>
+    liveness_detail::Guarded<T> guarded(QCoro::Task<T> task) const {
+        return m_liveness.guard(std::move(task));
+    }
+
     struct GrantBatch;
     QCoro::Task<void> checkFreshGrant(const LocalVideoGrant& grant);
     QCoro::Task<void> writeGrants(std::shared_ptr<GrantBatch> batch);
@@ -97,7 +108,9 @@ private:
     std::shared_ptr<GrantBatch> openGrants_; // the batch still waiting for its turn
     struct GrantHolds {
         QProperty<int> count{0};
-        QProperty<bool> libraryGone{false}; // a batch that waits for its holders ends without touching it
+        quint64 generation = 0; // holds of an earlier generation were released
+        QProperty<bool> libraryGone{false}; // wakes a batch that waits for its holders, to end
     };
     std::shared_ptr<GrantHolds> grantHolds_ = std::make_shared<GrantHolds>();
+    Liveness m_liveness;
 };

@@ -153,7 +153,8 @@ protected:
             },
             [fine](AppStore& s) {
                 await(s.loadFineBoard());
-                for (const FineBoard::Fine& f : s.fineBoard()->fines)
+                const std::optional<FineBoard> board = s.fineBoard(); // held: the loop outlives a temporary
+                for (const FineBoard::Fine& f : board->fines)
                     if (f.id == fine->value(&s).id)
                         return Changes{{"count", QString::number(f.quantity)}, {"note", f.reason.value_or(QString())}};
                 return Changes{};

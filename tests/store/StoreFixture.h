@@ -34,8 +34,10 @@ public:
     std::exception_ptr loadError;
     std::exception_ptr saveError;
     int saves = 0;
+    int started = 0; // loads and saves asked for
 
     QCoro::Task<LocalVideoAccessState> load() override {
+        ++started;
         co_await sleepFor(std::chrono::milliseconds(0));
         if (loadError)
             std::rethrow_exception(loadError);
@@ -43,6 +45,7 @@ public:
         co_return copy;
     }
     QCoro::Task<void> save(LocalVideoAccessState newState) override {
+        ++started;
         co_await sleepFor(std::chrono::milliseconds(0));
         if (saveError)
             std::rethrow_exception(saveError);

@@ -2,21 +2,10 @@
 #include "StoreFixture.h"
 
 using namespace storetest;
+using testsupport::outcomeOf;
 using testsupport::spinUntil;
 
 namespace {
-
-// Awaits a store operation from outside the store and records how it ended.
-QCoro::Task<void> storeOutcome(QCoro::Task<void> operation, QString* outcome) {
-    try {
-        co_await std::move(operation);
-        *outcome = QStringLiteral("done");
-    } catch (const CancelledError&) {
-        *outcome = QStringLiteral("cancelled");
-    } catch (...) {
-        *outcome = QStringLiteral("error");
-    }
-}
 
 TEST_F(TeamData, DestroyingTheStoreWithLoadsInFlightResumesNoneOfThem) {
     // rows: the answers arrive after the store is gone, or the store takes the last
@@ -37,9 +26,9 @@ TEST_F(TeamData, DestroyingTheStoreWithLoadsInFlightResumesNoneOfThem) {
 
         // Every team load, nested operations and a queued follow-up of the events load.
         QString teamData, followUp, detailLoad;
-        auto first = storeOutcome(store->loadTeamData(store->isAdmin()), &teamData);
-        auto second = storeOutcome(store->loadEvents(), &followUp);
-        auto third = storeOutcome(store->loadEventDetail("e2"), &detailLoad);
+        auto first = outcomeOf(store->loadTeamData(store->isAdmin()), &teamData);
+        auto second = outcomeOf(store->loadEvents(), &followUp);
+        auto third = outcomeOf(store->loadEventDetail("e2"), &detailLoad);
         ASSERT_TRUE(spinUntil([&] { return transport->heldCount() >= 3; }));
         EXPECT_TRUE(teamData.isEmpty());
 

@@ -9,6 +9,7 @@
 
 using namespace storetest;
 using testsupport::await;
+using testsupport::outcomeOf;
 using testsupport::spinUntil;
 
 namespace {
@@ -534,6 +535,247 @@ TEST_F(TeamData, AnExpiredSessionOnABoardSignsOutAndStillShowsTheExpiryText) {
     await(store->selectTeam(teamNamed("t2")));
     EXPECT_EQ(store->phase(), AppStore::Phase::signedOut);
     EXPECT_EQ(store->authError(), "Your session has expired. Please sign in again.");
+}
+
+
+// --- A season's pages
+
+// A season of team t2's events, one an hour from 3 March, 12 a page: page `n` of it, with a
+// cursor to the next while there is one.
+QJsonObject seasonPage(int n, int pages) {
+    QJsonArray listed;
+    for (int i = 0; i < 12; ++i) {
+        const int at = n * 12 + i;
+        listed.append(event(QString("s%1").arg(at, 3, 10, QLatin1Char('0')), "t2",
+                            QDateTime(QDate(2026, 3, 3), QTime(18, 0), Qt::UTC).addSecs(at * 3600).toString(Qt::ISODate)));
+    }
+    return page(listed, n + 1 < pages ? std::optional(QString("c%1").arg(n + 1)) : std::nullopt);
+}
+
+int seasonPageAsked(const HTTPRequest& r) {
+    const QString query = r.url.query(QUrl::FullyEncoded);
+    const qsizetype at = query.indexOf("cursor=c");
+    return at < 0 ? 0 : query.mid(at + 8).toInt();
+}
+
+QStringList seasonIDs(int count) {
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids << QString("s%1").arg(i, 3, 10, QLatin1Char('0'));
+    return ids;
+}
+
+// A first list shows once its first page and the details of the rows a first screen shows are
+// in, marked partial while the later pages come; they join it in order and it never shrinks.
+TEST_F(TeamData, AFirstListShowsItsFirstPageWhileTheRestComesInOrder) {
+    signInAs("PLAYER");
+    const int pages = 4;
+    int asked = 0;
+    events = [&asked, pages](const HTTPRequest& r) {
+        ++asked;
+        const int n = seasonPageAsked(r);
+        const FakeReply reply = FakeReply::json(200, seasonPage(n, pages));
+        return n == 0 ? reply : held(reply);
+    };
+    details = [](const HTTPRequest& r) {
+        const QString id = r.url.path().section('/', -1);
+        return FakeReply::json(200, detail(event(id, "t2", "2026-03-03T18:00:00Z")));
+    };
+    auto switched = store->selectTeam(teamNamed("t2"));
+    ASSERT_TRUE(spinUntil([&] { return store->eventsLoaded(); }));
+    EXPECT_EQ(eventIDs(), seasonIDs(12));
+    EXPECT_TRUE(store->eventsPartial());
+    EXPECT_TRUE(store->eventsLoading());
+    for (const QString& id : seasonIDs(storesupport::eventsDetailedWithTheList))
+        EXPECT_TRUE(store->details().contains(id)) << id.toStdString(); // the counts came first
+    QStringList shown = eventIDs();
+    for (int n = 1; n < pages; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(spinUntil([&] { return asked == n + 1 && transport->heldCount() == 1; }));
+        transport->release();
+        ASSERT_TRUE(spinUntil([&] { return asked == n + 2 || !store->eventsLoading(); }));
+        EXPECT_EQ(eventIDs().mid(0, shown.size()), shown);
+        shown = eventIDs();
+    }
+    await(std::move(switched));
+    EXPECT_EQ(eventIDs(), seasonIDs(pages * 12));
+    EXPECT_FALSE(store->eventsPartial());
+    EXPECT_FALSE(store->eventsLoading());
+    EXPECT_FALSE(store->eventsError());
+}
+
+// A later page that fails leaves the pages before it shown and says why; a retry completes it.
+TEST_F(TeamData, ALaterPageThatFailsKeepsTheFirstShownAndSaysSo) {
+    signInAs("PLAYER");
+    events = [](const HTTPRequest& r) {
+        return seasonPageAsked(r) == 0 ? FakeReply::json(200, seasonPage(0, 3)) : offline();
+    };
+    await(store->selectTeam(teamNamed("t2")));
+    EXPECT_EQ(eventIDs(), seasonIDs(12));
+    EXPECT_TRUE(store->eventsLoaded());
+    EXPECT_TRUE(store->eventsPartial());
+    EXPECT_EQ(store->eventsError(), QString::fromUtf8("Try again when you’re connected."));
+    EXPECT_FALSE(store->eventsLoading());
+
+    events = [](const HTTPRequest& r) { return FakeReply::json(200, seasonPage(seasonPageAsked(r), 3)); };
+    await(store->loadEvents());
+    EXPECT_EQ(eventIDs(), seasonIDs(36));
+    EXPECT_FALSE(store->eventsPartial());
+    EXPECT_FALSE(store->eventsError());
+}
+
+// A team switch while a first list is still coming drops its later pages: none of them shows
+// under the new team.
+TEST_F(TeamData, ATeamSwitchWhileTheFirstListComesDropsItsLaterPages) {
+    signInAs("PLAYER");
+    events = [](const HTTPRequest& r) {
+        const int n = seasonPageAsked(r);
+        const FakeReply reply = FakeReply::json(200, seasonPage(n, 3));
+        return n == 0 ? reply : held(reply);
+    };
+    auto stale = store->selectTeam(teamNamed("t2"));
+    ASSERT_TRUE(spinUntil([&] { return store->eventsLoaded() && transport->heldCount() == 1; }));
+    ASSERT_TRUE(store->eventsPartial());
+    events = [](const HTTPRequest&) { return FakeReply::json(200, page({event("mine", "t1", "2026-03-03T18:00:00Z")})); };
+    await(store->selectTeam(teamNamed("t1")));
+    transport->release();
+    await(std::move(stale));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(eventIDs(), QStringList{"mine"});
+    EXPECT_FALSE(store->eventsPartial());
+    EXPECT_FALSE(store->eventsLoading());
+    EXPECT_FALSE(store->eventsError());
+}
+
+// A refresh of a whole season shows it until the new one is whole.
+TEST_F(TeamData, ARefreshKeepsTheWholeSeasonUntilTheNewOneIsWhole) {
+    signInAs("PLAYER");
+    events = [](const HTTPRequest& r) { return FakeReply::json(200, seasonPage(seasonPageAsked(r), 2)); };
+    await(store->selectTeam(teamNamed("t2")));
+    ASSERT_EQ(eventIDs(), seasonIDs(24));
+    events = [](const HTTPRequest& r) {
+        const int n = seasonPageAsked(r);
+        const FakeReply reply = FakeReply::json(200, seasonPage(n, 3));
+        return n == 0 ? reply : held(reply);
+    };
+    auto refresh = store->loadEvents();
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+    EXPECT_EQ(eventIDs(), seasonIDs(24));
+    EXPECT_FALSE(store->eventsPartial());
+    events = [](const HTTPRequest& r) { return FakeReply::json(200, seasonPage(seasonPageAsked(r), 3)); };
+    transport->release();
+    await(std::move(refresh));
+    EXPECT_EQ(eventIDs(), seasonIDs(36));
+}
+
+// What a coach's first list has out when the store goes or changes hands: its later pages, the
+// first rows' details (one answered and its grant waiting in a batch for the others, one gone
+// and its grant's withdrawal queued behind that batch) and a batch of later rows' details. None
+// resumes into a store or library that is gone, none keeps the next team waiting, and none
+// shows or grants anything afterwards.
+TEST_F(TeamData, WhatAFirstListHasOutStopsWhenTheStoreGoesOrChangesHands) {
+    enum class Way { destroyed, teamSwitch, signOut };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {{"the store destroyed with its library", Way::destroyed},
+                {"another team chosen", Way::teamSwitch},
+                {"signed out", Way::signOut}};
+    for (const auto& row : ways) {
+        SCOPED_TRACE(row.name);
+        restart();
+        events = [](const HTTPRequest&) { return FakeReply::json(200, page({})); };
+        details = [](const HTTPRequest&) { return serverError(404, "NotFound"); };
+        signInAs("COACH");
+        events = [](const HTTPRequest& r) {
+            const int n = seasonPageAsked(r);
+            const FakeReply reply = FakeReply::json(200, seasonPage(n, 3));
+            return n == 0 ? reply : held(reply);
+        };
+        details = [](const HTTPRequest& r) {
+            const QString id = r.url.path().section('/', -1);
+            if (id == "s001")
+                return serverError(404, "NotFound");
+            const FakeReply reply = FakeReply::json(200, detail(event(id, "t2", "2026-03-03T18:00:00Z")));
+            return id == "s000" ? reply : held(reply);
+        };
+        QString loaded, batch;
+        auto switching = outcomeOf(store->selectTeam(teamNamed("t2")), &loaded);
+        const int detailsHeld = int(storesupport::eventsDetailedWithTheList) - 2;
+        ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1 + detailsHeld; }));
+        auto later = outcomeOf(store->loadEventDetails({"s011", "s012"}), &batch);
+        ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 3 + detailsHeld; }));
+        const int accessesStarted = access->started;
+
+        switch (row.way) {
+        case Way::destroyed:
+            store.reset();
+            library.reset();
+            break;
+        case Way::teamSwitch:
+            events = [](const HTTPRequest&) { return FakeReply::json(200, page({})); };
+            await(store->selectTeam(teamNamed("t1")));
+            break;
+        case Way::signOut:
+            break;
+        }
+        QString signedOut = QStringLiteral("not asked");
+        std::optional<QCoro::Task<void>> signingOut;
+        if (row.way == Way::signOut) {
+            signedOut.clear();
+            signingOut.emplace(outcomeOf(store->signOut(), &signedOut));
+        }
+        // A sign-out waits for the grants asked for before it; what is asked for meanwhile is
+        // answered as it comes.
+        ASSERT_TRUE(spinUntil([&] {
+            transport->release();
+            return !loaded.isEmpty() && !batch.isEmpty() && !signedOut.isEmpty() && transport->heldCount() == 0;
+        }));
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+        if (row.way == Way::destroyed) {
+            EXPECT_EQ(loaded, "cancelled");
+            EXPECT_EQ(batch, "cancelled");
+            EXPECT_EQ(access->started, accessesStarted) << "the item read or written once the library is gone";
+            continue;
+        }
+        EXPECT_TRUE(eventIDs().filter("s").isEmpty());
+        EXPECT_FALSE(store->eventsPartial());
+        for (const QString& id : seasonIDs(13))
+            EXPECT_FALSE(store->details().contains(id)) << id.toStdString();
+        if (row.way == Way::signOut) {
+            // The grants asked for while signed in are written, then the session is let go.
+            EXPECT_EQ(signedOut, "done");
+            EXPECT_FALSE(access->state.sessionAccountID);
+            continue;
+        }
+        for (const LocalVideoGrant& granted : access->state.grants)
+            EXPECT_EQ(granted.eventID, "s000") << "only the grant asked for before";
+    }
+}
+
+// Details asked for together bring their answers to the list in one change of it.
+TEST_F(TeamData, DetailsAskedForTogetherChangeTheListOnce) {
+    signInAs("PLAYER");
+    events = [](const HTTPRequest&) {
+        return FakeReply::json(200, page({event("e1", "t1", "2026-03-03T18:00:00Z"), event("e2", "t1", "2026-03-04T18:00:00Z"),
+                                          event("e3", "t1", "2026-03-05T18:00:00Z")}));
+    };
+    await(store->loadEvents());
+    details = [](const HTTPRequest& r) {
+        return FakeReply::json(200, detail(event(r.url.path().section('/', -1), "t1", "2026-03-03T18:00:00Z"), QString("YES")));
+    };
+    int changes = 0;
+    QObject::connect(store.get(), &AppStore::eventsChanged, [&changes] { ++changes; });
+    await(store->loadEventDetails({"e2", "e3"}));
+    EXPECT_EQ(changes, 1);
+    for (const Event& listed : store->events()) {
+        SCOPED_TRACE(listed.id.toStdString());
+        EXPECT_EQ(store->details().contains(listed.id), listed.id != "e1");
+        if (listed.id != "e1") {
+            EXPECT_EQ(store->responseStatus(listed), ResponseStatus::going);
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/Await.h"
 
+#include "base/async/Cancellation.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -49,6 +51,17 @@ void await(QCoro::Task<void> task, std::chrono::milliseconds timeout) {
         throw std::runtime_error("await: timed out");
     if (state->error)
         std::rethrow_exception(state->error);
+}
+
+QCoro::Task<void> outcomeOf(QCoro::Task<void> operation, QString* outcome) {
+    try {
+        co_await std::move(operation);
+        *outcome = QStringLiteral("done");
+    } catch (const CancelledError&) {
+        *outcome = QStringLiteral("cancelled");
+    } catch (...) {
+        *outcome = QStringLiteral("error");
+    }
 }
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 // They bound every wait so that a hung test fails instead of stalling the suite.
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
+#include <QString>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -24,6 +25,11 @@ bool spinUntil(const std::function<bool()>& done,
 // Runs `task` to completion on the current event loop, rethrowing what it threw.
 // Fails with std::runtime_error on timeout.
 void await(QCoro::Task<void> task, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Awaits `operation` from now on and records how it ended in `outcome`: "done", "cancelled"
+// (CancelledError) or "error". Started at once, so that an operation ended as cancelled while
+// it waits (its owner gone) has this as its awaiter.
+QCoro::Task<void> outcomeOf(QCoro::Task<void> operation, QString* outcome);
 
 namespace detail {
 // Keeps the task's value in `out`, which outlives the wait should the wait time out.

@@ -6,8 +6,11 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <functional>
+#include <optional>
 
 using testsupport::await;
+using testsupport::outcomeOf;
 
 namespace {
 
@@ -298,6 +301,63 @@ TEST(LocalVideoAccessFailures, AnUnreadableItemFailsChecksWithItsOwnErrorAndList
     // A failed operation gives its turn back: the next one still runs.
     EXPECT_THROW(await(library.recordGrant("A", "T", "E", "x")), std::runtime_error);
     EXPECT_TRUE(await(library.activeGrants()).isEmpty());
+}
+
+template <typename T>
+QCoro::Task<void> dropValue(QCoro::Task<T> task) {
+    (void)co_await std::move(task);
+}
+
+// A library that goes while its operations wait ends each of them as cancelled, and none
+// touches the library or the keychain after it: not one waiting for its turn behind a grant
+// batch that waits for its holders (a coach's detail loads still out), nor one inside its
+// keychain read. Under AddressSanitizer any that went on is a use after free.
+TEST(LocalVideoLibraryGone, OperationsStillWaitingEndCancelledWithoutTouchingIt) {
+    using Start = std::function<QCoro::Task<void>(LocalVideoLibrary&)>;
+    const LocalVideoGrant held = grant("A", "T", "E1", grantsT0);
+    const struct {
+        const char* name;
+        Start start;
+    } operations[] = {
+        {"the grants listed", [](LocalVideoLibrary& l) { return dropValue(l.activeGrants()); }},
+        {"a grant checked", [held](LocalVideoLibrary& l) { return l.hasFreshGrant(held); }},
+        {"a session bound", [](LocalVideoLibrary& l) { return l.activateSession("A", {"T"}); }},
+        {"a grant recorded", [](LocalVideoLibrary& l) { return l.recordGrant("A", "T", "E2", "two"); }},
+        {"a grant revoked", [](LocalVideoLibrary& l) { return l.revokeGrant("E1"); }},
+        {"the session detached", [](LocalVideoLibrary& l) { return l.detachSession(); }},
+        {"an account forgotten", [](LocalVideoLibrary& l) { return l.forgetAccount("A"); }},
+        {"the recordings listed", [held](LocalVideoLibrary& l) { return dropValue(l.drafts(held)); }},
+    };
+    for (const bool behindAHeldBatch : {true, false}) {
+        for (const auto& operation : operations) {
+            SCOPED_TRACE(std::string(operation.name) + (behindAHeldBatch ? ", behind a held batch" : ", in its read"));
+            QTemporaryDir support;
+            auto access = std::make_shared<YieldingAccess>();
+            access->state = {QStringLiteral("A"), {held}};
+            auto library = std::make_unique<LocalVideoLibrary>(support.path(), QStringLiteral("https://x"), access,
+                                                               [] { return grantsT0; });
+            std::shared_ptr<void> hold;
+            QString batchOutcome = QStringLiteral("cancelled");
+            std::optional<QCoro::Task<void>> batch;
+            if (behindAHeldBatch) {
+                hold = library->holdGrantWrites();
+                batchOutcome.clear();
+                // Its write takes the turn and waits for the hold.
+                batch.emplace(outcomeOf(library->recordGrant("A", "T", "E3", "three"), &batchOutcome));
+            }
+            QString outcome;
+            QCoro::Task<void> waiting = outcomeOf(operation.start(*library), &outcome);
+            const int loads = access->loads;
+            const int saves = access->saves;
+            library.reset();
+            hold.reset();
+            EXPECT_TRUE(testsupport::spinUntil([&] { return !outcome.isEmpty() && !batchOutcome.isEmpty(); }));
+            EXPECT_EQ(batchOutcome, "cancelled");
+            EXPECT_EQ(outcome, "cancelled");
+            EXPECT_EQ(access->loads, loads);
+            EXPECT_EQ(access->saves, saves);
+        }
+    }
 }
 
 TEST(LocalVideoLibraryLayout, RootAndFolderNamesFollowTheOriginAndIdentifiers) {

@@ -184,22 +184,11 @@ private:
 };
 
 
-// Details the calendar fetches ahead: the first rows, a few at a time.
+// Details the calendar fetches ahead: the first rows, in batches as large as the connections
+// to a host (six), one after another, so that a detail a person asks for meanwhile waits for
+// one batch at most. A batch's grants are one write and its answers one change of the list.
 constexpr qsizetype calendarPreloadRows = 30;
-constexpr int calendarPreloadParallel = 4;
-
-// One lane of the preload: takes the next row not yet loaded or loading until none is left.
-QCoro::Task<void> calendarPreloadLane(QPointer<QWidget> view, AppStore* store, std::shared_ptr<const QStringList> ids,
-                                      std::shared_ptr<qsizetype> next, CancellationToken token) {
-    while (*next < ids->size()) {
-        if (!view || token.isCancelled())
-            co_return;
-        const QString id = ids->at((*next)++);
-        if (store->details().contains(id) || store->loadingDetails().contains(id))
-            continue;
-        co_await calendarLoadDetail(store, id);
-    }
-}
+constexpr qsizetype calendarPreloadBatch = 6;
 
 } // namespace
 
@@ -552,6 +541,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     BCPanes::mark(m_detail);
 
     for (auto signal : {&AppStore::eventsChanged, &AppStore::eventsLoadedChanged, &AppStore::eventsErrorChanged,
+                        &AppStore::eventsPartialChanged, &AppStore::eventsLoadingChanged,
                         &AppStore::pastEventsChanged, &AppStore::pastEventsCursorChanged,
                         &AppStore::pastEventsLoadedChanged, &AppStore::pastEventsErrorChanged,
                         &AppStore::detailsChanged, &AppStore::confirmedResponsesChanged,
@@ -672,6 +662,12 @@ QString DesktopCalendarView::subtitle() const {
     if (!m_showingPast && m_store.activeTeam() && !m_store.eventsLoaded() && !m_store.eventsError() &&
         m_store.events().isEmpty())
         return QString();
+    // Nor while the list still ends before the fortnight it counts.
+    if (!m_showingPast && m_store.eventsPartial()) {
+        const QList<Event> held = m_store.events();
+        if (held.isEmpty() || held.constLast().date <= m_store.now().addSecs(14 * 24 * 3600))
+            return QString();
+    }
     return desktopevents::calendarSubtitle(m_showingPast, eventsNeedingResponse(m_store).size());
 }
 
@@ -797,13 +793,23 @@ QCoro::Task<void> DesktopCalendarView::loadPeriod(CancellationToken token) {
 
 QCoro::Task<void> DesktopCalendarView::preloadDetails(CancellationToken token) {
     QPointer<QWidget> self(this);
-    auto ids = std::make_shared<const QStringList>(m_preloadIDs.mid(0, calendarPreloadRows));
-    auto next = std::make_shared<qsizetype>(0);
-    std::vector<QCoro::Task<void>> lanes;
-    for (int lane = 0; lane < calendarPreloadParallel; ++lane)
-        lanes.push_back(calendarPreloadLane(self, &m_store, ids, next, token));
-    for (QCoro::Task<void>& lane : lanes)
-        co_await std::move(lane);
+    QPointer<AppStore> store(&m_store);
+    const QStringList ids = m_preloadIDs.mid(0, calendarPreloadRows);
+    qsizetype next = 0;
+    while (next < ids.size()) {
+        if (!self || !store || token.isCancelled())
+            co_return;
+        QStringList batch;
+        for (; next < ids.size() && batch.size() < calendarPreloadBatch; ++next)
+            if (!store->details().contains(ids.at(next)) && !store->loadingDetails().contains(ids.at(next)))
+                batch.append(ids.at(next));
+        if (batch.isEmpty())
+            continue;
+        try {
+            co_await store->loadEventDetails(std::move(batch));
+        } catch (...) {
+        }
+    }
 }
 
 bool DesktopCalendarView::eventFilter(QObject* watched, QEvent* event) {
@@ -878,11 +884,13 @@ void DesktopCalendarView::render() {
     const QList<Event> shown = desktopevents::calendarRows(period, m_filter, m_sort);
     const std::optional<QString> error = m_showingPast ? m_store.pastEventsError() : m_store.eventsError();
     const bool loaded = m_showingPast ? m_store.pastEventsLoaded() : m_store.eventsLoaded();
+    // A list still coming may hold rows of this type on a later page: not "none" yet.
+    const bool whole = m_showingPast || !m_store.eventsPartial();
     if (error && period.isEmpty()) {
         errorPage();
         m_errorText->setText(*error);
         calendarShowPage(m_region, m_errorPage);
-    } else if (loaded && shown.isEmpty()) {
+    } else if (loaded && whole && shown.isEmpty()) {
         emptyPage();
         m_emptyTitle->setText(m_showingPast ? QStringLiteral("No past events") : QStringLiteral("No upcoming events"));
         // A coach creates the team's events: the words a player reads would send a coach to
@@ -906,6 +914,7 @@ void DesktopCalendarView::render() {
     }
     if (m_earlier)
         BCKit::setVisibleWithoutEarlyLayout(m_earlier, earlier);
+    renderMore(!m_showingPast && m_store.eventsPartial() && !period.isEmpty());
 
     if (shown != m_model->rows()) {
         // The table keeps its selection and scroll across the reset; the rows below decide.
@@ -953,6 +962,32 @@ void DesktopCalendarView::render() {
     m_tableChosen = chosen;
     m_syncingSelection = false;
     renderDetail();
+}
+
+// Under a list that is not yet the whole season: its later pages on their way, or why they
+// did not come, with a retry.
+void DesktopCalendarView::renderMore(bool partial) {
+    if (partial && !m_moreText) {
+        m_moreText = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Colors::muted, m_tablePage);
+        m_moreText->setObjectName(QStringLiteral("macCalendar-more"));
+        m_moreText->setTextFormat(Qt::PlainText);
+        m_earlierRow->insertWidget(1, m_moreText); // between the stretches
+        m_moreRetry = new BCButton(QStringLiteral("Try again"), QStringLiteral("arrow.clockwise"),
+                                   BCButton::Variant::secondary, BCButton::Size::small, false, false, {}, m_tablePage);
+        m_moreRetry->setObjectName(QStringLiteral("macCalendar-moreRetry"));
+        connect(m_moreRetry, &QAbstractButton::clicked, this, [this] { retry(); });
+        m_earlierRow->insertWidget(2, m_moreRetry);
+        QWidget::setTabOrder(m_table, m_moreRetry);
+    }
+    if (!m_moreText)
+        return;
+    const bool loading = m_store.eventsLoading();
+    const std::optional<QString> error = m_store.eventsError();
+    m_moreText->setText(loading  ? QString::fromUtf8("Loading more events…")
+                        : error ? QString::fromUtf8("Not every event could load. ") + *error
+                                : QString::fromUtf8("Not every event has loaded."));
+    BCKit::setVisibleWithoutEarlyLayout(m_moreText, partial);
+    BCKit::setVisibleWithoutEarlyLayout(m_moreRetry, partial && !loading);
 }
 
 void DesktopCalendarView::renderDetail() {

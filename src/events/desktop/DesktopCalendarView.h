@@ -124,6 +124,7 @@ private:
     void scheduleRender();
     void render();
     void renderDetail();
+    void renderMore(bool partial);
     // Runs `proceed` once the pane shown may go (asked when it holds a typed reason); `kept`
     // when the person keeps it.
     void leavePane(std::function<void()> proceed, std::function<void()> kept);
@@ -172,6 +173,8 @@ private:
     DesktopCalendarTable* m_table = nullptr;
     QHBoxLayout* m_earlierRow = nullptr;
     BCButton* m_earlier = nullptr;
+    BCTextLabel* m_moreText = nullptr; // made when the list first shows only its first pages
+    BCButton* m_moreRetry = nullptr;
     QStackedWidget* m_detail = nullptr;
     QWidget* m_noSelection = nullptr;
     DesktopEventSummary* m_summary = nullptr;

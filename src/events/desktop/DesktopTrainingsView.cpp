@@ -360,7 +360,7 @@ void DesktopTrainingsView::render() {
         for (const Event& training : past)
             lines.append({QString(), training});
     }
-    const bool none = upcoming.isEmpty() && past.isEmpty() && m_store.eventsLoaded();
+    const bool none = upcoming.isEmpty() && past.isEmpty() && m_store.eventsLoaded() && !m_store.eventsPartial();
     QString key = none ? QStringLiteral("none") : QString();
     for (const Line& line : lines)
         key += QChar(0x1F) + (line.training ? line.training->id + QChar(0x1E) + line.training->title + QChar(0x1E) +

@@ -32,7 +32,7 @@ DesktopMatchList::Content DesktopMatchPlansView::listContent(const AppStore& sto
     for (qsizetype i = 0; i < std::min(past.size(), desktopmatches::playedLimit); ++i)
         played.rows.append(rowOf(past.at(i)));
     DesktopMatchList::Content content{{upcoming, played}, false};
-    content.showsEmptyText = upcoming.rows.isEmpty() && played.rows.isEmpty() && store.eventsLoaded();
+    content.showsEmptyText = upcoming.rows.isEmpty() && played.rows.isEmpty() && store.eventsLoaded() && !store.eventsPartial();
     return content;
 }
 

@@ -23,7 +23,7 @@ DesktopMatchList::Content DesktopScoutingView::listContent(const AppStore& store
     for (const Event& match : desktopmatches::upcomingMatches(store.events()))
         upcoming.rows.append(rowOf(match));
     DesktopMatchList::Content content{{played, upcoming}, false};
-    content.showsEmptyText = played.rows.isEmpty() && upcoming.rows.isEmpty() && store.eventsLoaded();
+    content.showsEmptyText = played.rows.isEmpty() && upcoming.rows.isEmpty() && store.eventsLoaded() && !store.eventsPartial();
     return content;
 }
 

@@ -662,6 +662,59 @@ TEST_F(DesktopCalendarViewTest, AFailedLoadOfAnEmptyListOffersTryAgain) {
     EXPECT_TRUE(view->table()->isVisibleTo(view.get()));
 }
 
+// A first list still coming says so under its rows; a later page that fails says why and
+// offers Try again, which brings the rest.
+TEST_F(DesktopCalendarViewTest, AListStillComingSaysSoUnderItsRowsAndAFailedPageOffersTryAgain) {
+    signIn("PLAYER");
+    show();
+    QList<QJsonObject> first;
+    for (int i = 0; i < 12; ++i)
+        first.append(dated(QString("s%1").arg(i), QStringLiteral("2026-03-%1T18:00:00Z").arg(i + 3, 2, 10, QLatin1Char('0')),
+                           "TRAINING", "t2"));
+    const QJsonObject last = dated("s12", "2026-03-28T18:00:00Z", "TRAINING", "t2");
+    upcoming = first;
+    upcoming.append(last);
+    const auto firstPage = [first] {
+        QJsonArray listed;
+        for (const QJsonObject& e : first)
+            listed.append(e);
+        return FakeReply::json(200, page(listed, QString("c1")));
+    };
+    events = [firstPage](const HTTPRequest& r) {
+        return r.url.query(QUrl::FullyEncoded).contains("cursor") ? held(offline()) : firstPage();
+    };
+    QCoro::Task<void> switching = store->selectTeam(teamNamed("t2"));
+    ASSERT_TRUE(waitFor([&] { settle(); return view->table()->model()->rowCount() == 12; }));
+    auto* more = find<BCTextLabel>(view.get(), "macCalendar-more");
+    auto* retry = find<BCButton>(view.get(), "macCalendar-moreRetry");
+    EXPECT_TRUE(more->isVisibleTo(view.get()));
+    EXPECT_EQ(more->text(), QString::fromUtf8("Loading more events…"));
+    EXPECT_FALSE(retry->isVisibleTo(view.get()));
+    EXPECT_EQ(view->subtitle(), ""); // the fortnight it counts is not all in
+    // No type is "none" before its pages are all in.
+    view->setFilter("GAME");
+    settle();
+    EXPECT_TRUE(view->table()->isVisibleTo(view.get()));
+    EXPECT_TRUE(more->isVisibleTo(view.get()));
+    view->setFilter("ALL");
+    settle();
+
+    transport->release();
+    await(std::move(switching));
+    settle();
+    EXPECT_EQ(view->table()->model()->rowCount(), 12);
+    EXPECT_EQ(more->text(), QString::fromUtf8("Not every event could load. Try again when you’re connected."));
+    EXPECT_TRUE(retry->isVisibleTo(view.get()));
+
+    events = [firstPage, last](const HTTPRequest& r) {
+        return r.url.query(QUrl::FullyEncoded).contains("cursor") ? FakeReply::json(200, page({last})) : firstPage();
+    };
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return view->table()->model()->rowCount() == 13; }));
+    EXPECT_FALSE(more->isVisibleTo(view.get()));
+    EXPECT_FALSE(retry->isVisibleTo(view.get()));
+}
+
 TEST_F(DesktopCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
     pendingRatings = {QJsonObject{{"event", QJsonObject{{"id", "m1"}, {"title", "U18 vs. Falcons"},
                                                         {"date", "2026-02-28T18:00:00Z"}, {"teamId", "t1"}}},

@@ -260,11 +260,14 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     tabs->setCurrentIndex(0);
     testsupport::ui::settle();
     // The appearance control is labelled.
+    const auto labelOf = [settings](const QWidget* control) -> QLabel* {
+        for (QLabel* l : settings->findChildren<QLabel*>())
+            if (l->buddy() == control)
+                return l;
+        return nullptr;
+    };
     auto* appearance = find<QWidget>(settings, "settings-appearance");
-    QLabel* appearanceLabel = nullptr;
-    for (QLabel* l : settings->findChildren<QLabel*>())
-        if (l->buddy() == appearance)
-            appearanceLabel = l;
+    QLabel* appearanceLabel = labelOf(appearance);
     ASSERT_TRUE(appearanceLabel);
     EXPECT_EQ(appearanceLabel->text(), "Appearance");
     EXPECT_TRUE(appearanceLabel->isVisible());
@@ -272,10 +275,7 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     // at the row's end, its label at the start in the same font.
     {
         auto* language = find<QWidget>(settings, "language-picker");
-        QLabel* languageLabel = nullptr;
-        for (QLabel* l : settings->findChildren<QLabel*>())
-            if (l->buddy() == language)
-                languageLabel = l;
+        QLabel* languageLabel = labelOf(language);
         ASSERT_TRUE(languageLabel);
         auto* appearanceMenu = qobject_cast<BCComboBox*>(appearance);
         ASSERT_TRUE(appearanceMenu) << "Appearance is drawn as another kind of picker than Language";

@@ -31,16 +31,10 @@ LanguagePicker::LanguagePicker(AppStore& store, QWidget* parent) : QWidget(paren
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* row = new QHBoxLayout;
-    auto* label = new QLabel(tr("Language"));
-    row->addWidget(label);
-    row->addStretch(1);
     m_picker = new BCComboBox;
     m_picker->setObjectName(QStringLiteral("language-picker"));
     m_picker->setAccessibleName(tr("Language"));
-    label->setBuddy(m_picker);
-    row->addWidget(m_picker);
-    layout->addLayout(row);
+    layout->addLayout(labelledPickerRow(new QLabel(tr("Language")), m_picker));
     m_error = new BCTextLabel({}, [] { return BC::Typography::footnote(); }, BC::Colors::danger);
     m_error->setTextFormat(Qt::PlainText);
     layout->addWidget(m_error);

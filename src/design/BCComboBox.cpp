@@ -1,9 +1,11 @@
 #include "design/BCComboBox.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QIcon>
+#include <QLabel>
 #include <QList>
 #include <QSet>
 #include <QStyle>
@@ -149,4 +151,13 @@ QSize BCComboBox::measure(bool least) const {
     QStyleOptionComboBox option;
     initStyleOption(&option);
     return style()->sizeFromContents(QStyle::CT_ComboBox, &option, size, this);
+}
+
+QHBoxLayout* labelledPickerRow(QLabel* label, QComboBox* picker) {
+    auto* row = new QHBoxLayout;
+    label->setBuddy(picker);
+    row->addWidget(label);
+    row->addStretch(1);
+    row->addWidget(picker);
+    return row;
 }

@@ -15,6 +15,9 @@
 
 #include <optional>
 
+class QHBoxLayout;
+class QLabel;
+
 class BCComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -33,3 +36,7 @@ private:
 
     mutable std::optional<QSize> m_least;
 };
+
+// A form's labelled menu: its label at the row's start (the picker its buddy), the picker at
+// the row's end, as every setting chosen from a menu is laid out.
+QHBoxLayout* labelledPickerRow(QLabel* label, QComboBox* picker);

@@ -22,6 +22,7 @@
 #include "design/BCBadge.h"
 #include "design/BCEnvironment.h"
 #include "design/BCButton.h"
+#include "design/BCComboBox.h"
 #include "design/BCHeroField.h"
 #include "design/BCImageLoader.h"
 #include "design/BCPaint.h"
@@ -259,14 +260,35 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     tabs->setCurrentIndex(0);
     testsupport::ui::settle();
     // The appearance control is labelled.
+    const auto labelOf = [settings](const QWidget* control) -> QLabel* {
+        for (QLabel* l : settings->findChildren<QLabel*>())
+            if (l->buddy() == control)
+                return l;
+        return nullptr;
+    };
     auto* appearance = find<QWidget>(settings, "settings-appearance");
-    QLabel* appearanceLabel = nullptr;
-    for (QLabel* l : settings->findChildren<QLabel*>())
-        if (l->buddy() == appearance)
-            appearanceLabel = l;
+    QLabel* appearanceLabel = labelOf(appearance);
     ASSERT_TRUE(appearanceLabel);
     EXPECT_EQ(appearanceLabel->text(), "Appearance");
     EXPECT_TRUE(appearanceLabel->isVisible());
+    // Appearance and Language are one kind of picker, drawn and laid out alike: the kit's menu
+    // at the row's end, its label at the start in the same font.
+    {
+        auto* language = find<QWidget>(settings, "language-picker");
+        QLabel* languageLabel = labelOf(language);
+        ASSERT_TRUE(languageLabel);
+        auto* appearanceMenu = qobject_cast<BCComboBox*>(appearance);
+        ASSERT_TRUE(appearanceMenu) << "Appearance is drawn as another kind of picker than Language";
+        ASSERT_TRUE(qobject_cast<BCComboBox*>(language));
+        QStringList choices;
+        for (int i = 0; i < appearanceMenu->count(); ++i)
+            choices << appearanceMenu->itemText(i);
+        EXPECT_EQ(choices, (QStringList{"System", "Light", "Dark"}));
+        EXPECT_EQ(appearanceLabel->font(), languageLabel->font());
+        EXPECT_EQ(appearance->mapTo(settings, appearance->rect().topRight()).x(),
+                  language->mapTo(settings, language->rect().topRight()).x());
+        EXPECT_EQ(appearanceLabel->mapTo(settings, QPoint()).x(), languageLabel->mapTo(settings, QPoint()).x());
+    }
     EXPECT_FALSE(find<QLabel>(settings, "settings-account-name")->text().isEmpty());
     EXPECT_TRUE(find<BCButton>(settings, "settings-delete-team")->title().startsWith("Delete "));
 

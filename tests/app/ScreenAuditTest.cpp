@@ -35,6 +35,7 @@
 #include "matches/ui/MatchPlanView.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -195,14 +196,12 @@ protected:
         QWidget* settings = app->settingsWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
         waitQuiet(settings);
-        auto* appearance = settings->findChild<BCSegmentedControl*>(QStringLiteral("settings-appearance"));
+        auto* appearance = settings->findChild<QComboBox*>(QStringLiteral("settings-appearance"));
         ASSERT_TRUE(appearance);
-        QAbstractButton* dark = nullptr;
-        for (int i = 0; i < appearance->segmentCount(); ++i)
-            if (appearance->segment(i)->text() == u"Dark")
-                dark = appearance->segment(i);
-        ASSERT_TRUE(dark);
-        QTest::mouseClick(dark, Qt::LeftButton, {}, dark->rect().center());
+        // Dark is the menu's last choice.
+        appearance->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(appearance, Qt::Key_End);
+        ASSERT_EQ(appearance->currentText(), "Dark");
         ASSERT_EQ(BCEnvironment::instance().colorScheme(window), BCColorScheme::dark);
         // The desktop's text size changes as the program runs; every screen is built at the
         // normal size and audited at the largest.

@@ -8,13 +8,13 @@
 #include "app/ui/ShellText.h"
 #include "design/BCAvatar.h"
 #include "design/BCButton.h"
+#include "design/BCComboBox.h"
 #include "design/BCFrameWatch.h"
 #include "design/BCRefresh.h"
 #include "design/BCWindowEdge.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
-#include "design/BCSegmentedControl.h"
 #include "design/BCSheet.h"
 #include "design/BCElidedLabel.h"
 #include "design/BCTextLabel.h"
@@ -23,6 +23,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -182,21 +183,21 @@ void DesktopAccountSettings::apply(const Model& model) {
         QString selected = model.appearance;
         if (!values.contains(selected))
             selected = QStringLiteral("system");
-        auto* picker = BCSegmentedControl::create<QString>(
-            QStringLiteral("Appearance"), values, selected,
-            [](const QString& v) {
-                return v == u"light" ? QStringLiteral("Light") : v == u"dark" ? QStringLiteral("Dark") : QStringLiteral("System");
-            },
-            box);
+        // A menu laid out as the Language one below it: one look for the window's two pickers.
+        auto* picker = new BCComboBox(box);
         picker->setObjectName(QStringLiteral("settings-appearance"));
-        // The control's own label, as every other setting of the window has one.
-        auto* label = new BCTextLabel(QStringLiteral("Appearance"), [] { return BC::Typography::subheadline(); },
-                                      BC::Colors::muted, box);
-        label->setBuddy(picker);
-        box->layout()->addWidget(label);
-        connect(picker, &BCSegmentedControl::selectionChanged, this,
-                [](const QVariant& v) { BCEnvironment::instance().setPreferredAppearance(v.toString()); });
-        box->layout()->addWidget(picker);
+        picker->setAccessibleName(QStringLiteral("Appearance"));
+        for (const QString& v : values)
+            picker->addItem(v == u"light"  ? QStringLiteral("Light")
+                            : v == u"dark" ? QStringLiteral("Dark")
+                                           : QStringLiteral("System"),
+                            v);
+        picker->setCurrentIndex(picker->findData(selected));
+        connect(picker, &QComboBox::activated, this, [picker](int index) {
+            BCEnvironment::instance().setPreferredAppearance(picker->itemData(index).toString());
+        });
+        auto* column = static_cast<QBoxLayout*>(box->layout());
+        column->addLayout(labelledPickerRow(new QLabel(QStringLiteral("Appearance"), box), picker));
         if (QWidget* languages = PhaseScreens::languagePicker(m_store))
             box->layout()->addWidget(languages);
         form->addWidget(box);

@@ -11,6 +11,7 @@
 #include "design/BCSegmentedControl.h"
 #include "design/BCSideArea.h"
 #include "design/BCAlert.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -46,14 +47,21 @@ BCTextLabel* hallTimesText(const QString& text, BCTextLabel::FontFunction font, 
     return label;
 }
 
-QPushButton* hallTimesButton(const QString& title, const QString& name, const QString& help = {},
-                             const QString& symbol = {}) {
-    auto* button = new QPushButton(title);
+
+// The toolbar's kit buttons: a creating action in the small primary look of every screen's
+// "New event", the others (and the inspector's toggle) in the kit's plain toolbar look.
+BCButton* hallTimesAction(const QString& title, const QString& name, BCButton::Variant variant,
+                          const QString& symbol, const QString& help = {}) {
+    auto* button = new BCButton(title, symbol, variant, BCButton::Size::small);
     button->setObjectName(name);
-    if (!symbol.isEmpty())
-        button->setIcon(BCIcon::icon(symbol, 14, BC::Colors::ink));
     if (!help.isEmpty())
         button->setToolTip(help);
+    return button;
+}
+
+BCButton* hallTimesArrow(const QString& name, const QString& symbol, const QString& label) {
+    auto* button = BCButton::iconOnly(symbol, label, BCButton::Variant::ghost, BCButton::Size::small);
+    button->setObjectName(name);
     return button;
 }
 
@@ -88,17 +96,17 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     bar->setSpacingGrowsWithText(true);
     bar->setTrailing(true);
     bar->setContentsMargins(20, 8, 20, 8);
-    auto* previous = hallTimesButton(QString(), QStringLiteral("hallTimes-previous"), {}, QStringLiteral("chevron.left"));
-    previous->setAccessibleName(tr("Previous"));
+    auto* previous = hallTimesArrow(QStringLiteral("hallTimes-previous"), QStringLiteral("chevron.left"), tr("Previous"));
     m_previous = previous;
-    connect(previous, &QPushButton::clicked, this, [this] { step(-1); });
-    m_label = hallTimesButton(QString(), QStringLiteral("hallTimes-period"));
+    connect(previous, &QAbstractButton::clicked, this, [this] { step(-1); });
+    // The period reads as the bar's title; a click goes back to the current one.
+    m_label = new QPushButton;
+    m_label->setObjectName(QStringLiteral("hallTimes-period"));
     m_label->setFlat(true);
     connect(m_label, &QPushButton::clicked, this, [this] { goToCurrent(); });
-    auto* next = hallTimesButton(QString(), QStringLiteral("hallTimes-next"), {}, QStringLiteral("chevron.right"));
-    next->setAccessibleName(tr("Next"));
+    auto* next = hallTimesArrow(QStringLiteral("hallTimes-next"), QStringLiteral("chevron.right"), tr("Next"));
     m_next = next;
-    connect(next, &QPushButton::clicked, this, [this] { step(1); });
+    connect(next, &QAbstractButton::clicked, this, [this] { step(1); });
     bar->addWidget(previous);
     bar->addWidget(m_label);
     bar->addWidget(next);
@@ -114,42 +122,48 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
             showSeasons();
     });
     bar->addWidget(m_view);
-    auto* addHallButton = hallTimesButton(tr("Add hall"), QStringLiteral("hallTimes-addHall"), {}, QStringLiteral("building.2"));
-    connect(addHallButton, &QPushButton::clicked, this, [this] { addHall(); });
-    m_closeHall = hallTimesButton(tr("Close Hall…"), QStringLiteral("hallTimes-closeHall"),
-                                  tr("Close a hall or section for some days; affected trainings ask their coach"),
-                                  QStringLiteral("xmark.octagon"));
-    connect(m_closeHall, &QPushButton::clicked, this, [this] { closeHall(); });
-    m_addSlot = hallTimesButton(tr("Add hall time"), QStringLiteral("hallTimes-addSlot"), {}, QStringLiteral("plus"));
-    m_addSlot->setDefault(true);
-    connect(m_addSlot, &QPushButton::clicked, this, [this] { addHallTime(); });
+    auto* addHallButton = hallTimesAction(tr("Add hall"), QStringLiteral("hallTimes-addHall"),
+                                          BCButton::Variant::primary, QStringLiteral("building.2"));
+    connect(addHallButton, &QAbstractButton::clicked, this, [this] { addHall(); });
+    m_closeHall = hallTimesAction(tr("Close Hall…"), QStringLiteral("hallTimes-closeHall"), BCButton::Variant::ghost,
+                                  QStringLiteral("xmark.octagon"),
+                                  tr("Close a hall or section for some days; affected trainings ask their coach"));
+    connect(m_closeHall, &QAbstractButton::clicked, this, [this] { closeHall(); });
+    m_addSlot = hallTimesAction(tr("Add hall time"), QStringLiteral("hallTimes-addSlot"), BCButton::Variant::primary,
+                                QStringLiteral("plus"));
+    connect(m_addSlot, &QAbstractButton::clicked, this, [this] { addHallTime(); });
     m_editActions = {addHallButton, m_closeHall, m_addSlot};
     for (QWidget* action : std::as_const(m_editActions))
         bar->addWidget(action);
-    auto* inspectorToggle =
-        hallTimesButton(tr("Inspector"), QStringLiteral("hallTimes-inspector"), {}, QStringLiteral("sidebar.trailing"));
-    connect(inspectorToggle, &QPushButton::clicked, this, [this] { setInspectorShown(!m_inspector); });
+    auto* inspectorToggle = hallTimesAction(tr("Inspector"), QStringLiteral("hallTimes-inspector"),
+                                            BCButton::Variant::ghost, QStringLiteral("sidebar.trailing"));
+    connect(inspectorToggle, &QAbstractButton::clicked, this, [this] { setInspectorShown(!m_inspector); });
     bar->addWidget(inspectorToggle);
     m_inspectorToggle = inspectorToggle;
     // The actions behind one button, for a toolbar too narrow for them: each as its button says,
     // while that button would show.
-    m_actions = hallTimesButton(QString(), QStringLiteral("hallTimes-actions"), tr("Actions"),
-                                QStringLiteral("ellipsis.circle"));
-    m_actions->setAccessibleName(tr("Actions"));
+    m_actions = hallTimesArrow(QStringLiteral("hallTimes-actions"), QStringLiteral("ellipsis.circle"), tr("Actions"));
+    m_actions->setToolTip(tr("Actions"));
     auto* actionsMenu = new QMenu(m_actions);
     connect(actionsMenu, &QMenu::aboutToShow, this, [this, actionsMenu] {
         actionsMenu->clear();
         const auto plan = m_store.hallTimes();
-        for (QWidget* w : QList<QWidget*>(m_editActions) << m_inspectorToggle) {
-            auto* button = static_cast<QPushButton*>(w);
+        // A list of its own: a range over a temporary's `<<` would outlive the temporary.
+        QList<QWidget*> offered = m_editActions;
+        offered << m_inspectorToggle;
+        for (QWidget* w : std::as_const(offered)) {
+            auto* button = static_cast<BCButton*>(w);
             if (button != m_inspectorToggle && !(plan && plan->canEdit))
                 continue;
-            QAction* action = actionsMenu->addAction(button->icon(), button->text());
+            QAction* action = actionsMenu->addAction(BCIcon::icon(button->systemImage(), 14, BC::Colors::ink),
+                                                     button->title());
             action->setEnabled(button->isEnabled());
-            connect(action, &QAction::triggered, button, &QPushButton::click);
+            connect(action, &QAction::triggered, button, &QAbstractButton::click);
         }
     });
-    m_actions->setMenu(actionsMenu);
+    connect(m_actions, &QAbstractButton::clicked, this, [this, actionsMenu] {
+        actionsMenu->popup(m_actions->mapToGlobal(QPoint(0, m_actions->height())));
+    });
     m_actions->hide();
     bar->addWidget(m_actions);
     m_bar = bar;
@@ -409,9 +423,10 @@ void DesktopClubHallTimesView::refresh() {
             m_content->addWidget(title);
             m_content->addWidget(hallTimesText(*error, [] { return BC::Typography::body(); },
                                                BC::Desktop::Colors::textSecondary));
-            auto* retry = hallTimesButton(tr("Try again"), QStringLiteral("hallTimes-retry"));
+            auto* retry = hallTimesAction(tr("Try again"), QStringLiteral("hallTimes-retry"),
+                                          BCButton::Variant::secondary, QString());
             AppStore* s = &m_store;
-            connect(retry, &QPushButton::clicked, this, [s] { hallTimesTasks().keep(s->loadHallTimes()); });
+            connect(retry, &QAbstractButton::clicked, this, [s] { hallTimesTasks().keep(s->loadHallTimes()); });
             m_content->addWidget(retry, 0, Qt::AlignLeft);
         } else {
             m_content->addWidget(new BCProgressBar(tr("Loading hall times…"), std::nullopt));

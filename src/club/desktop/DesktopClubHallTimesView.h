@@ -12,6 +12,7 @@
 #include <functional>
 
 class AppStore;
+class BCButton;
 class BCSegmentedControl;
 class BCTextLabel;
 class BCViewTasks;
@@ -72,13 +73,13 @@ private:
     std::optional<QString> m_actionError;
     bool m_scheduled = false;
 
-    QPushButton* m_previous = nullptr;
+    BCButton* m_previous = nullptr;
     QPushButton* m_label = nullptr;
-    QPushButton* m_next = nullptr;
+    BCButton* m_next = nullptr;
     BCSegmentedControl* m_view = nullptr;
     QList<QWidget*> m_editActions;
-    QPushButton* m_closeHall = nullptr;
-    QPushButton* m_addSlot = nullptr;
+    BCButton* m_closeHall = nullptr;
+    BCButton* m_addSlot = nullptr;
     QVBoxLayout* m_content = nullptr;
     class QSplitter* m_body = nullptr;
     class QScrollArea* m_columnScroll = nullptr;
@@ -88,8 +89,8 @@ private:
     class BCWordFlow* m_bar = nullptr;
     // Narrow (the largest text in a small window), the toolbar keeps to two lines: the period
     // without its week's number, and the actions behind one button's menu.
-    QPushButton* m_inspectorToggle = nullptr;
-    QPushButton* m_actions = nullptr;
+    BCButton* m_inspectorToggle = nullptr;
+    BCButton* m_actions = nullptr;
     bool m_compactBar = false;
     void fitToolbar();
     QWidget* m_inspectorHost = nullptr;

@@ -1,4 +1,5 @@
 #include "club/desktop/DesktopHallLists.h"
+#include "design/BCButton.h"
 
 #include "club/desktop/DesktopHallGridPanel.h"
 #include "design/BCDivider.h"
@@ -163,9 +164,9 @@ DesktopHallList::DesktopHallList(const HallTimes& hallTimes, std::function<void(
                                       BC::Desktop::Colors::textSecondary));
         line->addLayout(texts, 1);
         if (hallTimes.canEdit) {
-            auto* button = new QPushButton(tr("Edit…"));
+            auto* button = new BCButton(tr("Edit…"), QString(), BCButton::Variant::secondary, BCButton::Size::small);
             button->setObjectName(QStringLiteral("hall-edit-") + hall.id);
-            QObject::connect(button, &QPushButton::clicked, button, [edit, hall] { edit(hall); });
+            QObject::connect(button, &QAbstractButton::clicked, button, [edit, hall] { edit(hall); });
             line->addWidget(button);
         }
         rows->addWidget(row);
@@ -223,9 +224,9 @@ DesktopHallClosureList::DesktopHallClosureList(const HallTimes& hallTimes, const
                                       BC::Desktop::Colors::textSecondary));
         line->addLayout(texts, 1);
         if (hallTimes.canEdit) {
-            auto* button = new QPushButton(tr("Edit…"));
+            auto* button = new BCButton(tr("Edit…"), QString(), BCButton::Variant::secondary, BCButton::Size::small);
             button->setObjectName(QStringLiteral("closure-edit-") + closure.id);
-            QObject::connect(button, &QPushButton::clicked, button, [edit, closure] { edit(closure); });
+            QObject::connect(button, &QAbstractButton::clicked, button, [edit, closure] { edit(closure); });
             line->addWidget(button);
         }
         rows->addWidget(row);

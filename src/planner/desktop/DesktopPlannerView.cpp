@@ -77,6 +77,7 @@ DesktopPlannerView::DesktopPlannerView(AppStore& app, std::shared_ptr<TrainingPl
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* chrome = new QHBoxLayout;
+    m_header = chrome;
     chrome->setContentsMargins(8, 4, 8, 4);
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("plannerBack"));
@@ -101,6 +102,8 @@ DesktopPlannerView::DesktopPlannerView(AppStore& app, std::shared_ptr<TrainingPl
     subtitle->setForegroundRole(QPalette::PlaceholderText);
     titles->addWidget(subtitle);
     chrome->addLayout(titles, 1);
+    m_title = title;
+    m_subtitle = subtitle;
     column->addLayout(chrome);
     // The training as the store has it now: a move or a rename shows in the header at once.
     const auto follow = [this, title, subtitle] {
@@ -167,22 +170,18 @@ void DesktopPlannerView::refresh() {
                             self->requestLeave();
                     });
             }, m_stack);
-            // The court editor names the block and leads back to the run sheet in its own toolbar:
-            // the training's title gives it its rows meanwhile (a court to work on at the largest text).
-            connect(m_workspace, &DesktopTrainingWorkspace::courtEditorShown, this, [this](bool shown) {
-                for (auto* line : {findChild<QLabel*>(QStringLiteral("plannerTitle")),
-                                   findChild<QLabel*>(QStringLiteral("plannerSubtitle"))})
-                    if (line)
-                        line->setVisible(!shown);
-            });
             m_stack->addWidget(m_workspace);
         }
         m_stack->setCurrentWidget(m_workspace);
     } else {
         m_stack->setCurrentWidget(m_loading);
     }
-    // The toolbar's own way back shows only while the workspace (with its own) does not.
-    m_back->setVisible(m_stack->currentWidget() != m_workspace || !m_workspace);
+    // The header shows only while the workspace does not: the workspace has its own way back,
+    // and its run sheet (or its court editor's toolbar) names the training once.
+    const bool header = m_stack->currentWidget() != m_workspace || !m_workspace;
+    for (QWidget* part : {static_cast<QWidget*>(m_back), static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_subtitle)})
+        part->setVisible(header);
+    m_header->setContentsMargins(header ? QMargins(8, 4, 8, 4) : QMargins());
     m_back->setEnabled(!m_exiting);
     m_stack->setEnabled(!m_exiting);
 }

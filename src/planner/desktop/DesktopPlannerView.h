@@ -58,6 +58,11 @@ private:
     bool m_dismissed = false;
     BCViewTasks* m_tasks = nullptr;
     QToolButton* m_back = nullptr;
+    // The header over what loads: the way back, the training's title and its day. The workspace
+    // names the training in its run sheet and leads back in its own toolbar, so it goes then.
+    class QHBoxLayout* m_header = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_loading = nullptr;
     QWidget* m_failed = nullptr;

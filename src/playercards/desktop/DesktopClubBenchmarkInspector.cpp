@@ -1,4 +1,5 @@
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
+#include "design/BCButton.h"
 
 #include "design/BCClashQuestion.h"
 #include "design/BCRowMenuBinder.h"
@@ -425,9 +426,9 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benc
     auto* note = inspectorText(text + u'.', BC::Typography::callout, BC::Desktop::Colors::textSecondary);
     note->setObjectName(QStringLiteral("club-benchmark-footer"));
     row->addWidget(note, 1);
-    m_save = new QPushButton(QStringLiteral("Save"));
+    m_save = new BCButton(QStringLiteral("Save"), QString(), BCButton::Variant::primary, BCButton::Size::small);
     m_save->setObjectName(QStringLiteral("club-benchmark-save"));
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
     row->addWidget(m_save);
     column->addWidget(footer);
     m_refusal = inspectorText(QString(), BC::Typography::callout, BCRefusal::reasonColor);

@@ -17,6 +17,7 @@ class AppStore;
 class ClubBenchmarkStore;
 class BCTextLabel;
 class QLabel;
+class BCButton;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -97,6 +98,6 @@ private:
     QString m_valuesKey;
     QPointer<ClubValueField> m_floor;
     QPointer<ClubValueField> m_target;
-    QPointer<QPushButton> m_save;
+    QPointer<BCButton> m_save;
     QPointer<BCTextLabel> m_refusal;
 };

@@ -29,7 +29,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -72,10 +71,12 @@ BCTextLabel* clubBenchmarksText(const QString& text, BCTextLabel::FontFunction f
     return label;
 }
 
-QPushButton* clubBenchmarksButton(const QString& title, const QString& name, const QString& symbol) {
-    auto* button = new QPushButton(title);
+// The toolbar's kit buttons: a creating action in the small primary look of every screen's
+// "New event", the inspector's toggle in the kit's plain toolbar look.
+BCButton* clubBenchmarksButton(const QString& title, const QString& name, BCButton::Variant variant,
+                               const QString& symbol) {
+    auto* button = new BCButton(title, symbol, variant, BCButton::Size::small);
     button->setObjectName(name);
-    button->setIcon(BCIcon::icon(symbol, 14, BC::Colors::ink));
     return button;
 }
 
@@ -148,17 +149,17 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
     bar->addWidget(m_searchField);
     m_addGroup = clubBenchmarksButton(tr("Group"), QStringLiteral("club-benchmarks-add-group"),
-                                      QStringLiteral("plus"));
+                                      BCButton::Variant::primary, QStringLiteral("plus"));
     m_addGroup->setToolTip(tr("Add a club group, such as Herren or Jugend männlich"));
-    connect(m_addGroup, &QPushButton::clicked, this, [this] { showNewGroup(); });
+    connect(m_addGroup, &QAbstractButton::clicked, this, [this] { showNewGroup(); });
     bar->addWidget(m_addGroup);
     m_addBenchmark = clubBenchmarksButton(tr("Benchmark"), QStringLiteral("club-benchmarks-add-benchmark"),
-                                          QStringLiteral("plus"));
-    connect(m_addBenchmark, &QPushButton::clicked, this, [this] { showAddBenchmark(); });
+                                          BCButton::Variant::primary, QStringLiteral("plus"));
+    connect(m_addBenchmark, &QAbstractButton::clicked, this, [this] { showAddBenchmark(); });
     bar->addWidget(m_addBenchmark);
     auto* inspectorToggle = clubBenchmarksButton(tr("Inspector"), QStringLiteral("club-benchmarks-inspector"),
-                                                 QStringLiteral("sidebar.trailing"));
-    connect(inspectorToggle, &QPushButton::clicked, this, [this] { setInspectorShown(!m_inspectorShown); });
+                                                 BCButton::Variant::ghost, QStringLiteral("sidebar.trailing"));
+    connect(inspectorToggle, &QAbstractButton::clicked, this, [this] { setInspectorShown(!m_inspectorShown); });
     bar->addWidget(inspectorToggle);
     outer->addWidget(toolbar);
 
@@ -170,9 +171,9 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     m_loadingPage = centredPage(loading);
     m_pages->addWidget(m_loadingPage);
 
-    auto* retry = new QPushButton(tr("Try again"));
-    retry->setObjectName(QStringLiteral("club-benchmarks-retry"));
-    connect(retry, &QPushButton::clicked, this, [this] {
+    auto* retry = clubBenchmarksButton(tr("Try again"), QStringLiteral("club-benchmarks-retry"),
+                                       BCButton::Variant::secondary, QString());
+    connect(retry, &QAbstractButton::clicked, this, [this] {
         auto benchmarks = m_benchmarks;
         clubBenchmarksTasks().keep(reloadClubBenchmarks(benchmarks));
     });

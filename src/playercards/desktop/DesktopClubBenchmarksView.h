@@ -20,6 +20,7 @@ class ClubBenchmarkStore;
 class DesktopClubBenchmarkInspector;
 class DesktopClubBenchmarkMatrix;
 class QLineEdit;
+class BCButton;
 class QPushButton;
 class QStackedWidget;
 
@@ -70,8 +71,8 @@ private:
     QString m_inspectorIdentity;
 
     QLineEdit* m_searchField = nullptr;
-    QPushButton* m_addGroup = nullptr;
-    QPushButton* m_addBenchmark = nullptr;
+    BCButton* m_addGroup = nullptr;
+    BCButton* m_addBenchmark = nullptr;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_loadingPage = nullptr;
     QWidget* m_failedPage = nullptr;

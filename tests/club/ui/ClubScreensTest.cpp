@@ -311,6 +311,47 @@ TEST_F(ClubScreensTest, AHallTimesNoteStopsAtItsLimitAndItsRefusalSaysSo) {
     EXPECT_EQ(store->hallTimes()->hallSlots.last().note, QString(200, u'n'));
 }
 
+// The hall times' toolbar is the kit's: its creating buttons the small primary button of every
+// screen's "New event", Close Hall… and the inspector's toggle the kit's plain toolbar look, the
+// arrows and the compact bar's Actions the kit's icon buttons; and Actions still opens its menu.
+TEST_F(ClubScreensTest, TheHallTimesToolbarIsTheKits) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    DesktopClubHallTimesView halls(*store, [] { return QStringLiteral("2026-03-11"); });
+    halls.resize(1200, 900);
+    halls.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->hallTimes().has_value(); }, std::chrono::seconds(10)));
+    const struct {
+        const char* name;
+        BCButton::Variant variant;
+        const char* title;
+    } cases[] = {{"hallTimes-addHall", BCButton::Variant::primary, "Add hall"},
+                 {"hallTimes-addSlot", BCButton::Variant::primary, "Add hall time"},
+                 {"hallTimes-closeHall", BCButton::Variant::ghost, "Close Hall…"},
+                 {"hallTimes-inspector", BCButton::Variant::ghost, "Inspector"},
+                 {"hallTimes-previous", BCButton::Variant::ghost, ""},
+                 {"hallTimes-next", BCButton::Variant::ghost, ""},
+                 {"hallTimes-actions", BCButton::Variant::ghost, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* button = qobject_cast<BCButton*>(find<QWidget>(&halls, c.name));
+        ASSERT_TRUE(button) << "a stock button";
+        EXPECT_EQ(button->variant(), c.variant);
+        EXPECT_EQ(button->buttonSize(), BCButton::Size::small);
+        EXPECT_EQ(button->title(), QString::fromUtf8(c.title));
+    }
+    auto* actions = find<QAbstractButton>(&halls, "hallTimes-actions");
+    auto* menu = actions->findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    actions->click();
+    settle();
+    ASSERT_TRUE(menu->isVisible());
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items << action->text();
+    EXPECT_EQ(items, (QStringList{"Add hall", "Close Hall…", "Add hall time", "Inspector"}));
+    menu->close();
+}
+
 TEST_F(ClubScreensTest, HallTimesFitANarrowPaneAtTheLargestTextSize) {
     // The toolbar flows onto further lines, and where the pane is too narrow for the grid's
     // column beside the inspector, the inspector lies below the lists in the same page: the

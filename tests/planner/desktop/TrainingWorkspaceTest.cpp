@@ -217,6 +217,14 @@ TEST_F(TrainingWorkspaceTest, TheScreenLoadsTheWorkspaceAndItsToolbarFollowsTheP
     ASSERT_TRUE(waitFor([&] { settle(); return view.state() == "workspace"; }, std::chrono::seconds(10)));
     EXPECT_FALSE(view.findChild<QToolButton*>("plannerBack")->isVisible() &&
                  view.findChild<QToolButton*>("plannerBack")->parent() == &view);
+    // The workspace names the training once in view (its run sheet), not in a header over it too.
+    {
+        QStringList naming;
+        for (QWidget* w : view.findChildren<QWidget*>())
+            if (w->isVisible() && w->property("text").toString() == training.title)
+                naming << w->objectName();
+        EXPECT_EQ(naming.size(), 1) << naming.join(u' ').toStdString();
+    }
     DesktopTrainingWorkspace& workspace = *view.workspace();
     EXPECT_EQ(workspace.objectName(), "inlineTrainingPlanner");
     EXPECT_EQ(workspace.sidebar(), TrainingSidebar::drills); // a manager starts on the library

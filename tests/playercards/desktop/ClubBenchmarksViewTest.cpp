@@ -2,6 +2,7 @@
 // with its keyboard moves, search and clicks; the inspector's values and single save; the
 // add-benchmark sheet; the screen's one alert; and a club administrator's journey.
 #include "support/devbackend/DevBackendViewTest.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCRefusal.h"
 
@@ -319,7 +320,7 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
     ASSERT_TRUE(inspector);
     auto* floor = find<ClubValueField>(inspector, "club-benchmark-floor");
     auto* target = find<ClubValueField>(inspector, "club-benchmark-target");
-    auto* save = find<QPushButton>(inspector, "club-benchmark-save");
+    auto* save = find<QAbstractButton>(inspector, "club-benchmark-save");
     EXPECT_EQ(floor->text(), "9.8");
     EXPECT_EQ(target->text(), "8");
     EXPECT_FALSE(save->isEnabled());
@@ -386,7 +387,7 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
                 std::chrono::seconds(20)));
     settle();
     EXPECT_EQ(patches(), 1);
-    EXPECT_FALSE(find<QPushButton>(view.inspector(), "club-benchmark-save")->isEnabled());
+    EXPECT_FALSE(find<QAbstractButton>(view.inspector(), "club-benchmark-save")->isEnabled());
     EXPECT_EQ(view.inspector(), inspector); // the same selection keeps its panel
 
     // Return in Target with nothing changed still saves the stored values; in Floor it does not.
@@ -490,7 +491,7 @@ TEST_F(ClubBenchmarksViewTest, FailedWritesShowOneAlertAndCancellationsNothing) 
     view.select({QStringLiteral("line-run"), 0});
     find<ClubValueField>(view.inspector(), "club-benchmark-floor")->setText(QStringLiteral("11"));
     const int before = counting->answered;
-    find<QPushButton>(view.inspector(), "club-benchmark-save")->click();
+    find<QAbstractButton>(view.inspector(), "club-benchmark-save")->click();
     screen.reset();
     ASSERT_TRUE(
         waitFor([&] { return counting->answered >= before + 2; }, std::chrono::seconds(20))); // PATCH, reload
@@ -619,12 +620,31 @@ TEST_F(ClubBenchmarksViewTest, NonAdministratorsSeeTheMatrixReadOnly) {
     EXPECT_EQ(find<QWidget>(inspector, "club-benchmark-target-value")->property("text").toString(), "8.0 s");
 }
 
+// The toolbar's buttons are the kit's: the creating ones the small primary button of every
+// screen's "New event", the inspector's toggle the plain toolbar toggle of every screen.
+TEST_F(ClubBenchmarksViewTest, TheToolbarButtonsAreTheKits) {
+    auto& view = open();
+    const struct {
+        const char* name;
+        BCButton::Variant variant;
+    } cases[] = {{"club-benchmarks-add-group", BCButton::Variant::primary},
+                 {"club-benchmarks-add-benchmark", BCButton::Variant::primary},
+                 {"club-benchmarks-inspector", BCButton::Variant::ghost}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* button = qobject_cast<BCButton*>(find<QWidget>(&view, c.name));
+        ASSERT_TRUE(button) << "a stock button";
+        EXPECT_EQ(button->variant(), c.variant);
+        EXPECT_EQ(button->buttonSize(), BCButton::Size::small);
+    }
+}
+
 // A club administrator creates a group, adds a ClubBenchmarks::Benchmark to it and saves its floor and
 // Target.
 TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     auto& view = open();
     // 1. A new group from the toolbar's "New club group" dialog.
-    find<QPushButton>(&view, "club-benchmarks-add-group")->click();
+    find<QAbstractButton>(&view, "club-benchmarks-add-group")->click();
     auto* dialog = qobject_cast<QDialog*>(view.presented().data());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(find<QWidget>(dialog, "club-benchmarks-new-group-message")->property("text").toString(),
@@ -640,7 +660,7 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     EXPECT_EQ(view.matrix()->matrixModel()->columnCount(), 3);
 
     // 2. A custom ClubBenchmarks::Benchmark in the new group, chosen in the sheet.
-    find<QPushButton>(&view, "club-benchmarks-add-benchmark")->click();
+    find<QAbstractButton>(&view, "club-benchmarks-add-benchmark")->click();
     auto* sheet = qobject_cast<DesktopAddClubBenchmarkSheet*>(view.presented().data());
     ASSERT_TRUE(sheet);
     const QString seniors = view.benchmarks()->list()->groups.at(1).id;
@@ -660,7 +680,7 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     auto* inspector = view.inspector();
     find<ClubValueField>(inspector, "club-benchmark-floor")->setText(QStringLiteral("45.5"));
     find<ClubValueField>(inspector, "club-benchmark-target")->setText(QStringLiteral("70"));
-    find<QPushButton>(inspector, "club-benchmark-save")->click();
+    find<QAbstractButton>(inspector, "club-benchmark-save")->click();
     ASSERT_TRUE(waitFor(
         [&] {
             const ClubBenchmarks::Benchmark saved =
@@ -790,7 +810,7 @@ TEST_F(ClubBenchmarksViewTest, AReloadKeepsTheValueBeingTyped) {
     QTest::keyClicks(shown, "1");
     EXPECT_EQ(shown->text(), "110");
     EXPECT_EQ(shown->cursorPosition(), 1);
-    EXPECT_TRUE(find<QPushButton>(inspector, "club-benchmark-save")->isEnabled());
+    EXPECT_TRUE(find<QAbstractButton>(inspector, "club-benchmark-save")->isEnabled());
 }
 
 // A Floor or Target another admin changes for the same Benchmark shows after the reload, in

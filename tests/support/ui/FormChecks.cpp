@@ -63,6 +63,16 @@ QList<QAbstractButton*> confirmingButtons(QWidget* window) {
     return found;
 }
 
+// A confirming button of the form at `root`: a sheet's own confirming button, or else one inside
+// the form (a screen's toolbar button that creates something beside the form is not the form's).
+namespace {
+bool confirmsForm(const QWidget* root, const BCSheet* sheet, const QAbstractButton* b) {
+    if (sheet)
+        return b == sheet->confirmButton();
+    return root == root->window() || root->isAncestorOf(b);
+}
+} // namespace
+
 int timesShown(QWidget* root, const QString& text) {
     int shown = 0;
     QList<QLabel*> labels = root->findChildren<QLabel*>();
@@ -370,7 +380,7 @@ QStringList numberRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed, boo
         QList<QPointer<QAbstractButton>> on;
         const auto* sheet = qobject_cast<const BCSheet*>(window);
         for (QAbstractButton* b : confirmingButtons(window))
-            if (b->isEnabled() && b->window() == window && (!sheet || b == sheet->confirmButton()))
+            if (b->isEnabled() && b->window() == window && confirmsForm(root, sheet, b))
                 on << b;
         // The reasons shown while the field reads a number: a refused text must add its own, or
         // show one the number read brought (a form that refuses that number too, on a rule of
@@ -544,7 +554,7 @@ QStringList dateTimeRuleFaults(QWidget* root, QList<QPointer<QWidget>>* typed) {
         QList<QPointer<QAbstractButton>> on;
         const auto* sheet = qobject_cast<const BCSheet*>(window.data());
         for (QAbstractButton* b : confirmingButtons(window))
-            if (b->isEnabled() && b->window() == window && (!sheet || b == sheet->confirmButton()))
+            if (b->isEnabled() && b->window() == window && confirmsForm(root, sheet, b))
                 on << b;
         const QString name = fieldName(field) + QStringLiteral(" “");
         typeInto(field, valid);

@@ -34,7 +34,7 @@ LanguagePicker::LanguagePicker(AppStore& store, QWidget* parent) : QWidget(paren
     m_picker = new BCComboBox;
     m_picker->setObjectName(QStringLiteral("language-picker"));
     m_picker->setAccessibleName(tr("Language"));
-    layout->addLayout(labelledPickerRow(new QLabel(tr("Language")), m_picker));
+    layout->addLayout(labelledPickerRow(tr("Language"), m_picker));
     m_error = new BCTextLabel({}, [] { return BC::Typography::footnote(); }, BC::Colors::danger);
     m_error->setTextFormat(Qt::PlainText);
     layout->addWidget(m_error);

@@ -1,4 +1,6 @@
 #include "design/BCComboBox.h"
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -153,8 +155,10 @@ QSize BCComboBox::measure(bool least) const {
     return style()->sizeFromContents(QStyle::CT_ComboBox, &option, size, this);
 }
 
-QHBoxLayout* labelledPickerRow(QLabel* label, QComboBox* picker) {
+QHBoxLayout* labelledPickerRow(const QString& text, QComboBox* picker) {
     auto* row = new QHBoxLayout;
+    // The settings' own label look: every control of a settings form is labelled alike.
+    auto* label = new BCTextLabel(text, [] { return BC::Typography::subheadline(); }, BC::Colors::muted);
     label->setBuddy(picker);
     row->addWidget(label);
     row->addStretch(1);

@@ -37,6 +37,6 @@ private:
     mutable std::optional<QSize> m_least;
 };
 
-// A form's labelled menu: its label at the row's start (the picker its buddy), the picker at
-// the row's end, as every setting chosen from a menu is laid out.
-QHBoxLayout* labelledPickerRow(QLabel* label, QComboBox* picker);
+// A form's labelled menu: the kit's label at the row's start (the picker its buddy), the picker
+// at the row's end, as every setting chosen from a menu is laid out.
+QHBoxLayout* labelledPickerRow(const QString& label, QComboBox* picker);

@@ -197,7 +197,7 @@ void DesktopAccountSettings::apply(const Model& model) {
             BCEnvironment::instance().setPreferredAppearance(picker->itemData(index).toString());
         });
         auto* column = static_cast<QBoxLayout*>(box->layout());
-        column->addLayout(labelledPickerRow(new QLabel(QStringLiteral("Appearance"), box), picker));
+        column->addLayout(labelledPickerRow(QStringLiteral("Appearance"), picker));
         if (QWidget* languages = PhaseScreens::languagePicker(m_store))
             box->layout()->addWidget(languages);
         form->addWidget(box);

@@ -20,6 +20,15 @@ namespace MediaDeviceProviders {
 inline constexpr std::array<const char*, 4> unused = {"vulkandeviceprovider", "decklinkdeviceprovider",
                                                       "v4l2deviceprovider", "uvch264deviceprovider"};
 
+// Sound elements never tried: JACK's, and OpenAL's, whose library opens JACK first. A JACK
+// client opens the machine-wide metadata database under /dev/shm and holds its lock while it
+// connects; a client killed there (the media host dies with the program that started it)
+// leaves the lock held, and every later JACK client on the machine, this program's next
+// player among them, waits for it forever. Sound goes through PulseAudio (PipeWire's
+// included), ALSA or OSS.
+inline constexpr std::array<const char*, 4> unusedSound = {"jackaudiosink", "jackaudiosrc", "openalsink",
+                                                           "openalsrc"};
+
 namespace detail {
 
 struct Registry {
@@ -82,11 +91,16 @@ inline void leaveOutUnused() {
         const detail::Registry& r = detail::Registry::shared();
         if (!r.registry)
             return false;
-        for (const char* name : unused)
+        const auto leaveOut = [&r](const char* name) {
             if (void* found = r.lookup(r.registry, name)) {
                 r.setRank(found, 0);
                 r.unref(found);
             }
+        };
+        for (const char* name : unused)
+            leaveOut(name);
+        for (const char* name : unusedSound)
+            leaveOut(name);
         return true;
     }();
     (void)done;

@@ -37,9 +37,11 @@ constexpr quint32 kSlots = 3;
 // parsers and decoders, the converters, the sound sinks tried), loaded before the first
 // source: the decoders' plug-in alone maps over a hundred libraries, which the host then does
 // while the program still asks for the video's address. One that is missing is passed over.
-constexpr std::array<const char*, 16> kPlaybackPlugins = {
+// Never JACK's or OpenAL's: loading one would give its elements back the ranks the player
+// took from them (MediaDeviceProviders::unusedSound).
+constexpr std::array<const char*, 15> kPlaybackPlugins = {
     "coreelements", "playback", "typefindfunctions", "soup", "adaptivedemux2", "hls", "isomp4", "videoparsersbad",
-    "audioparsers", "libav", "videoconvertscale", "audioconvert", "audioresample", "volume", "autodetect", "jack"};
+    "audioparsers", "libav", "videoconvertscale", "audioconvert", "audioresample", "volume", "autodetect"};
 
 void loadPlaybackPlugins() {
     QLibrary gst(QStringLiteral("gstreamer-1.0"), 0);

@@ -13,11 +13,13 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using testsupport::await;
 using testsupport::spinUntil;
@@ -402,21 +404,27 @@ TEST(RealPlayback, AVideoStartedBeforeItsFirstPicturePlaysOn) {
 
 // The media host's player keeps GStreamer's device monitor from the devices the program never
 // uses (Vulkan devices, capture cards, cameras: their plug-ins and the drivers behind them stay
-// unloaded); the sound devices' provider keeps its rank, for sound out and in.
-TEST(MediaDevices, APlayerLeavesOutTheProvidersOfDevicesNeverUsed) {
+// unloaded) and never tries JACK, itself or through OpenAL (a killed client leaves the machine's
+// JACK lock held and the next player waits on it forever); the sound devices' provider and
+// PulseAudio's sink keep their ranks, for sound out and in.
+TEST(MediaDevices, APlayerLeavesOutTheProvidersOfDevicesNeverUsedAndJack) {
     MediaDeviceProviders::leaveOutUnused(); // as the host does before its player
+    std::vector<const char*> leftOut(MediaDeviceProviders::unused.begin(), MediaDeviceProviders::unused.end());
+    leftOut.insert(leftOut.end(), MediaDeviceProviders::unusedSound.begin(), MediaDeviceProviders::unusedSound.end());
     int present = 0;
-    for (const char* provider : MediaDeviceProviders::unused) {
-        const int rank = MediaDeviceProviders::rankOf(provider);
+    for (const char* feature : leftOut) {
+        const int rank = MediaDeviceProviders::rankOf(feature);
         if (rank < 0)
             continue; // not on this machine
         ++present;
-        EXPECT_EQ(rank, 0) << provider;
+        EXPECT_EQ(rank, 0) << feature;
     }
     if (present == 0)
-        GTEST_SKIP() << "no such device provider on this machine";
-    const int sound = MediaDeviceProviders::rankOf("pulsedeviceprovider");
-    if (sound >= 0) {
-        EXPECT_GT(sound, 0);
+        GTEST_SKIP() << "no such device provider or sink on this machine";
+    for (const char* kept : {"pulsedeviceprovider", "pulsesink", "pulsesrc"}) {
+        const int rank = MediaDeviceProviders::rankOf(kept);
+        if (rank >= 0) {
+            EXPECT_GT(rank, 0) << kept;
+        }
     }
 }

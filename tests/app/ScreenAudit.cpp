@@ -5,6 +5,7 @@
 
 #include "app/ui/AppStack.h"
 #include "design/BCButton.h"
+#include "design/BCCheckBox.h"
 #include "design/BCPanes.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFocusRingSource.h"
@@ -1672,8 +1673,9 @@ bool isClass(const QWidget* w, const char* name) {
 }
 
 // What the stock style draws whole, of a kind the design kit draws itself: a push button
-// with its body (the design's is BCButton), a menu picker (BCComboBox), a framed box (the
-// design's is BCSurface), a table with a grid (the design's have none). Tool buttons are the
+// with its body (the design's is BCButton), a menu picker (BCComboBox), a check box
+// (BCCheckBox), a framed box (the design's is BCSurface), a table with a grid (the design's
+// have none). Tool buttons are the
 // toolbar's kind, which the style draws for the design. A widget that paints itself (a ring
 // source, a subclass of its own) is not the style's.
 QString stockKind(const QWidget* w) {
@@ -1689,6 +1691,10 @@ QString stockKind(const QWidget* w) {
     // The design's menu picker is BCComboBox.
     if (isClass(w, "QComboBox"))
         return QStringLiteral("combo box");
+    // The design's on/off control is BCCheckBox: a stock box, or one painted as something else
+    // (a switch), is a second look for the same control.
+    if (qobject_cast<const QCheckBox*>(w) && !qobject_cast<const BCCheckBox*>(w))
+        return QStringLiteral("check box");
     // The design's tables draw no grid between their cells (BCDesktopTable, the painted tables).
     if (auto* table = qobject_cast<const QTableView*>(w); table && table->showGrid())
         return QStringLiteral("gridded table");
@@ -1728,7 +1734,7 @@ void Auditor::checkStock(QWidget* window) {
             pickers.insert(screenOf(w, window), w);
             continue;
         }
-        if (qobject_cast<BCButton*>(w) || qobject_cast<BCSurface*>(w)) {
+        if (qobject_cast<BCButton*>(w) || qobject_cast<BCSurface*>(w) || qobject_cast<BCCheckBox*>(w)) {
             designed.insert(screenOf(w, window), w);
             continue;
         }

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace D = BC::Desktop::Colors;
+namespace DC = BC::Desktop::Colors;
 
 namespace BCCheckMark {
 
@@ -27,10 +27,10 @@ void paint(QPainter& painter, const QRectF& rect, const State& state, BCColorSch
     if (!state.enabled)
         painter.setOpacity(painter.opacity() * 0.45);
     if (state.on || state.partial) {
-        painter.fillPath(shape, D::tint.resolve(scheme));
+        painter.fillPath(shape, DC::tint.resolve(scheme));
         if (state.pressed)
             painter.fillPath(shape, BC::hex(0x000000, 0.14));
-        painter.setPen(QPen(D::onTint.resolve(scheme), std::max(1.5, s * 0.12), Qt::SolidLine, Qt::RoundCap,
+        painter.setPen(QPen(DC::onTint.resolve(scheme), std::max(1.5, s * 0.12), Qt::SolidLine, Qt::RoundCap,
                             Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         const auto at = [&](double x, double y) { return QPointF(box.left() + x * box.width(), box.top() + y * box.height()); };
@@ -39,11 +39,11 @@ void paint(QPainter& painter, const QRectF& rect, const State& state, BCColorSch
         else
             painter.drawPolyline(QList<QPointF>{at(0.27, 0.52), at(0.43, 0.68), at(0.74, 0.34)});
     } else {
-        painter.fillPath(shape, D::field.resolve(scheme));
+        painter.fillPath(shape, DC::field.resolve(scheme));
         if (state.pressed)
-            painter.fillPath(shape, D::hover.resolve(scheme));
-        BC::strokeInside(painter, box, radius, state.hover && state.enabled ? D::tint.resolve(scheme)
-                                                                           : D::textTertiary.resolve(scheme));
+            painter.fillPath(shape, DC::hover.resolve(scheme));
+        BC::strokeInside(painter, box, radius, state.hover && state.enabled ? DC::tint.resolve(scheme)
+                                                                           : DC::textTertiary.resolve(scheme));
     }
     painter.restore();
 }
@@ -51,10 +51,8 @@ void paint(QPainter& painter, const QRectF& rect, const State& state, BCColorSch
 } // namespace BCCheckMark
 
 namespace {
-constexpr int kGap = 8;        // between the box and the texts
-constexpr int kDetailGap = 2;  // between the title and the detail
-QFont titleFont() { return BC::Typography::body(); }
-QFont detailFont() { return BC::Typography::footnote(); }
+constexpr int kCheckBoxGap = 8;        // between the box and the texts
+constexpr int kCheckDetailGap = 2;  // between the title and the detail
 } // namespace
 
 struct BCCheckBox::Parts {
@@ -63,6 +61,9 @@ struct BCCheckBox::Parts {
     QRect detail;
     int height = 0;
 };
+
+QFont BCCheckBox::titleFont() { return BC::Typography::body(); }
+QFont BCCheckBox::detailFont() { return BC::Typography::footnote(); }
 
 BCCheckBox::BCCheckBox(const QString& title, QWidget* parent) : QCheckBox(title, parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred, QSizePolicy::CheckBox);
@@ -82,21 +83,38 @@ void BCCheckBox::setDetail(const QString& detail) {
     update();
 }
 
+void BCCheckBox::setBoxAtTrailingEdge(bool trailing) {
+    if (trailing == m_trailing)
+        return;
+    m_trailing = trailing;
+    updateGeometry();
+    update();
+}
+
 BCCheckBox::Parts BCCheckBox::parts(int width) const {
     const int dpi = logicalDpiY();
     const double s = BCCheckMark::side();
-    const int textLeft = int(s) + kGap;
-    const int room = std::max(1, width - textLeft);
+    const int room = std::max(1, width - int(s) - kCheckBoxGap);
+    const int textLeft = m_trailing ? 0 : int(s) + kCheckBoxGap;
     const BCTextLabel::Drawn title(text(), titleFont(), dpi);
     const BCTextLabel::Drawn detail(m_detail, detailFont(), dpi);
     const int titleHeight = text().isEmpty() ? 0 : title.heightForWidth(room);
     const int detailHeight = m_detail.isEmpty() ? 0 : detail.heightForWidth(room);
-    // The box stands on the title's first line; with no title, on the detail's.
-    const int line = QFontMetrics(text().isEmpty() && !m_detail.isEmpty() ? detailFont() : titleFont()).height();
-    const int boxTop = std::max(0, (line - int(s)) / 2);
-    const int textTop = std::max(0, (int(s) - line) / 2);
+    const int textsHeight = titleHeight + detailHeight + (titleHeight > 0 && detailHeight > 0 ? kCheckDetailGap : 0);
+    int boxTop = 0;
+    int textTop = 0;
+    if (m_trailing) {
+        // Box and texts centred on each other down the row.
+        boxTop = std::max(0, (textsHeight - int(s)) / 2);
+        textTop = std::max(0, (int(s) - textsHeight) / 2);
+    } else {
+        // The box stands on the title's first line; with no title, on the detail's.
+        const int line = QFontMetrics(text().isEmpty() && !m_detail.isEmpty() ? detailFont() : titleFont()).height();
+        boxTop = std::max(0, (line - int(s)) / 2);
+        textTop = std::max(0, (int(s) - line) / 2);
+    }
     Parts parts;
-    parts.box = QRectF(0, boxTop, s, s);
+    parts.box = QRectF(m_trailing ? std::max(0, width - int(s)) : 0, boxTop, s, s);
     int y = textTop;
     if (titleHeight > 0) {
         parts.title = QRect(textLeft, y, room, titleHeight);
@@ -104,7 +122,7 @@ BCCheckBox::Parts BCCheckBox::parts(int width) const {
     }
     if (detailHeight > 0) {
         if (titleHeight > 0)
-            y += kDetailGap;
+            y += kCheckDetailGap;
         parts.detail = QRect(textLeft, y, room, detailHeight);
         y += detailHeight;
     }
@@ -119,7 +137,7 @@ QSize BCCheckBox::sizeHint() const {
         texts = BCTextLabel::Drawn(text(), titleFont(), dpi).sizeHint().width();
     if (!m_detail.isEmpty())
         texts = std::max(texts, BCTextLabel::Drawn(m_detail, detailFont(), dpi).sizeHint().width());
-    const int width = int(BCCheckMark::side()) + (texts > 0 ? kGap + texts : 0);
+    const int width = int(BCCheckMark::side()) + (texts > 0 ? kCheckBoxGap + texts : 0);
     return QSize(width, heightForWidth(width));
 }
 
@@ -130,7 +148,7 @@ QSize BCCheckBox::minimumSizeHint() const {
         texts = BCTextLabel::Drawn(text(), titleFont(), dpi).minimumSizeHint().width();
     if (!m_detail.isEmpty())
         texts = std::max(texts, BCTextLabel::Drawn(m_detail, detailFont(), dpi).minimumSizeHint().width());
-    const int width = int(BCCheckMark::side()) + (texts > 0 ? kGap + texts : 0);
+    const int width = int(BCCheckMark::side()) + (texts > 0 ? kCheckBoxGap + texts : 0);
     return QSize(width, heightForWidth(sizeHint().width()));
 }
 
@@ -138,7 +156,7 @@ int BCCheckBox::heightForWidth(int width) const { return parts(width).height; }
 
 namespace {
 // The parts laid out for the control's width, centred down its height when it is taller.
-QRect placed(const QWidget* w, QRect part, int offset) {
+QRect placedCheckPart(const QWidget* w, QRect part, int offset) {
     return QStyle::visualRect(w->layoutDirection(), w->rect(), part.translated(0, offset));
 }
 } // namespace
@@ -146,17 +164,17 @@ QRect placed(const QWidget* w, QRect part, int offset) {
 QRectF BCCheckBox::boxRect() const {
     const Parts p = parts(width());
     const int offset = std::max(0, (height() - p.height) / 2);
-    return QRectF(placed(this, p.box.toAlignedRect(), offset));
+    return QRectF(placedCheckPart(this, p.box.toAlignedRect(), offset));
 }
 
 QRect BCCheckBox::titleRect() const {
     const Parts p = parts(width());
-    return p.title.isEmpty() ? QRect() : placed(this, p.title, std::max(0, (height() - p.height) / 2));
+    return p.title.isEmpty() ? QRect() : placedCheckPart(this, p.title, std::max(0, (height() - p.height) / 2));
 }
 
 QRect BCCheckBox::detailRect() const {
     const Parts p = parts(width());
-    return p.detail.isEmpty() ? QRect() : placed(this, p.detail, std::max(0, (height() - p.height) / 2));
+    return p.detail.isEmpty() ? QRect() : placedCheckPart(this, p.detail, std::max(0, (height() - p.height) / 2));
 }
 
 bool BCCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }

@@ -1,6 +1,7 @@
 #pragma once
 // The one on/off control of the client: a box at the leading edge with its title beside it
-// and, when given, a line of detail under the title. Title and detail wrap onto as many lines
+// and, when given, a line of detail under the title. As a row of a card (a setting with its
+// explanation) the texts take the leading edge and the box the trailing one. Title and detail wrap onto as many lines
 // as the width leaves them (a word breaks only when it alone is wider than the line), and the
 // whole control, texts included, takes the click. The box is the one the style draws for a
 // table's check cells (`BCCheckMark::paint`), so every on/off mark of the client looks alike.
@@ -37,6 +38,14 @@ public:
     void setDetail(const QString& detail);
     QString detail() const { return m_detail; }
 
+    // The texts at the leading edge and the box at the trailing edge, centred down the row.
+    void setBoxAtTrailingEdge(bool trailing);
+    bool boxAtTrailingEdge() const { return m_trailing; }
+
+    // The fonts of the title and the detail at the current text size.
+    static QFont titleFont();
+    static QFont detailFont();
+
     // Where the box is drawn, in the control's coordinates.
     QRectF boxRect() const;
     // Where the title and the detail are drawn (empty when there is none).
@@ -57,4 +66,5 @@ private:
     Parts parts(int width) const;
 
     QString m_detail;
+    bool m_trailing = false;
 };

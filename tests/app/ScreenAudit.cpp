@@ -19,6 +19,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QAccessible>
+#include <tuple>
 #include <QFile>
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -524,6 +525,26 @@ void Auditor::checkTexts(QWidget* window) {
                               .arg(needs.width()).arg(needs.height()).arg(int(room.width())).arg(int(room.height())));
                 else if (const QWidget* clip = clippingAncestor(button, window, needs.size()))
                     fault(Check::text, button, QStringLiteral("cut off by %1").arg(describe(clip)));
+                continue;
+            }
+            if (auto* box = qobject_cast<BCCheckBox*>(button)) {
+                // The kit's check box wraps its title and detail in their rooms beside the box:
+                // their wrapped lines must fit the heights drawn and stay inside the control.
+                for (const auto& [part, font, room] :
+                     {std::tuple{box->text(), BCCheckBox::titleFont(), box->titleRect()},
+                      std::tuple{box->detail(), BCCheckBox::detailFont(), box->detailRect()}}) {
+                    if (part.isEmpty())
+                        continue;
+                    const QRect needs = QFontMetrics(font).boundingRect(QRect(0, 0, std::max(1, room.width()), 1 << 20),
+                                                                        Qt::TextWordWrap, part);
+                    if (needs.width() > room.width() + 1 || needs.height() > room.height() + 1 ||
+                        !box->rect().adjusted(-1, -1, 1, 1).contains(room))
+                        fault(Check::text, button,
+                              QStringLiteral("needs %1×%2, has %3×%4")
+                                  .arg(needs.width()).arg(needs.height()).arg(room.width()).arg(room.height()));
+                    else if (const QWidget* clip = clippingAncestor(button, window, box->rect().size()))
+                        fault(Check::text, button, QStringLiteral("cut off by %1").arg(describe(clip)));
+                }
                 continue;
             }
             // What the style leaves for the title (a button paints it over its whole rect,
@@ -1725,6 +1746,7 @@ const QWidget* screenOf(const QWidget* w, const QWidget* window) {
 void Auditor::checkStock(QWidget* window) {
     QHash<const QWidget*, const QWidget*> designed; // screen -> a designed control on it
     QHash<const QWidget*, const QWidget*> pickers;  // screen -> a designed menu picker on it
+    QHash<const QWidget*, const QWidget*> boxes;    // screen -> a designed check box on it
     QList<std::pair<QWidget*, QString>> stock;
     for (QWidget* w : shownWidgets(window)) {
         if (covered(w, window, w->rect()))
@@ -1734,7 +1756,12 @@ void Auditor::checkStock(QWidget* window) {
             pickers.insert(screenOf(w, window), w);
             continue;
         }
-        if (qobject_cast<BCButton*>(w) || qobject_cast<BCSurface*>(w) || qobject_cast<BCCheckBox*>(w)) {
+        // And the design's check box beside a stock one only.
+        if (qobject_cast<BCCheckBox*>(w)) {
+            boxes.insert(screenOf(w, window), w);
+            continue;
+        }
+        if (qobject_cast<BCButton*>(w) || qobject_cast<BCSurface*>(w)) {
             designed.insert(screenOf(w, window), w);
             continue;
         }
@@ -1747,6 +1774,8 @@ void Auditor::checkStock(QWidget* window) {
         const QWidget* beside = designed.value(screen);
         if (!beside && kind == QLatin1String("combo box"))
             beside = pickers.value(screen);
+        if (!beside && kind == QLatin1String("check box"))
+            beside = boxes.value(screen);
         if (beside)
             fault(Check::stock, w,
                   QStringLiteral("a %1 drawn by the stock style beside the design's %2").arg(kind, describe(beside)));

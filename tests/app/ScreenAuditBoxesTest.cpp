@@ -74,8 +74,43 @@ TEST_F(ScreenAuditBoxes, AnOnOffControlNotTheKitsBesideTheDesignsIsAFault) {
             if (f.check == Check::stock)
                 faults << f.line();
         EXPECT_EQ(!faults.isEmpty(), c.fault) << faults.join('\n').toStdString();
-        if (c.fault && !faults.isEmpty())
+        if (c.fault && !faults.isEmpty()) {
             EXPECT_TRUE(faults.first().contains(QStringLiteral("check box"))) << faults.first().toStdString();
+        }
+    }
+}
+
+// The text check reads the kit's box as it draws its texts: wrapped in their rooms beside the
+// box. A narrow box whose lines all show is whole; one held lower than its lines is cut.
+TEST_F(ScreenAuditBoxes, TheKitsBoxIsMeasuredAsItWrapsItsTexts) {
+    struct Case {
+        const char* name;
+        int height; // 0: as tall as it asks
+        bool fault;
+    };
+    const Case cases[] = {{"wrapped", 0, false}, {"held-low", 24, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new BCCheckBox(QStringLiteral("Teammates answer before the next Rally"));
+        box->setDetail(QStringLiteral("When they check AI scouting, a Rally the AI is unsure about can’t be skipped."));
+        box->setObjectName(QString::fromLatin1(c.name));
+        if (c.height > 0)
+            box->setFixedHeight(c.height);
+        layout->addWidget(box);
+        layout->addStretch(1);
+        window.resize(220, 400);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        testsupport::ui::settle();
+        screenaudit::Auditor auditor;
+        auditor.audit(&window, QStringLiteral("test"), QString::fromLatin1(c.name));
+        QStringList faults;
+        for (const screenaudit::Fault& f : auditor.faults)
+            if (f.check == Check::text && f.line().contains(QString::fromLatin1(c.name)))
+                faults << f.line();
+        EXPECT_EQ(!faults.isEmpty(), c.fault) << faults.join('\n').toStdString();
     }
 }
 

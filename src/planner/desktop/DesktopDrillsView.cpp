@@ -1,4 +1,5 @@
 #include "planner/desktop/DesktopDrillsView.h"
+#include "planner/data/PlannerText.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -662,7 +663,7 @@ QString DesktopDrillDetail::summary(const PlannerContracts::LibraryDrill& drill)
 DesktopDrillDetail::TrainingLine DesktopDrillDetail::trainingLine(const QDateTime& start, qsizetype going) {
     // "Tonight" (and "Fits tonight" beside it) only for a training in the evening: a morning
     // one is the next training, and the badge says only that the drill fits.
-    const bool evening = start.toLocalTime().time() >= QTime(17, 0);
+    const bool evening = plannertext::isTonight(start);
     return {(evening ? QStringLiteral("Tonight \u00B7 ") : QStringLiteral("Next training \u00B7 ")) +
                 shortWeekdayDayMonthText(start) + QStringLiteral(" \u00B7 ") + QString::number(going) +
                 QStringLiteral(" going"),
@@ -1373,8 +1374,8 @@ void DesktopDrillCatalog::rebuildFilters() {
     row->addWidget(m_clear);
     const QSignalBlocker blocker(m_sort);
     // The choices put in again only when they are others (a search or filter leaves them).
-    const QStringList orders{m_library->upcoming() ? QStringLiteral("Fits tonight, then most used")
-                                                   : QStringLiteral("Most used"),
+    const std::optional<Event> planned = m_library->event();
+    const QStringList orders{m_library->upcoming() && planned ? fitsFirstOrder(planned->date) : QStringLiteral("Most used"),
                              QStringLiteral("Most used"), QStringLiteral("Recently run"), QStringLiteral("Name")};
     QStringList shownOrders;
     for (int i = 0; i < m_sort->count(); ++i)
@@ -1385,6 +1386,12 @@ void DesktopDrillCatalog::rebuildFilters() {
     }
     m_sort->setCurrentIndex(int(catalog.sort));
     placeSort();
+}
+
+QString DesktopDrillCatalog::fitsFirstOrder(const QDateTime& start) {
+    // As the detail's training line: "tonight" only for an evening training.
+    return plannertext::isTonight(start) ? QStringLiteral("Fits tonight, then most used")
+                                         : QStringLiteral("Fits, then most used");
 }
 
 void DesktopDrillCatalog::placeSort() {

@@ -168,6 +168,9 @@ public:
 
     // "Fits Tuesday · 9 going".
     QString fitsLabel() const;
+    // The sort's first choice for a planned training starting at `start`: "tonight" only for
+    // an evening one.
+    static QString fitsFirstOrder(const QDateTime& start);
     // "error", "loading", "noTrainings", "grid", "noMatch" or "noDrills".
     QString state() const;
     QLineEdit* searchField() const { return m_search; }

@@ -91,15 +91,29 @@ void BCCheckBox::setBoxAtTrailingEdge(bool trailing) {
     update();
 }
 
+void BCCheckBox::setOneLine(bool oneLine) {
+    if (oneLine == m_oneLine)
+        return;
+    m_oneLine = oneLine;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(!oneLine);
+    policy.setVerticalPolicy(oneLine ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
 BCCheckBox::Parts BCCheckBox::parts(int width) const {
     const int dpi = logicalDpiY();
     const double s = BCCheckMark::side();
     const int room = std::max(1, width - int(s) - kCheckBoxGap);
+    // One line: measured whole, however narrow the control is held.
+    const int measured = m_oneLine ? 1 << 20 : room;
     const int textLeft = m_trailing ? 0 : int(s) + kCheckBoxGap;
     const BCTextLabel::Drawn title(text(), titleFont(), dpi);
     const BCTextLabel::Drawn detail(m_detail, detailFont(), dpi);
-    const int titleHeight = text().isEmpty() ? 0 : title.heightForWidth(room);
-    const int detailHeight = m_detail.isEmpty() ? 0 : detail.heightForWidth(room);
+    const int titleHeight = text().isEmpty() ? 0 : title.heightForWidth(measured);
+    const int detailHeight = m_detail.isEmpty() ? 0 : detail.heightForWidth(measured);
     const int textsHeight = titleHeight + detailHeight + (titleHeight > 0 && detailHeight > 0 ? kCheckDetailGap : 0);
     int boxTop = 0;
     int textTop = 0;
@@ -148,6 +162,8 @@ QSize BCCheckBox::minimumSizeHint() const {
         texts = BCTextLabel::Drawn(text(), titleFont(), dpi).minimumSizeHint().width();
     if (!m_detail.isEmpty())
         texts = std::max(texts, BCTextLabel::Drawn(m_detail, detailFont(), dpi).minimumSizeHint().width());
+    if (m_oneLine)
+        return sizeHint();
     const int width = int(BCCheckMark::side()) + (texts > 0 ? kCheckBoxGap + texts : 0);
     return QSize(width, heightForWidth(sizeHint().width()));
 }

@@ -42,6 +42,11 @@ public:
     void setBoxAtTrailingEdge(bool trailing);
     bool boxAtTrailingEdge() const { return m_trailing; }
 
+    // The title kept on one line, the control as wide as it: for a bar whose parts give way
+    // whole (hidden when there is no room) rather than wrap. Off by default.
+    void setOneLine(bool oneLine);
+    bool isOneLine() const { return m_oneLine; }
+
     // The fonts of the title and the detail at the current text size.
     static QFont titleFont();
     static QFont detailFont();
@@ -54,7 +59,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
+    bool hasHeightForWidth() const override { return !m_oneLine; }
     int heightForWidth(int width) const override;
 
 protected:
@@ -67,4 +72,5 @@ private:
 
     QString m_detail;
     bool m_trailing = false;
+    bool m_oneLine = false;
 };

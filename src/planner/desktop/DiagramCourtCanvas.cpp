@@ -419,6 +419,7 @@ DiagramCourtCanvas::DiagramCourtCanvas(DesktopDiagramState& state, Hooks hooks, 
     auto* snapRow = new QHBoxLayout(snapPanel);
     snapRow->setContentsMargins(10, 6, 10, 6);
     auto* snap = new BCCheckBox(QStringLiteral("Snap"), snapPanel);
+    snap->setOneLine(true);
     snap->setObjectName(QStringLiteral("diagramSnap"));
     snap->setFocusPolicy(Qt::NoFocus);
     connect(snap, &QCheckBox::toggled, this, [this](bool on) {

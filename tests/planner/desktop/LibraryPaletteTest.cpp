@@ -3,6 +3,7 @@
 #include "support/ManualClock.h"
 #include "PlannerFixture.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCBadge.h"
 #include "design/BCDivider.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
@@ -560,6 +561,14 @@ TEST_F(LibraryPaletteTest, FitTextsSayTonightOnlyFromTheEvening) {
         EXPECT_EQ(DesktopDrillCatalog::fitsFirstOrder(start),
                   c.tonight ? "Fits tonight, then most used" : "Fits, then most used");
         EXPECT_EQ(DesktopDrillDetail::trainingLine(start, 9).shortFit, !c.tonight);
+        // A card of the Drills grid for the training (the grid draws each card as such a card).
+        LibraryDrill fitting = drill("d2", "Serve receive");
+        fitting.fit = PlannerContracts::DrillFit{QStringLiteral("ok"), {}, 6, 6};
+        DesktopDrillCard card(fitting, false, true, nullptr, !c.tonight);
+        auto* badge = card.findChild<BCBadge*>();
+        ASSERT_TRUE(badge);
+        EXPECT_EQ(badge->text(), c.tonight ? "Fits tonight" : "Fits");
+        EXPECT_TRUE(card.accessibleName().contains(c.tonight ? ", Fits tonight," : ", Fits,")) << card.accessibleName().toStdString();
     }
 }
 

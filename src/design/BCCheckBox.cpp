@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace DC = BC::Desktop::Colors;
 
@@ -144,28 +145,28 @@ BCCheckBox::Parts BCCheckBox::parts(int width) const {
     return parts;
 }
 
-QSize BCCheckBox::sizeHint() const {
+int BCCheckBox::widthFor(bool least) const {
+    // The box, and beside it the wider of the texts, whole (or down to its longest word).
     const int dpi = logicalDpiY();
     int texts = 0;
-    if (!text().isEmpty())
-        texts = BCTextLabel::Drawn(text(), titleFont(), dpi).sizeHint().width();
-    if (!m_detail.isEmpty())
-        texts = std::max(texts, BCTextLabel::Drawn(m_detail, detailFont(), dpi).sizeHint().width());
-    const int width = int(BCCheckMark::side()) + (texts > 0 ? kCheckBoxGap + texts : 0);
+    for (const auto& [part, font] : {std::pair{text(), titleFont()}, std::pair{m_detail, detailFont()}}) {
+        if (part.isEmpty())
+            continue;
+        const BCTextLabel::Drawn drawn(part, font, dpi);
+        texts = std::max(texts, least ? drawn.minimumSizeHint().width() : drawn.sizeHint().width());
+    }
+    return int(BCCheckMark::side()) + (texts > 0 ? kCheckBoxGap + texts : 0);
+}
+
+QSize BCCheckBox::sizeHint() const {
+    const int width = widthFor(false);
     return QSize(width, heightForWidth(width));
 }
 
 QSize BCCheckBox::minimumSizeHint() const {
-    const int dpi = logicalDpiY();
-    int texts = 0;
-    if (!text().isEmpty())
-        texts = BCTextLabel::Drawn(text(), titleFont(), dpi).minimumSizeHint().width();
-    if (!m_detail.isEmpty())
-        texts = std::max(texts, BCTextLabel::Drawn(m_detail, detailFont(), dpi).minimumSizeHint().width());
     if (m_oneLine)
         return sizeHint();
-    const int width = int(BCCheckMark::side()) + (texts > 0 ? kCheckBoxGap + texts : 0);
-    return QSize(width, heightForWidth(sizeHint().width()));
+    return QSize(widthFor(true), heightForWidth(widthFor(false)));
 }
 
 int BCCheckBox::heightForWidth(int width) const { return parts(width).height; }

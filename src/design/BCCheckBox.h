@@ -69,6 +69,7 @@ protected:
 private:
     struct Parts;
     Parts parts(int width) const;
+    int widthFor(bool least) const;
 
     QString m_detail;
     bool m_trailing = false;

@@ -37,16 +37,22 @@ double distance(QColor a, QColor b) {
     return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
 }
 
-TEST_F(CheckBoxTest, AClickAnywhereOnItsTextsTurnsItOnAndOff) {
-    QWidget window;
+// A box with the title and the detail, alone in `window`, shown at `width`.
+BCCheckBox* shownBox(QWidget& window, int width) {
     auto* layout = new QVBoxLayout(&window);
     auto* box = new BCCheckBox(kTitle);
     box->setDetail(kDetail);
     layout->addWidget(box);
-    window.resize(320, 200);
+    window.resize(width, 200);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     settle();
+    return box;
+}
+
+TEST_F(CheckBoxTest, AClickAnywhereOnItsTextsTurnsItOnAndOff) {
+    QWidget window;
+    BCCheckBox* box = shownBox(window, 320);
     QSignalSpy clicked(box, &QAbstractButton::clicked);
     struct Case {
         const char* name;
@@ -164,13 +170,8 @@ TEST_F(CheckBoxTest, ItDrawsTheBoxTheStyleDrawsForAStockOneInBothAppearances) {
 
 TEST_F(CheckBoxTest, ItSpeaksAsACheckBoxWithItsTitleAndDetail) {
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* box = new BCCheckBox(kTitle);
-    box->setDetail(kDetail);
+    BCCheckBox* box = shownBox(window, 320);
     box->setChecked(true);
-    layout->addWidget(box);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(box);
     ASSERT_NE(a11y, nullptr);
     EXPECT_EQ(a11y->role(), QAccessible::CheckBox);

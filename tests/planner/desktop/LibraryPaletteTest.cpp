@@ -416,6 +416,10 @@ TEST_F(LibraryPaletteTest, PreviewShowsTonightsCastAndTheFitNote) {
     EXPECT_EQ(preview->findChild<DrillFitCallout*>(), nullptr);
     // Hovering a row highlights it.
     QWidget* row = palette->resultRow("drill-fits-d2");
+    // It says the fit as its badge shows it.
+    auto* badge = row->findChild<BCBadge*>();
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(row->accessibleName().split(", ").contains(badge->text())) << row->accessibleName().toStdString();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(row, &enter);
     EXPECT_EQ(palette->activeOption()->id(), "drill-fits-d2");

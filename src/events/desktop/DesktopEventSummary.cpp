@@ -7,6 +7,7 @@
 #include "api/APIError.h"
 #include "design/BCButton.h"
 #include "design/BCClampedText.h"
+#include "design/BCSeparator.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFocusChain.h"
 #include "design/BCRefusal.h"
@@ -300,8 +301,9 @@ void DesktopEventSummary::showEventTexts() {
         column->insertWidget(column->indexOf(m_placeLine) + 1, m_closureLine);
     }
     if (m_closureLine) {
-        m_closure->setText(m_event.hallClosure ? desktopevents::hallClosureLine(*m_event.hallClosure) : QString());
-        m_closureLine->setAccessibleName(m_closure->text());
+        const QString line = m_event.hallClosure ? desktopevents::hallClosureLine(*m_event.hallClosure) : QString();
+        m_closure->setText(BCSeparator::kept(line));
+        m_closureLine->setAccessibleName(line);
         BCKit::setVisibleWithoutEarlyLayout(m_closureLine, m_event.hallClosure.has_value());
     }
     const bool described = m_event.description && !m_event.description->trimmed().isEmpty();

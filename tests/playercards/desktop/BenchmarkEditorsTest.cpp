@@ -1,6 +1,7 @@
 // The benchmark editors the desktop player-card pages embed: the Home Challenge banner and
 // its review sheet, a member's rewards and a Benchmark's Targets, as texts and offscreen
 // against the development backend.
+#include "design/BCSeparator.h"
 #include "design/BCTextField.h"
 #include "DesktopCardsFixture.h"
 #include "playercards/desktop/DesktopBenchmarkRewardsView.h"
@@ -181,7 +182,8 @@ TEST_F(BenchmarkEditorsTest, BannerCountsReviewsAndHidesWhenDone) {
     ASSERT_GE(pending.size(), 2);
     EXPECT_EQ(find<QLabel>(&banner, "mac-home-challenges-headline")->text(),
               homechallengereview::headline(pending.size()));
-    EXPECT_EQ(find<QLabel>(&banner, "mac-home-challenges-summary")->text(), homechallengereview::summary(pending));
+    EXPECT_EQ(find<QLabel>(&banner, "mac-home-challenges-summary")->text(),
+              BCSeparator::kept(homechallengereview::summary(pending)));
 
     find<QPushButton>(&banner, "mac-home-challenges-review")->click();
     ASSERT_TRUE(banner.reviewSheet());

@@ -5,6 +5,7 @@
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "design/BCAlert.h"
+#include "design/BCSeparator.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
@@ -694,7 +695,8 @@ TEST_F(TestDayFinishTest, TeamBenchmarksInheritedHiddenAndAFailedAction) {
     EXPECT_TRUE(club->findChild<BCSectionHeader*>()->title() == "From Youth");
     auto* row = screen.findChild<QAbstractButton*>("team-benchmark-jump-reach");
     ASSERT_TRUE(row);
-    EXPECT_EQ(find<BCTextLabel>(row, "team-benchmark-club-line")->text(), "Club: 60 cm · from 40 cm");
+    // Its separator kept on the line before it where the line wraps.
+    EXPECT_EQ(find<BCTextLabel>(row, "team-benchmark-club-line")->text(), BCSeparator::kept("Club: 60 cm · from 40 cm"));
     EXPECT_TRUE(row->accessibleName().contains("Your value"));
     EXPECT_TRUE(row->actions().at(0)->isEnabled()) << "a team Target alone makes it overridden";
     EXPECT_TRUE(screen.findChild<BCButton*>("team-benchmark-show-l2"));

@@ -36,10 +36,17 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         known("destination roster", "roster-list", "the team roster's list sits in the page that scrolls"),
         known("destination videoReview", "reviewResults", "the review's results list sits in the page that scrolls"),
         // Texts squeezed to a word a line in narrow rows and buttons.
-        known("section reports", "macReports-sidebar", "the reports' list buttons draw their names a word a line"),
-        known("section matchPlans", "matchPlanRow-", "a match plan's title in the list, a word a line"),
-        known("section matches", "myMatch-", "a match's title in the list, a word a line"),
-        known("section matchPlans", "matchPlanToolbar", "the match plan's toolbar takes three lines"),
+        known("section reports", "macReports-sidebar",
+              "the reports' list buttons draw their names a word a line: the list would need about 300 px, and the "
+              "report beside it keeps 365 px for its sentence bar's scope button"),
+        known("section matchPlans", "matchPlanRow-",
+              "a match plan's title in the list, a word a line: two of its words a line need a list of about 330 px, "
+              "which leaves the plan less than its least width"),
+        known("section matches", "myMatch-",
+              "a match's title in the list, a word a line: two of its words a line need a list of about 330 px, "
+              "which leaves the match less than its least width"),
+        known("section matchPlans", "matchPlanToolbar",
+              "the match plan's toolbar takes three lines: no two of its buttons fit one line of the plan's pane"),
     };
 }
 

@@ -8,8 +8,8 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QLabel>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -36,7 +36,8 @@ TEST_F(SeparatorTest, AWrappedLineBreaksAfterTheSeparatorAndNeverBeforeIt) {
         std::function<QLabel*(const QString&)> make;
     };
     const auto kitLabel = [](const QString& text) {
-        return new BCTextLabel(text, [] { return BC::Typography::title2(); }, BC::Colors::ink);
+        return new BCTextLabel(
+            text, [] { return BC::Typography::title2(); }, BC::Colors::ink);
     };
     const auto stockLabel = [](const QString& text) {
         auto* label = new QLabel(text);
@@ -46,10 +47,10 @@ TEST_F(SeparatorTest, AWrappedLineBreaksAfterTheSeparatorAndNeverBeforeIt) {
     const Case cases[] = {
         {"a report's title", QStringLiteral("Point differential · Season 2026/27"), kitLabel},
         {"a target's line", QStringLiteral("Target 7.6 s · from 9.8 s"), kitLabel},
-        {"a subtitle of counts", QStringLiteral("Brindlecot Volleyball Club · 3 licences · 1 refresher due · 11 open"),
-         stockLabel},
-        {"a summary of several", QStringLiteral("Sam Whitaker · Plank 1:44, Chloé Martin · Plank 2:20 and 1 more"),
-         kitLabel},
+        {"a subtitle of counts",
+         QStringLiteral("Brindlecot Volleyball Club · 3 licences · 1 refresher due · 11 open"), stockLabel},
+        {"a summary of several",
+         QStringLiteral("Sam Whitaker · Plank 1:44, Chloé Martin · Plank 2:20 and 1 more"), kitLabel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,10 +78,11 @@ TEST_F(SeparatorTest, JoinedPartsReadAsOneLineAndTheKitsBannersKeepTheirSeparato
               QStringLiteral("Floor repairs · Jan 5"));
     EXPECT_EQ(BCSeparator::joined({QStringLiteral("One")}), QStringLiteral("One"));
     EXPECT_EQ(BCSeparator::kept(QStringLiteral("No separator here")), QStringLiteral("No separator here"));
-    BCBanner banner(QStringLiteral("Hall closed"), QStringLiteral("Floor repairs · Jan 5. Move the training."),
-                    BCBanner::Tone::warning);
+    BCBanner banner(QStringLiteral("Hall closed"),
+                    QStringLiteral("Floor repairs · Jan 5. Move the training."), BCBanner::Tone::warning);
     ASSERT_TRUE(banner.messageLabel());
-    EXPECT_EQ(banner.messageLabel()->text(), BCSeparator::kept(QStringLiteral("Floor repairs · Jan 5. Move the training.")));
+    EXPECT_EQ(banner.messageLabel()->text(),
+              BCSeparator::kept(QStringLiteral("Floor repairs · Jan 5. Move the training.")));
 }
 
 } // namespace

@@ -7,19 +7,19 @@
 #include "api/APIError.h"
 #include "design/BCButton.h"
 #include "design/BCClampedText.h"
-#include "design/BCSeparator.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFocusChain.h"
 #include "design/BCRefusal.h"
 #include "design/BCSegmentedControl.h"
-#include "design/BCTextField.h"
+#include "design/BCSeparator.h"
 #include "design/BCSymbolLabel.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
+#include "design/BCWordFlow.h"
 #include "events/desktop/DesktopEventModels.h"
 #include "events/desktop/MatchRatingSeam.h"
 #include "events/ui/EventViewSupport.h"
-#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
 #include <QFontMetrics>
@@ -301,7 +301,8 @@ void DesktopEventSummary::showEventTexts() {
         column->insertWidget(column->indexOf(m_placeLine) + 1, m_closureLine);
     }
     if (m_closureLine) {
-        const QString line = m_event.hallClosure ? desktopevents::hallClosureLine(*m_event.hallClosure) : QString();
+        const QString line =
+            m_event.hallClosure ? desktopevents::hallClosureLine(*m_event.hallClosure) : QString();
         m_closure->setText(BCSeparator::kept(line));
         m_closureLine->setAccessibleName(line);
         BCKit::setVisibleWithoutEarlyLayout(m_closureLine, m_event.hallClosure.has_value());

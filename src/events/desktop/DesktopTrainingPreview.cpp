@@ -271,7 +271,10 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     // a three-word title a word a line.
     auto* title = new BCTextLabel(
         m_event.title,
-        [] { return BCEnvironment::instance().isAccessibilitySize() ? BC::Typography::title3() : BC::Typography::title1(); },
+        [] {
+            return BCEnvironment::instance().isAccessibilitySize() ? BC::Typography::title3()
+                                                                   : BC::Typography::title1();
+        },
         BC::Colors::ink, page);
     m_title = title;
     title->setObjectName(QStringLiteral("macTrainingPreview-title"));

@@ -4,14 +4,14 @@
 #include "base/DateFieldFormat.h"
 
 #include "base/async/SharedTask.h"
-#include "design/BCFeedback.h"
-#include "design/BCIcon.h"
 #include "design/BCDateTile.h"
 #include "design/BCElidedLabel.h"
 #include "design/BCEnvironment.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCRefresh.h"
 #include "design/BCStacking.h"
 #include "design/BCTextLabel.h"
-#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "events/desktop/DesktopEventModels.h"
 #include "events/desktop/DesktopTrainingPreview.h"
@@ -46,7 +46,8 @@ QWidget* trainingsRow(const Event& training, QWidget* parent) {
     auto* tile = new BCDateTile(training.date, QTimeZone::systemTimeZone(), BCDateTile::Tone::quiet,
                                 BCDateTile::Size::compact, row);
     tile->setObjectName(QStringLiteral("macTrainings-tile"));
-    layout->addWidget(tile, 0, BCEnvironment::instance().isAccessibilitySize() ? Qt::AlignLeading : Qt::AlignVCenter);
+    layout->addWidget(tile, 0,
+                      BCEnvironment::instance().isAccessibilitySize() ? Qt::AlignLeading : Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     // One line in the list's width, elided with its whole title as its tool tip ("First Tean"

@@ -1,7 +1,7 @@
 #include "reports/desktop/DesktopReportDetail.h"
+#include "design/BCArrangedLayout.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSeparator.h"
-#include "design/BCArrangedLayout.h"
 
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
@@ -453,8 +453,9 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
     auto* header = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = plainLabel(BCSeparator::kept(model.title), [] { return BC::Typography::title2(); },
-                             BC::Desktop::Colors::text, body);
+    auto* title = plainLabel(
+        BCSeparator::kept(model.title), [] { return BC::Typography::title2(); }, BC::Desktop::Colors::text,
+        body);
     title->setObjectName(QStringLiteral("reportTitle"));
     title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Bold); });
     auto* subtitle = plainLabel(model.subtitle, [] { return BC::Typography::callout(); },

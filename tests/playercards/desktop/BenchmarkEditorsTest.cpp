@@ -1,24 +1,24 @@
 // The benchmark editors the desktop player-card pages embed: the Home Challenge banner and
 // its review sheet, a member's rewards and a Benchmark's Targets, as texts and offscreen
 // against the development backend.
+#include "DesktopCardsFixture.h"
+#include "design/BCEnvironment.h"
 #include "design/BCSeparator.h"
 #include "design/BCTextField.h"
-#include "DesktopCardsFixture.h"
+#include "playercards/BenchmarkValueText.h"
+#include "playercards/ClubBenchmarks.h"
 #include "playercards/desktop/DesktopBenchmarkRewardsView.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
 #include "playercards/desktop/DesktopHomeChallengesBanner.h"
-#include "playercards/BenchmarkValueText.h"
-#include "playercards/ClubBenchmarks.h"
 #include "playercards/services/BenchmarkRewardStore.h"
 #include "playercards/services/ClubBenchmarkStore.h"
 #include "playercards/services/HomeChallengeStore.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/PlayerCardTargetStore.h"
-#include "design/BCEnvironment.h"
-#include "support/ui/FormChecks.h"
 #include "support/Await.h"
+#include "support/ui/FormChecks.h"
 
 #include <QApplication>
 #include <QComboBox>

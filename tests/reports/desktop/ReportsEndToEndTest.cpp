@@ -3,16 +3,16 @@
 // and opens the touches behind a number; the sidebar follows and the numbers add up.
 #include "support/devbackend/DevBackendViewTest.h"
 
-#include "reports/desktop/DesktopReportDetail.h"
+#include "design/BCSegmentedControl.h"
+#include "design/BCSeparator.h"
 #include "reports/desktop/DesktopRanksView.h"
+#include "reports/desktop/DesktopReportDetail.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/desktop/MyReportViews.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
 #include "reports/ui/ReportSeasonSheet.h"
 #include "reports/ui/ReportSentenceBar.h"
 #include "reports/ui/ReportTouchesSheet.h"
-#include "design/BCSegmentedControl.h"
-#include "design/BCSeparator.h"
 #include "scouting/library/MyReportsStore.h"
 #include "support/Await.h"
 #include "support/ui/TextChecks.h"
@@ -72,8 +72,10 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     const auto boxModel = box->model();
     ASSERT_GT(boxModel.lines.size(), 1);
     EXPECT_EQ(boxModel.lines.last().values.at(1).text, "Team");
-    EXPECT_TRUE(find<QWidget>(view.detail(), "reportTitle")->property("text").toString().startsWith(
-        BCSeparator::kept(QString::fromUtf8("Box score · Season "))));
+    EXPECT_TRUE(find<QWidget>(view.detail(), "reportTitle")
+                    ->property("text")
+                    .toString()
+                    .startsWith(BCSeparator::kept(QString::fromUtf8("Box score · Season "))));
     // The coach's demo report shared with the team shows in both saved sections.
     EXPECT_FALSE(findAll(&view, "myReport-").isEmpty());
 

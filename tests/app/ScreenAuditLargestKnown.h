@@ -27,14 +27,12 @@ inline QList<KnownFault> largestWalkKnownFaults() {
               "layout yet"),
         known("section playerCards", "player-card-", "the cards' benchmark columns scroll in sideways; no narrow layout yet"),
         known("section videoReviews", "videoReviewsTable", "its last column (Changed) stands past the view"),
-        // Pages whose least height is more than the smallest window shows at the largest text.
-        known("section calendar", "macCalendar-table",
-              "the bar's two lines, the title's two lines and two rows of three lines need about 80 px more than "
-              "the window shows: the page still scrolls a little round the table"),
-        known("section ranks", "ranksTable", "the player's pane below the table needs 15 px more than the window shows"),
-        known("section trainings", "macTrainings-list", "the list sits in the page that scrolls"),
-        known("destination roster", "roster-list", "the team roster's list sits in the page that scrolls"),
-        known("destination videoReview", "reviewResults", "the review's results list sits in the page that scrolls"),
+        // The coach's calendar: the toolbar's two lines (150 px), the table's header and two rows of
+        // three lines (329 px) are more than the 457 px the page has under the title's two lines.
+        {Check::largest, QStringLiteral("coach · dark · accessibility5"), QStringLiteral("section calendar"),
+         QStringLiteral("macCalendar-table"),
+         "the coach's toolbar, the table's header and two compact rows need about 20 px more than the page has "
+         "before the event's pane: the page still scrolls a little round the table"},
         // Texts wrapped before a separator (" · "): a line break the kit's labels do not yet keep
         // after the separator.
         known("destination teamBenchmarks", "team-benchmark", "a target's line wraps before its \" · \""),

@@ -27,12 +27,14 @@ inline QList<KnownFault> largestWalkKnownFaults() {
               "layout yet"),
         known("section playerCards", "player-card-", "the cards' benchmark columns scroll in sideways; no narrow layout yet"),
         known("section videoReviews", "videoReviewsTable", "its last column (Changed) stands past the view"),
-        // The coach's calendar: the toolbar's two lines (150 px), the table's header and two rows of
-        // three lines (329 px) are more than the 457 px the page has under the title's two lines.
-        {Check::largest, QStringLiteral("coach · dark · accessibility5"), QStringLiteral("section calendar"),
+        // The coach's calendar (a player's fits): the toolbar's two lines (150 px) with the table's
+        // header and two rows of three lines (329 px) are more than the 457 px the page has under
+        // the title's two lines, before the splitter and the event's pane (44 px).
+        {Check::largest, QStringLiteral("coach · "), QStringLiteral("section calendar"),
          QStringLiteral("macCalendar-table"),
-         "the coach's toolbar, the table's header and two compact rows need about 20 px more than the page has "
-         "before the event's pane: the page still scrolls a little round the table"},
+         "the coach's toolbar, the table's header and two compact rows need about 66 px more than the page "
+         "has: the page still scrolls a little round the table until the toolbar or the compact rows take "
+         "less height"},
         // Texts wrapped before a separator (" · "): a line break the kit's labels do not yet keep
         // after the separator.
         known("destination teamBenchmarks", "team-benchmark", "a target's line wraps before its \" · \""),

@@ -7,20 +7,20 @@ BCShownPageStack::BCShownPageStack(QWidget* parent) : QStackedWidget(parent) {
     connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
 }
 
-QSize BCShownPageStack::minimumSizeHint() const {
+QSize BCShownPageStack::measured(QSize (QWidgetItem::*measure)() const, QSize stock) const {
     QWidget* page = currentWidget();
     if (!page)
-        return QStackedWidget::minimumSizeHint();
+        return stock;
     const int frame = 2 * frameWidth();
-    return QWidgetItem(page).minimumSize() + QSize(frame, frame);
+    return (QWidgetItem(page).*measure)() + QSize(frame, frame);
+}
+
+QSize BCShownPageStack::minimumSizeHint() const {
+    return measured(&QWidgetItem::minimumSize, QStackedWidget::minimumSizeHint());
 }
 
 QSize BCShownPageStack::sizeHint() const {
-    QWidget* page = currentWidget();
-    if (!page)
-        return QStackedWidget::sizeHint();
-    const int frame = 2 * frameWidth();
-    return QWidgetItem(page).sizeHint() + QSize(frame, frame);
+    return measured(&QWidgetItem::sizeHint, QStackedWidget::sizeHint());
 }
 
 bool BCShownPageStack::hasHeightForWidth() const {

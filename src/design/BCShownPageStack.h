@@ -6,6 +6,8 @@
 // that scrolls itself.
 #include <QStackedWidget>
 
+class QWidgetItem;
+
 class BCShownPageStack : public QStackedWidget {
 public:
     explicit BCShownPageStack(QWidget* parent = nullptr);
@@ -13,4 +15,8 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override;
+
+private:
+    // The shown page's size by `measure` (with the frame), or `stock` with no page.
+    QSize measured(QSize (QWidgetItem::*measure)() const, QSize stock) const;
 };

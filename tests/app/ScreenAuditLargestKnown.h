@@ -27,14 +27,14 @@ inline QList<KnownFault> largestWalkKnownFaults() {
               "layout yet"),
         known("section playerCards", "player-card-", "the cards' benchmark columns scroll in sideways; no narrow layout yet"),
         known("section videoReviews", "videoReviewsTable", "its last column (Changed) stands past the view"),
-        // Pages whose least height is more than the smallest window shows at the largest text.
-        known("section calendar", "macCalendar-table",
-              "the bar's two lines, the title's two lines and two rows of three lines need about 80 px more than "
-              "the window shows: the page still scrolls a little round the table"),
-        known("section ranks", "ranksTable", "the player's pane below the table needs 15 px more than the window shows"),
-        known("section trainings", "macTrainings-list", "the list sits in the page that scrolls"),
-        known("destination roster", "roster-list", "the team roster's list sits in the page that scrolls"),
-        known("destination videoReview", "reviewResults", "the review's results list sits in the page that scrolls"),
+        // The coach's calendar (a player's fits): the toolbar's two lines (150 px) with the table's
+        // header and two rows of three lines (329 px) are more than the 457 px the page has under
+        // the title's two lines, before the splitter and the event's pane (44 px).
+        {Check::largest, QStringLiteral("coach · "), QStringLiteral("section calendar"),
+         QStringLiteral("macCalendar-table"),
+         "the coach's toolbar, the table's header and two compact rows need about 66 px more than the page "
+         "has: the page still scrolls a little round the table until the toolbar or the compact rows take "
+         "less height"},
         // Texts squeezed to a word a line in narrow rows and buttons.
         known("section reports", "macReports-sidebar",
               "the reports' list buttons draw their names a word a line: the list would need about 300 px, and the "

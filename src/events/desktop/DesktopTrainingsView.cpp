@@ -76,11 +76,17 @@ QWidget* trainingsRow(const Event& training, QWidget* parent) {
 
 // The list's page asks a height for its width only while it shows: out of sight under the
 // planner, its preview of a plan asked its own, and the window's page scrolled the planner's
-// toolbar away by it (a stack asks every page it holds).
+// toolbar away by it (a stack asks every page it holds). Shown, it asks only its least: the
+// list and the preview scroll on their own, and a height from their size hints made the
+// window's page scroll round the list.
 class TrainingsListPage : public QWidget {
 public:
     using QWidget::QWidget;
-    int heightForWidth(int width) const override { return isHidden() ? 0 : QWidget::heightForWidth(width); }
+    int heightForWidth(int width) const override {
+        if (isHidden())
+            return 0;
+        return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    }
 };
 
 QCoro::Task<void> trainingsIgnoreFailure(QCoro::Task<void> task) {

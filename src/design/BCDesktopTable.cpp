@@ -13,12 +13,14 @@
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QStyleOption>
 #include <QTableView>
 #include <QTableWidget>
@@ -67,6 +69,69 @@ protected:
 
 private:
     QWidget* m_table;
+};
+
+// The cells of a column other columns fold under while the table is narrow: its own text as
+// the item style draws it, over the folded columns' texts on smaller, muted lines, each elided
+// to the cell; as the style alone while the table is wide.
+class BCFoldedCells : public QStyledItemDelegate {
+public:
+    BCFoldedCells(const BCDesktopTable* kit, QObject* parent) : QStyledItemDelegate(parent), m_kit(kit) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QStringList lines = m_kit->foldedLines(index);
+        if (lines.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        // The selection's and the cell's own fill across the whole cell, the lines' part too.
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, view);
+        // The cell's own text (or widget) above, the lines at its foot.
+        QStyleOptionViewItem top = option;
+        top.rect = ownRect(option.rect, index);
+        QStyledItemDelegate::paint(painter, top, index);
+        const QFont font = BC::Typography::caption();
+        const QFontMetrics metrics(font);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        QRect line(option.rect.left() + margin, top.rect.bottom() + 1, option.rect.width() - 2 * margin,
+                   metrics.lineSpacing());
+        const Qt::Alignment across =
+            QStyle::visualAlignment(option.direction, cell.displayAlignment) & Qt::AlignHorizontal_Mask;
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(BCDesktopTable::readable(cell, BCKit::color(view, BC::Desktop::Colors::textSecondary)));
+        for (const QString& text : lines) {
+            painter->drawText(line, int(across | Qt::AlignVCenter), metrics.elidedText(text, Qt::ElideRight, line.width()));
+            line.translate(0, metrics.lineSpacing());
+        }
+        painter->restore();
+    }
+
+    // A cell's widget stands over the lines, which the cell draws under it.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem top = option;
+        top.rect = ownRect(option.rect, index);
+        QStyledItemDelegate::updateEditorGeometry(editor, top, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        // The lines elide to the column: they ask for height alone.
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(size.height() + m_kit->foldedHeight(index));
+        return size;
+    }
+
+private:
+    // The part of a cell `rect` its own text or widget stands in, over its folded lines.
+    QRect ownRect(const QRect& rect, const QModelIndex& index) const {
+        return rect.adjusted(0, 0, 0, -std::min(rect.height(), m_kit->foldedHeight(index)));
+    }
+
+    const BCDesktopTable* m_kit;
 };
 
 // What a column title needs, by what the style measures it from. A table's header asks again
@@ -229,8 +294,16 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
         BCKeptColumn::keep(table, options.keptColumns);
     m_ring = focusRing(table);
     table->installEventFilter(this);
-    if (!options.wrapColumns.isEmpty())
+    if (!options.wrapColumns.isEmpty() || !options.narrowFolds.isEmpty())
         table->viewport()->installEventFilter(this);
+    // The columns others fold under draw their lines; one delegate for them all.
+    BCFoldedCells* folded = nullptr;
+    for (const auto& [column, under] : options.narrowFolds)
+        if (!table->itemDelegateForColumn(under)) {
+            if (!folded)
+                folded = new BCFoldedCells(this, this);
+            table->setItemDelegateForColumn(under, folded);
+        }
     applyPalette();
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] {
         applyPalette();
@@ -331,13 +404,76 @@ void BCDesktopTable::restore() {
 
 int BCDesktopTable::rowHeight() const {
     const QFontMetrics metrics(m_table->font());
-    return std::max(m_options.minimumRowHeight, m_options.rowLines * metrics.lineSpacing() + m_options.rowPadding);
+    int folded = 0; // the most lines one column has folded under it
+    if (m_narrow) {
+        QHash<int, int> under;
+        for (const auto& [column, host] : m_options.narrowFolds)
+            folded = std::max(folded, ++under[host]);
+    }
+    return std::max(m_options.minimumRowHeight, m_options.rowLines * metrics.lineSpacing() + m_options.rowPadding) +
+           (folded == 0 ? 0 : folded * QFontMetrics(BC::Typography::caption()).lineSpacing() + m_options.rowPadding / 2);
+}
+
+int BCDesktopTable::foldedHeight(const QModelIndex& index) const {
+    const qsizetype lines = foldedLines(index).size();
+    return lines == 0 ? 0 : int(lines) * QFontMetrics(BC::Typography::caption()).lineSpacing() + m_options.rowPadding / 2;
+}
+
+bool BCDesktopTable::isFolded(int column) const {
+    return std::any_of(m_options.narrowFolds.cbegin(), m_options.narrowFolds.cend(),
+                       [column](const std::pair<int, int>& fold) { return fold.first == column; });
+}
+
+QStringList BCDesktopTable::foldedLines(const QModelIndex& index) const {
+    QStringList lines;
+    if (!m_narrow)
+        return lines;
+    for (const auto& [column, under] : m_options.narrowFolds) {
+        if (under != index.column())
+            continue;
+        const QModelIndex cell = index.sibling(index.row(), column);
+        // A cell a widget draws names what it shows for assistive technologies.
+        QString text = cell.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            text = cell.data(Qt::AccessibleTextRole).toString();
+        text = text.simplified();
+        if (text.isEmpty())
+            continue;
+        // Under its column's title, as a figure out of its column reads only by it ("Amount: €5").
+        const QString title = cell.model()->headerData(column, Qt::Horizontal).toString().simplified();
+        lines << (title.isEmpty() ? text : title + QStringLiteral(": ") + text);
+    }
+    return lines;
+}
+
+void BCDesktopTable::fitNarrow() {
+    if (m_options.narrowFolds.isEmpty() || !m_columns)
+        return;
+    // Measured at the width the table shows, as the wrapping columns are (fitColumns).
+    const bool widthShown = m_fittingToWidth || !m_table->viewport()->testAttribute(Qt::WA_PendingResizeEvent);
+    const bool narrow = BCKit::accessibilitySize() && widthShown && figuresWidth() > m_table->width();
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    QHeaderView* header = m_columns;
+    // Hidden, not made 0 wide: a stretched last column folded stays stretched, and the column
+    // stretched is the last one shown.
+    for (const auto& [column, under] : m_options.narrowFolds) {
+        if (column >= header->count())
+            continue;
+        if (narrow)
+            m_unfoldedWidths.insert(column, header->sectionSize(column));
+        header->setSectionHidden(column, narrow);
+    }
+    emit narrowChanged(narrow);
 }
 
 void BCDesktopTable::fitRows() {
     if (!m_rows || !m_columns)
         return;
     const QScopedValueRollback fitting(m_fitting, true);
+    // Narrow or wide first: the rows' height follows it.
+    fitNarrow();
     QHeaderView* rows = m_rows;
     const int height = rowHeight();
     rows->setMinimumSectionSize(std::min(rows->minimumSectionSize(), height));
@@ -354,6 +490,10 @@ void BCDesktopTable::fitRows() {
         if (column >= model->columnCount())
             continue;
         const int wanted = std::max({minimum, columns->sectionSizeHint(column), view->sizeHintForColumn(column)});
+        if (m_narrow && isFolded(column)) {
+            m_unfoldedWidths.insert(column, wanted);
+            continue;
+        }
         // The stretched column fills what the others leave: it is only kept from being less
         // than it needs, once the others have their widths.
         if (column == stretched)
@@ -406,9 +546,14 @@ int BCDesktopTable::rowContentHeight(int row) const {
     for (int column = 0; column < model->columnCount(); ++column) {
         if (m_table->isColumnHidden(column))
             continue;
-        const QWidget* cell = m_table->indexWidget(model->index(row, column));
+        const QModelIndex index = model->index(row, column);
+        const QWidget* cell = m_table->indexWidget(index);
+        // Narrow, a cell's widget stands over the lines folded under it.
+        const int folded = foldedHeight(index);
         if (cell && cell->hasHeightForWidth())
-            height = std::max(height, cell->heightForWidth(m_table->columnWidth(column) - grid) + grid);
+            height = std::max(height, cell->heightForWidth(m_table->columnWidth(column) - grid) + grid + folded);
+        else if (cell && folded > 0)
+            height = std::max(height, cell->sizeHint().height() + grid + folded);
     }
     return height;
 }
@@ -462,6 +607,10 @@ int BCDesktopTable::figuresWidth() const {
     if (m_table->verticalHeader() && m_table->verticalHeader()->isVisible())
         width += m_table->verticalHeader()->width();
     for (int column = 0; column < m_table->model()->columnCount(); ++column) {
+        if (m_narrow && isFolded(column)) {
+            width += m_unfoldedWidths.value(column); // what it takes wide
+            continue;
+        }
         if (header->isSectionHidden(column))
             continue;
         int normal = 0;
@@ -508,6 +657,10 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
         if (mode == QHeaderView::Stretch || mode == QHeaderView::ResizeToContents)
             continue;
         const int wanted = std::max(columnWidth(column, normal), cellWidgetsLeastIn(column));
+        if (m_narrow && isFolded(column)) {
+            m_unfoldedWidths.insert(column, wanted);
+            continue;
+        }
         if (column == stretched) {
             // The last column fills what the others leave, and never less than this (below).
             stretchedLeast = std::max(stretchedLeast, wanted);
@@ -527,6 +680,8 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
     // row's words were measured for a width nobody sees (a season's titles, on every build).
     const bool widthShown = m_fittingToWidth || !m_table->viewport()->testAttribute(Qt::WA_PendingResizeEvent);
     for (const int column : widthShown ? m_options.wrapColumns : QList<int>()) {
+        if (m_narrow && isFolded(column))
+            continue;
         const auto fitted = m_fittedWidths.constFind(column);
         if (fitted == m_fittedWidths.cend() || header->sectionSize(column) != *fitted)
             continue;
@@ -559,6 +714,21 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
     // where it has more is stretched again, which asks for a fit again.
     if (stretched >= 0 && header->sectionSize(stretched) < stretchedLeast)
         header->resizeSection(stretched, stretchedLeast);
+    // Narrow, the column the others fold under takes the room the stretched last one has
+    // beyond its least (its lines are longer than its own text), or gives way, down to half
+    // its width, where the columns left still outgrow the view.
+    const int host = m_narrow ? m_options.narrowFolds.constFirst().second : -1;
+    if (host >= 0 && host < count && host != stretched && !header->isSectionHidden(host) &&
+        header->sectionResizeMode(host) != QHeaderView::Stretch && widthShown) {
+        const int stretchedRoom = stretched >= 0 ? std::max(0, header->sectionSize(stretched) - stretchedLeast) : 0;
+        const int room = m_table->viewport()->width() - (header->length() - stretchedRoom);
+        const int width = header->sectionSize(host);
+        const int fitted = std::max({width + room, width / 2, header->minimumSectionSize()});
+        if (fitted != width) {
+            header->resizeSection(host, fitted);
+            m_fittedWidths.insert(host, fitted);
+        }
+    }
 }
 
 QColor BCDesktopTable::selectionFill(const QWidget* widget) {

@@ -15,18 +15,6 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         return KnownFault{Check::largest, largest, QString::fromLatin1(screen), QString::fromLatin1(widget), why};
     };
     return {
-        // Tables whose columns do not all fit the smallest window's pane at the largest text:
-        // each needs a narrow layout of its own (as the calendar's compact rows), not made yet.
-        known("section roster", "macRoster-table",
-              "the roster's columns scroll sideways and its page scrolls round it at the largest text; no narrow "
-              "layout of its rows yet"),
-        known("section fines", "macFines-table", "the fines' amount and status scroll in sideways; no narrow layout yet"),
-        known("section guests", "mac-guests-table", "the guests' columns scroll in sideways; no narrow layout yet"),
-        known("section clubReferees", "referees-licences",
-              "the licences' columns scroll in sideways and the table sits in the page that scrolls; no narrow "
-              "layout yet"),
-        known("section playerCards", "player-card-", "the cards' benchmark columns scroll in sideways; no narrow layout yet"),
-        known("section videoReviews", "videoReviewsTable", "its last column (Changed) stands past the view"),
         // Pages whose least height is more than the smallest window shows at the largest text.
         known("section calendar", "macCalendar-table",
               "the bar's two lines, the title's two lines and two rows of three lines need about 80 px more than "

@@ -96,7 +96,7 @@ public:
         QStyledItemDelegate::paint(painter, top, index);
         const QFont font = BC::Typography::caption();
         const QFontMetrics metrics(font);
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const int margin = view ? BCDesktopTable::foldedMargin(view) : 1;
         QRect line(option.rect.left() + margin, top.rect.bottom() + 1, option.rect.width() - 2 * margin,
                    metrics.lineSpacing());
         const Qt::Alignment across =
@@ -104,7 +104,7 @@ public:
         painter->save();
         painter->setFont(font);
         painter->setPen(BCDesktopTable::readable(cell, BCKit::color(view, BC::Desktop::Colors::textSecondary)));
-        for (const QString& text : lines) {
+        for (const QString& text : BCDesktopTable::packedLines(lines, metrics, line.width())) {
             painter->drawText(line, int(across | Qt::AlignVCenter), metrics.elidedText(text, Qt::ElideRight, line.width()));
             line.translate(0, metrics.lineSpacing());
         }
@@ -404,19 +404,10 @@ void BCDesktopTable::restore() {
 
 int BCDesktopTable::rowHeight() const {
     const QFontMetrics metrics(m_table->font());
-    int folded = 0; // the most lines one column has folded under it
-    if (m_narrow) {
-        QHash<int, int> under;
-        for (const auto& [column, host] : m_options.narrowFolds)
-            folded = std::max(folded, ++under[host]);
-    }
+    // Narrow, a line of the folded columns' texts at least (rows fitted to their contents take
+    // as many as they draw).
     return std::max(m_options.minimumRowHeight, m_options.rowLines * metrics.lineSpacing() + m_options.rowPadding) +
-           (folded == 0 ? 0 : folded * QFontMetrics(BC::Typography::caption()).lineSpacing() + m_options.rowPadding / 2);
-}
-
-int BCDesktopTable::foldedHeight(const QModelIndex& index) const {
-    const qsizetype lines = foldedLines(index).size();
-    return lines == 0 ? 0 : int(lines) * QFontMetrics(BC::Typography::caption()).lineSpacing() + m_options.rowPadding / 2;
+           (m_narrow ? QFontMetrics(BC::Typography::caption()).lineSpacing() + m_options.rowPadding / 2 : 0);
 }
 
 bool BCDesktopTable::isFolded(int column) const {
@@ -432,18 +423,52 @@ QStringList BCDesktopTable::foldedLines(const QModelIndex& index) const {
         if (under != index.column())
             continue;
         const QModelIndex cell = index.sibling(index.row(), column);
-        // A cell a widget draws names what it shows for assistive technologies.
-        QString text = cell.data(Qt::DisplayRole).toString();
+        // A screen's own words for it, else its text, else (a cell a widget draws) what it
+        // names for assistive technologies.
+        QString text = cell.data(foldedTextRole).toString();
+        if (text.isEmpty())
+            text = cell.data(Qt::DisplayRole).toString();
         if (text.isEmpty())
             text = cell.data(Qt::AccessibleTextRole).toString();
         text = text.simplified();
         if (text.isEmpty())
             continue;
-        // Under its column's title, as a figure out of its column reads only by it ("Amount: €5").
+        // A bare figure out of its column reads only by its column's title ("Matches: 3").
+        const bool words = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
         const QString title = cell.model()->headerData(column, Qt::Horizontal).toString().simplified();
-        lines << (title.isEmpty() ? text : title + QStringLiteral(": ") + text);
+        lines << (words || title.isEmpty() ? text : title + QStringLiteral(": ") + text);
     }
     return lines;
+}
+
+QStringList BCDesktopTable::packedLines(const QStringList& parts, const QFontMetrics& metrics, int width) {
+    // As many parts a line as fit, joined by a separator that ends a line, never starts one.
+    static const QString separator = QStringLiteral(" \u00B7 ");
+    QStringList lines;
+    for (const QString& part : parts) {
+        if (!lines.isEmpty()) {
+            const QString joined = lines.constLast() + separator + part;
+            if (metrics.horizontalAdvance(joined) <= width) {
+                lines.last() = joined;
+                continue;
+            }
+        }
+        lines << part;
+    }
+    return lines;
+}
+
+int BCDesktopTable::foldedHeight(const QModelIndex& index) const {
+    const QStringList parts = foldedLines(index);
+    if (parts.isEmpty())
+        return 0;
+    const QFontMetrics metrics(BC::Typography::caption());
+    const int width = m_table->columnWidth(index.column()) - 2 * foldedMargin(m_table);
+    return int(packedLines(parts, metrics, width).size()) * metrics.lineSpacing() + m_options.rowPadding / 2;
+}
+
+int BCDesktopTable::foldedMargin(const QWidget* table) {
+    return table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
 }
 
 void BCDesktopTable::fitNarrow() {
@@ -465,6 +490,10 @@ void BCDesktopTable::fitNarrow() {
             m_unfoldedWidths.insert(column, header->sectionSize(column));
         header->setSectionHidden(column, narrow);
     }
+    // The column they fold under counts at its wide width too: narrow, it takes the room the
+    // others leave (fitColumns), and counted so, the table would go wide and narrow by turns.
+    if (const int host = m_options.narrowFolds.constFirst().second; narrow && host < header->count())
+        m_unfoldedWidths.insert(host, header->sectionSize(host));
     emit narrowChanged(narrow);
 }
 
@@ -494,6 +523,8 @@ void BCDesktopTable::fitRows() {
             m_unfoldedWidths.insert(column, wanted);
             continue;
         }
+        if (m_narrow && column == m_options.narrowFolds.constFirst().second)
+            m_unfoldedWidths.insert(column, wanted);
         // The stretched column fills what the others leave: it is only kept from being less
         // than it needs, once the others have their widths.
         if (column == stretched)
@@ -607,7 +638,7 @@ int BCDesktopTable::figuresWidth() const {
     if (m_table->verticalHeader() && m_table->verticalHeader()->isVisible())
         width += m_table->verticalHeader()->width();
     for (int column = 0; column < m_table->model()->columnCount(); ++column) {
-        if (m_narrow && isFolded(column)) {
+        if (m_narrow && (isFolded(column) || column == m_options.narrowFolds.constFirst().second)) {
             width += m_unfoldedWidths.value(column); // what it takes wide
             continue;
         }
@@ -661,6 +692,8 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
             m_unfoldedWidths.insert(column, wanted);
             continue;
         }
+        if (m_narrow && column == m_options.narrowFolds.constFirst().second)
+            m_unfoldedWidths.insert(column, wanted);
         if (column == stretched) {
             // The last column fills what the others leave, and never less than this (below).
             stretchedLeast = std::max(stretchedLeast, wanted);
@@ -714,20 +747,24 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
     // where it has more is stretched again, which asks for a fit again.
     if (stretched >= 0 && header->sectionSize(stretched) < stretchedLeast)
         header->resizeSection(stretched, stretchedLeast);
-    // Narrow, the column the others fold under takes the room the stretched last one has
-    // beyond its least (its lines are longer than its own text), or gives way, down to half
-    // its width, where the columns left still outgrow the view.
+    // Narrow, the column the others fold under takes of the room the stretched last one has
+    // beyond its least what its longest folded text needs, so that the text shows whole.
     const int host = m_narrow ? m_options.narrowFolds.constFirst().second : -1;
-    if (host >= 0 && host < count && host != stretched && !header->isSectionHidden(host) &&
-        header->sectionResizeMode(host) != QHeaderView::Stretch && widthShown) {
-        const int stretchedRoom = stretched >= 0 ? std::max(0, header->sectionSize(stretched) - stretchedLeast) : 0;
-        const int room = m_table->viewport()->width() - (header->length() - stretchedRoom);
-        const int width = header->sectionSize(host);
-        const int fitted = std::max({width + room, width / 2, header->minimumSectionSize()});
-        if (fitted != width) {
-            header->resizeSection(host, fitted);
-            m_fittedWidths.insert(host, fitted);
-        }
+    if (host < 0 || host >= count || host == stretched || header->isSectionHidden(host) || !widthShown ||
+        header->sectionResizeMode(host) == QHeaderView::Stretch)
+        return;
+    const QFontMetrics metrics(BC::Typography::caption());
+    int longest = 0;
+    const QAbstractItemModel* model = m_table->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (const QString& part : foldedLines(model->index(row, host)))
+            longest = std::max(longest, metrics.horizontalAdvance(part));
+    const int width = header->sectionSize(host);
+    const int spare = stretched >= 0 ? header->sectionSize(stretched) - stretchedLeast : 0;
+    const int wider = std::min(spare, longest + 2 * foldedMargin(m_table) - width);
+    if (wider > 0) {
+        header->resizeSection(host, width + wider);
+        m_fittedWidths.insert(host, width + wider);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QStyleOptionViewItem>
 #include <utility>
 
+class QFontMetrics;
 class QHeaderView;
 class QKeyEvent;
 class QTableView;
@@ -117,6 +118,13 @@ public:
     QStringList foldedLines(const QModelIndex& index) const;
     // The height those lines take at a cell's foot, with room under them (none: 0).
     int foldedHeight(const QModelIndex& index) const;
+    // A folded cell's text in the screen's own words, where its text alone would not read
+    // out of its column; else its text, else what it names for assistive technologies.
+    static constexpr int foldedTextRole = Qt::UserRole + 0x7C02;
+    // `parts` on as few lines of `width` as they fit on, joined by " · ".
+    static QStringList packedLines(const QStringList& parts, const QFontMetrics& metrics, int width);
+    // The room a folded line keeps from its cell's edges.
+    static int foldedMargin(const QWidget* table);
     // Sets the columns' widths and the rows' heights again (after rows changed or their
     // widgets did).
     void fitRows();

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace desktop_table_narrow_test {
@@ -109,15 +110,22 @@ TEST_P(DesktopTableNarrowTest, FoldedColumnsStandUnderTheirHostWhereTheColumnsDo
     // The columns it keeps end in the view: nothing scrolls in sideways.
     EXPECT_LE(header->length(), table->viewport()->width());
     EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
-    // The folded texts are drawn under the name, each under its column's title.
+    // The folded texts are drawn whole under the name, a bare figure under its column's title,
+    // on as few lines as they fit on.
     const QStringList drawn = rowTexts(table);
-    EXPECT_TRUE(drawn.contains(QStringLiteral("Number: 0-4711"))) << drawn.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(drawn.contains(QStringLiteral("State: Valid"))) << drawn.join(QStringLiteral(" | ")).toStdString();
+    const auto drawnLine = [&drawn](const QString& line) {
+        return std::any_of(drawn.begin(), drawn.end(), [&line](const QString& text) {
+            return text == line || text.startsWith(line + QStringLiteral(" \u00B7 ")) ||
+                   text.endsWith(QStringLiteral(" \u00B7 ") + line);
+        });
+    };
+    EXPECT_TRUE(drawnLine(QStringLiteral("Number: 0-4711"))) << drawn.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(drawnLine(QStringLiteral("Valid"))) << drawn.join(QStringLiteral(" | ")).toStdString();
     // A folded column's widgets go with it; a widget over the name stands above the lines.
     for (QLabel* badge : foldedWidgets)
         EXPECT_FALSE(badge->isVisible());
     for (const testsupport::ui::DrawnText& text : testsupport::ui::drawnTexts(table->viewport())) {
-        if (!text.text.startsWith(QStringLiteral("Number:")))
+        if (!text.text.startsWith(QStringLiteral("Number: ")))
             continue;
         const int row = table->rowAt(int(text.line.center().y()));
         ASSERT_GE(row, 0);
@@ -139,7 +147,7 @@ TEST_P(DesktopTableNarrowTest, FoldedColumnsStandUnderTheirHostWhereTheColumnsDo
     EXPECT_FALSE(header->isSectionHidden(2));
     EXPECT_FALSE(header->isSectionHidden(3));
     EXPECT_GT(header->sectionSize(2), 0);
-    EXPECT_FALSE(rowTexts(table).contains(QStringLiteral("Number: 0-4711")));
+    EXPECT_FALSE(rowTexts(table).join(QLatin1Char(' ')).contains(QStringLiteral("Number:")));
     for (QLabel* badge : foldedWidgets)
         EXPECT_TRUE(badge->isVisible());
     // Narrow once more in the small window, wide at the normal size.

@@ -301,6 +301,9 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
                                                    .wrapColumns = {3, 2},
                                                    // The date stays where the rest scrolls sideways.
                                                    .keptColumns = 1,
+                                                   // Narrow, the fine, its note, its amount and
+                                                   // its status stand under who it is for.
+                                                   .narrowFolds = {{2, 1}, {3, 1}, {4, 1}, {5, 1}},
                                                    .sortColumn = 0,
                                                    .sortOrder = Qt::DescendingOrder});
     QHeaderView* header = m_table->horizontalHeader();
@@ -605,6 +608,10 @@ void DesktopFinesView::apply(const Model& model) {
         if (const std::optional<QString> units = unitBreakdown(fine))
             titleLines->addWidget(finesText(*units, [] { return BC::Typography::caption(); },
                                             BC::Desktop::Colors::textSecondary));
+        // What the widgets show, for a table that draws it where they do not stand (narrow).
+        auto* titleItem = new QTableWidgetItem;
+        titleItem->setData(Qt::AccessibleTextRole, fine.title);
+        m_table->setItem(i, 2, titleItem);
         m_table->setCellWidget(i, 2, title);
         auto* note = new QTableWidgetItem(fine.reason.value_or(QString()));
         BCDesktopTable::setForeground(note, BC::Desktop::Colors::textSecondary, m_table);
@@ -612,7 +619,11 @@ void DesktopFinesView::apply(const Model& model) {
         auto* amount = new QTableWidgetItem(currencyText(fine.amountCents, fine.currency));
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(i, 4, amount);
-        m_table->setCellWidget(i, 5, new FineStatusBadge(fine));
+        auto* status = new FineStatusBadge(fine);
+        auto* statusItem = new QTableWidgetItem;
+        statusItem->setData(Qt::AccessibleTextRole, status->title());
+        m_table->setItem(i, 5, statusItem);
+        m_table->setCellWidget(i, 5, status);
     }
     const desktopfines::SortComparator first = m_sortOrder.value().value(0);
     m_table->horizontalHeader()->setSortIndicator(first.key == desktopfines::SortKey::issuedAt ? 0

@@ -538,6 +538,10 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
                                                    .columnWidths = {{1, 70}, {2, 120}, {3, 120}, {4, 120}, {5, 60}},
                                                    // The names stay where the rest scrolls sideways.
                                                    .keptColumns = 1,
+                                                   // Narrow, the licence, its number, its date and
+                                                   // its state stand under the name; the duties
+                                                   // keep their column.
+                                                   .narrowFolds = {{1, 0}, {2, 0}, {3, 0}, {4, 0}},
                                                    .sortColumn = m_sortColumn,
                                                    .sortOrder = m_sortOrder});
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
@@ -556,6 +560,15 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     };
     fitLarge();
     BCKit::onTypeSizeChanged(m_table, fitLarge);
+    // Narrow, the kit gives the names what the columns left leave; wide again, they are fitted
+    // here once more.
+    connect(m_tableKit, &BCDesktopTable::narrowChanged, this, [this] {
+        m_namesFitted = -1;
+        QMetaObject::invokeMethod(this, [this] {
+            fitNames();
+            m_tableKit->fitRows();
+        }, Qt::QueuedConnection);
+    });
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         sortBy(column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
@@ -648,7 +661,7 @@ void DesktopRefereesView::arrange() {
 }
 
 void DesktopRefereesView::fitNames() {
-    if (!BCEnvironment::instance().isAccessibilitySize())
+    if (!BCEnvironment::instance().isAccessibilitySize() || m_tableKit->isNarrow())
         return;
     QHeaderView* header = m_table->horizontalHeader();
     const int current = header->sectionSize(0);

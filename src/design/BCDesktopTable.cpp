@@ -523,12 +523,16 @@ void BCDesktopTable::fitRows() {
             m_unfoldedWidths.insert(column, wanted);
             continue;
         }
-        if (m_narrow && column == m_options.narrowFolds.constFirst().second)
+        const bool host = m_narrow && column == m_options.narrowFolds.constFirst().second;
+        if (host)
             m_unfoldedWidths.insert(column, wanted);
         // The stretched column fills what the others leave: it is only kept from being less
-        // than it needs, once the others have their widths.
-        if (column == stretched)
+        // than it needs, once the others have their widths (narrow, the one the others fold
+        // under takes what is left, its texts elided).
+        if (column == stretched && !host)
             stretchedLeast = std::max(stretchedLeast, wanted);
+        else if (column == stretched)
+            continue;
         else if (columns->sectionSize(column) != wanted)
             columns->resizeSection(column, wanted);
     }
@@ -586,6 +590,7 @@ int BCDesktopTable::rowContentHeight(int row) const {
         else if (cell && folded > 0)
             height = std::max(height, cell->sizeHint().height() + grid + folded);
     }
+    if (qEnvironmentVariableIsSet("BC_NARROW_DEBUG") && m_narrow) { QStringList w; for (int c = 0; c < model->columnCount(); ++c) { const QWidget* cw = m_table->indexWidget(model->index(row, c)); w << QStringLiteral("%1:%2/%3/%4").arg(c).arg(m_table->columnWidth(c)).arg(cw ? cw->sizeHint().height() : -1).arg(cw && cw->hasHeightForWidth() ? cw->heightForWidth(m_table->columnWidth(c)) : -1); } qWarning("rows %s row %d hint %d height %d %s folded %d [%s]", qPrintable(m_table->objectName()), row, static_cast<QAbstractItemView*>(m_table)->sizeHintForRow(row), height, qPrintable(w.join(u" ")), foldedHeight(model->index(row, m_options.narrowFolds.constFirst().second)), qPrintable(foldedLines(model->index(row, m_options.narrowFolds.constFirst().second)).join(u"|"))); }
     return height;
 }
 
@@ -692,8 +697,11 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
             m_unfoldedWidths.insert(column, wanted);
             continue;
         }
-        if (m_narrow && column == m_options.narrowFolds.constFirst().second)
+        const bool host = m_narrow && column == m_options.narrowFolds.constFirst().second;
+        if (host)
             m_unfoldedWidths.insert(column, wanted);
+        if (column == stretched && host)
+            continue;
         if (column == stretched) {
             // The last column fills what the others leave, and never less than this (below).
             stretchedLeast = std::max(stretchedLeast, wanted);
@@ -748,23 +756,37 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
     if (stretched >= 0 && header->sectionSize(stretched) < stretchedLeast)
         header->resizeSection(stretched, stretchedLeast);
     // Narrow, the column the others fold under takes of the room the stretched last one has
-    // beyond its least what its longest folded text needs, so that the text shows whole.
+    // beyond its least what its folded texts need to stand on one line (fewer lines, rows
+    // less tall), or as much as there is; where the columns left still outgrow the view, a
+    // column of texts gives way (down to half its width, its texts elided), one of widgets not.
     const int host = m_narrow ? m_options.narrowFolds.constFirst().second : -1;
     if (host < 0 || host >= count || host == stretched || header->isSectionHidden(host) || !widthShown ||
         header->sectionResizeMode(host) == QHeaderView::Stretch)
         return;
     const QFontMetrics metrics(BC::Typography::caption());
-    int longest = 0;
+    int longest = 0; // the widest of the rows' folded texts on one line
     const QAbstractItemModel* model = m_table->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        for (const QString& part : foldedLines(model->index(row, host)))
-            longest = std::max(longest, metrics.horizontalAdvance(part));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QStringList parts = foldedLines(model->index(row, host));
+        longest = std::max(longest, metrics.horizontalAdvance(parts.join(QStringLiteral(" \u00B7 "))));
+    }
+    // The rows the folded lines make taller may bring the vertical bar, which takes of the view.
+    const QScrollBar* bar = m_table->verticalScrollBar();
+    const int barRoom = !bar->isVisible() && m_table->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+                            ? m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table)
+                            : 0;
     const int width = header->sectionSize(host);
-    const int spare = stretched >= 0 ? header->sectionSize(stretched) - stretchedLeast : 0;
-    const int wider = std::min(spare, longest + 2 * foldedMargin(m_table) - width);
-    if (wider > 0) {
-        header->resizeSection(host, width + wider);
-        m_fittedWidths.insert(host, width + wider);
+    const int stretchedWidth = stretched >= 0 ? header->sectionSize(stretched) : 0;
+    const int others = header->length() - width - stretchedWidth;
+    const int room = m_table->viewport()->width() - barRoom - others - (stretched >= 0 ? stretchedLeast : 0);
+    int fitted = std::min(std::max(width, longest + 2 * foldedMargin(m_table)), room);
+    if (fitted < width)
+        fitted = cellWidgetsLeastIn(host) > (m_table->showGrid() ? 1 : 0)
+                     ? width
+                     : std::max({fitted, width / 2, header->sectionSizeHint(host)});
+    if (fitted != width) {
+        header->resizeSection(host, fitted);
+        m_fittedWidths.insert(host, fitted);
     }
 }
 

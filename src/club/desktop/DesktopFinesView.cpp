@@ -342,13 +342,18 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     // The table scrolls its rows and takes what room is left: at large text sizes the cards
     // above it keep their heights. It keeps room for a few rows, and the page scrolls down to
     // it where the cards leave less.
+    // The rows as they stand, each as tall as its cells (narrow, with the lines folded under
+    // the name), a row's height for each of the three not there.
     const auto keepRows = [this] {
-        const int rows = 3 * m_tableKit->rowHeight() + m_table->horizontalHeader()->sizeHint().height() +
-                         2 * m_table->frameWidth();
-        m_tableArea->setMinimumHeight(std::max(120, rows));
+        int rows = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth();
+        for (int row = 0; row < 3; ++row)
+            rows += row < m_table->rowCount() ? m_table->rowHeight(row) : m_tableKit->rowHeight();
+        if (m_tableArea->minimumHeight() != std::max(120, rows))
+            m_tableArea->setMinimumHeight(std::max(120, rows));
     };
     keepRows();
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, m_tableArea, keepRows);
+    connect(m_table->verticalHeader(), &QHeaderView::sectionResized, m_tableArea, keepRows, Qt::QueuedConnection);
     column->addWidget(m_tableArea, 1);
     row->addLayout(column, 1);
     auto* side = new BCSideArea(nullptr);

@@ -32,6 +32,8 @@
 namespace {
 
 constexpr const char* kDesktopTableProperty = "bc.desktopTable";
+// The room a cell's widget keeps over the lines folded under it, for its keyboard ring.
+constexpr int foldedRingRoom = 8;
 
 double desktopTableLuminance(const QColor& c) {
     const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -329,6 +331,20 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
                 fitRows();
             }, Qt::QueuedConnection);
         });
+    // A cell's control that takes the keyboard comes into view with its row, as a cell does
+    // (rows made taller, narrow, left the last one under the view's edge).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !m_table->viewport()->isAncestorOf(now))
+            return;
+        const QModelIndex index = m_table->indexAt(now->mapTo(m_table->viewport(), now->rect().center()));
+        if (!index.isValid())
+            return;
+        // Down to its row alone: sideways, the control stands where the keyboard found it.
+        QScrollBar* sideways = m_table->horizontalScrollBar();
+        const int across = sideways->value();
+        m_table->scrollTo(index);
+        sideways->setValue(across);
+    });
     watchModel();
     fitRows();
 }
@@ -585,12 +601,13 @@ int BCDesktopTable::rowContentHeight(int row) const {
         const QWidget* cell = m_table->indexWidget(index);
         // Narrow, a cell's widget stands over the lines folded under it.
         const int folded = foldedHeight(index);
+        // A control's ring stands round it, inside its part of the cell.
         if (cell && cell->hasHeightForWidth())
-            height = std::max(height, cell->heightForWidth(m_table->columnWidth(column) - grid) + grid + folded);
+            height = std::max(height, cell->heightForWidth(m_table->columnWidth(column) - grid) + grid + folded +
+                                          (folded > 0 ? foldedRingRoom : 0));
         else if (cell && folded > 0)
-            height = std::max(height, cell->sizeHint().height() + grid + folded);
+            height = std::max(height, cell->sizeHint().height() + grid + folded + foldedRingRoom);
     }
-    if (qEnvironmentVariableIsSet("BC_NARROW_DEBUG") && m_narrow) { QStringList w; for (int c = 0; c < model->columnCount(); ++c) { const QWidget* cw = m_table->indexWidget(model->index(row, c)); w << QStringLiteral("%1:%2/%3/%4").arg(c).arg(m_table->columnWidth(c)).arg(cw ? cw->sizeHint().height() : -1).arg(cw && cw->hasHeightForWidth() ? cw->heightForWidth(m_table->columnWidth(c)) : -1); } qWarning("rows %s row %d hint %d height %d %s folded %d [%s]", qPrintable(m_table->objectName()), row, static_cast<QAbstractItemView*>(m_table)->sizeHintForRow(row), height, qPrintable(w.join(u" ")), foldedHeight(model->index(row, m_options.narrowFolds.constFirst().second)), qPrintable(foldedLines(model->index(row, m_options.narrowFolds.constFirst().second)).join(u"|"))); }
     return height;
 }
 

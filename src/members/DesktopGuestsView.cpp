@@ -341,8 +341,8 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
                                                    // The guests' names stay where the rest scrolls.
                                                    .keptColumns = 1,
                                                    // Narrow, the attendance and the app stand under
-                                                   // the name.
-                                                   .narrowFolds = {{2, 0}, {3, 0}}});
+                                                   // the position, beside the name's own lines.
+                                                   .narrowFolds = {{2, 1}, {3, 1}}});
     m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Fixed);
     m_table->horizontalHeader()->setMinimumSectionSize(60);
     // What the table is for: the guests, their positions, how often they came and whether they

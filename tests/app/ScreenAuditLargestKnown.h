@@ -15,6 +15,18 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         return KnownFault{Check::largest, largest, QString::fromLatin1(screen), QString::fromLatin1(widget), why};
     };
     return {
+        // The roster's columns at the largest text in the smallest window: its inspector leaves the
+        // table about 260 px, and the page scrolls round the table.
+        known("section roster", "macRoster-table",
+              "the roster's columns scroll sideways and its page scrolls round it at the largest text; no narrow "
+              "layout of its painted rows yet"),
+        // The licences stand under the duties in the page that scrolls, each at most the page's view:
+        // their narrow rows (a name over its teams, a line folded under it) leave room for one in it,
+        // and the table scrolls inside the page.
+        known("section clubReferees", "referees-licences",
+              "the licences' table scrolls inside the page that scrolls round it and the duties"),
+        KnownFault{Check::fit, largest, QStringLiteral("section clubReferees"), QStringLiteral("referees-licences"),
+                   "the licences' narrow rows, capped at the page's view under the duties, show one at a time"},
         // Pages whose least height is more than the smallest window shows at the largest text.
         known("section calendar", "macCalendar-table",
               "the bar's two lines, the title's two lines and two rows of three lines need about 80 px more than "

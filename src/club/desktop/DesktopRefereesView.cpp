@@ -538,10 +538,10 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
                                                    .columnWidths = {{1, 70}, {2, 120}, {3, 120}, {4, 120}, {5, 60}},
                                                    // The names stay where the rest scrolls sideways.
                                                    .keptColumns = 1,
-                                                   // Narrow, the licence, its number, its date and
-                                                   // its state stand under the name; the duties
-                                                   // keep their column.
-                                                   .narrowFolds = {{1, 0}, {2, 0}, {3, 0}, {4, 0}},
+                                                   // Narrow, the licence and its number stand
+                                                   // under the name, its date and state under the
+                                                   // duties: a line under each keeps the rows low.
+                                                   .narrowFolds = {{1, 0}, {2, 0}, {3, 5}, {4, 5}},
                                                    .sortColumn = m_sortColumn,
                                                    .sortOrder = m_sortOrder});
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
@@ -871,7 +871,10 @@ void DesktopRefereesView::refresh() {
         name->setData(Qt::UserRole, licence.id);
         m_table->setItem(i, 0, name);
         const QString level = Referees::label(licence.level);
-        m_table->setItem(i, 1, refereesBadgeItem(level));
+        QTableWidgetItem* levelItem = refereesBadgeItem(level);
+        // Under the name (a narrow table), a level's letter alone would say nothing.
+        levelItem->setData(BCDesktopTable::foldedTextRole, tr("Licence") + QStringLiteral(": ") + level);
+        m_table->setItem(i, 1, levelItem);
         m_table->setCellWidget(i, 1, refereesBadgeCell(level, BCBadge::Tone::accent, QFont::DemiBold));
         auto* number = new QTableWidgetItem(Referees::numberText(licence));
         if (!licence.number)

@@ -20,13 +20,12 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         known("section roster", "macRoster-table",
               "the roster's columns scroll sideways and its page scrolls round it at the largest text; no narrow "
               "layout of its painted rows yet"),
-        // The licences stand under the duties in the page that scrolls, each at most the page's view:
-        // their narrow rows (a name over its teams, a line folded under it) leave room for one in it,
-        // and the table scrolls inside the page.
+        // The licences' columns at the largest text in the smallest window: folded under the name,
+        // a licence's row (its name over its teams, a line under them) is too tall for two in the
+        // room the duties above leave it.
         known("section clubReferees", "referees-licences",
-              "the licences' table scrolls inside the page that scrolls round it and the duties"),
-        KnownFault{Check::fit, largest, QStringLiteral("section clubReferees"), QStringLiteral("referees-licences"),
-                   "the licences' narrow rows, capped at the page's view under the duties, show one at a time"},
+              "the licences' columns scroll in sideways and the table sits in the page that scrolls; no narrow "
+              "layout of rows low enough for two in its room yet"),
         // Pages whose least height is more than the smallest window shows at the largest text.
         known("section calendar", "macCalendar-table",
               "the bar's two lines, the title's two lines and two rows of three lines need about 80 px more than "

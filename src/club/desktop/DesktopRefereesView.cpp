@@ -538,10 +538,6 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
                                                    .columnWidths = {{1, 70}, {2, 120}, {3, 120}, {4, 120}, {5, 60}},
                                                    // The names stay where the rest scrolls sideways.
                                                    .keptColumns = 1,
-                                                   // Narrow, the licence and its number stand
-                                                   // under the name, its date and state under the
-                                                   // duties: a line under each keeps the rows low.
-                                                   .narrowFolds = {{1, 0}, {2, 0}, {3, 5}, {4, 5}},
                                                    .sortColumn = m_sortColumn,
                                                    .sortOrder = m_sortOrder});
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
@@ -560,15 +556,6 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     };
     fitLarge();
     BCKit::onTypeSizeChanged(m_table, fitLarge);
-    // Narrow, the kit gives the names what the columns left leave; wide again, they are fitted
-    // here once more.
-    connect(m_tableKit, &BCDesktopTable::narrowChanged, this, [this] {
-        m_namesFitted = -1;
-        QMetaObject::invokeMethod(this, [this] {
-            fitNames();
-            m_tableKit->fitRows();
-        }, Qt::QueuedConnection);
-    });
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         sortBy(column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
@@ -661,7 +648,7 @@ void DesktopRefereesView::arrange() {
 }
 
 void DesktopRefereesView::fitNames() {
-    if (!BCEnvironment::instance().isAccessibilitySize() || m_tableKit->isNarrow())
+    if (!BCEnvironment::instance().isAccessibilitySize())
         return;
     QHeaderView* header = m_table->horizontalHeader();
     const int current = header->sectionSize(0);
@@ -871,10 +858,7 @@ void DesktopRefereesView::refresh() {
         name->setData(Qt::UserRole, licence.id);
         m_table->setItem(i, 0, name);
         const QString level = Referees::label(licence.level);
-        QTableWidgetItem* levelItem = refereesBadgeItem(level);
-        // Under the name (a narrow table), a level's letter alone would say nothing.
-        levelItem->setData(BCDesktopTable::foldedTextRole, tr("Licence") + QStringLiteral(": ") + level);
-        m_table->setItem(i, 1, levelItem);
+        m_table->setItem(i, 1, refereesBadgeItem(level));
         m_table->setCellWidget(i, 1, refereesBadgeCell(level, BCBadge::Tone::accent, QFont::DemiBold));
         auto* number = new QTableWidgetItem(Referees::numberText(licence));
         if (!licence.number)

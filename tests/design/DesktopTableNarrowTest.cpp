@@ -1,13 +1,15 @@
 // A narrow table: at the largest text in a window too small for its columns, the columns a
 // table folds take no place of their own and their texts stand under the column they fold
 // under, so every column it keeps shows without a sideways scroll; where there is room again
-// (a wider window, the normal text size) every column has its own place again.
+// (a wider window, the normal text size) every column has its own place again. Rows made
+// taller so, a cell's control the keyboard reaches below the view comes into view with its row.
 #include "design/BCDesktopTable.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -159,6 +161,40 @@ TEST_P(DesktopTableNarrowTest, FoldedColumnsStandUnderTheirHostWhereTheColumnsDo
     settle();
     EXPECT_FALSE(kit->isNarrow());
     EXPECT_FALSE(header->isSectionHidden(2));
+}
+
+// A control in a row under the view's edge, reached by the keyboard, comes into view with its
+// row; sideways the table stays where it was, the control in view.
+TEST_F(DesktopTableNarrowTest, ACellsControlTheKeyboardReachesComesIntoViewWithItsRow) {
+    QWidget window;
+    auto* table = new QTableWidget(12, 3, &window);
+    table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Note"), QStringLiteral("More")});
+    QList<QLineEdit*> notes;
+    for (int row = 0; row < 12; ++row) {
+        table->setItem(row, 0, new QTableWidgetItem(QStringLiteral("Player %1").arg(row)));
+        // In a cell of its own, as a screen lays a control out at its own size in its cell.
+        auto* cell = new QWidget;
+        auto* note = new QLineEdit(QStringLiteral("note %1").arg(row), cell);
+        note->setGeometry(4, 4, 120, 24);
+        notes << note;
+        table->setCellWidget(row, 1, cell);
+    }
+    BCDesktopTable::install(table, {.columnWidths = {{0, 160}, {1, 200}, {2, 400}}, .keptColumns = 1});
+    window.resize(420, 260);
+    table->setGeometry(window.rect());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    QScrollBar* sideways = table->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    notes.last()->setFocus(Qt::TabFocusReason);
+    settle();
+    const QRect row = table->visualRect(table->model()->index(11, 1));
+    EXPECT_GE(row.top(), 0);
+    EXPECT_LE(row.bottom(), table->viewport()->height());
+    EXPECT_TRUE(table->viewport()->rect().contains(
+        notes.last()->mapTo(table->viewport(), notes.last()->rect().center())));
+    EXPECT_EQ(sideways->value(), 0) << "the table scrolled sideways to a control in view";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, DesktopTableNarrowTest,

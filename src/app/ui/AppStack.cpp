@@ -1,6 +1,7 @@
 #include "app/ui/AppStack.h"
 
 #include "design/BCComponentKit.h"
+#include "design/BCSeparator.h"
 #include "design/BCUnsavedText.h"
 
 #include "app/ui/DestinationScreens.h"
@@ -408,7 +409,7 @@ void AppStack::refreshBar() {
     const QString title = top ? top->property("navigationTitle").toString() : QString();
     m_title->setText(title);
     const QString subtitle = top ? top->property("navigationSubtitle").toString() : QString();
-    m_subtitle->setText(subtitle);
+    m_subtitle->setText(BCSeparator::kept(subtitle));
     m_subtitle->setVisible(!subtitle.isEmpty());
     m_bar->setVisible(!m_path.isEmpty() || !title.isEmpty());
     alignTitle();

@@ -426,6 +426,17 @@ int BCDesktopTable::rowHeight() const {
            (m_narrow ? QFontMetrics(BC::Typography::caption()).lineSpacing() + m_options.rowPadding / 2 : 0);
 }
 
+bool BCDesktopTable::isNarrowHost(int column) const {
+    return m_narrow && column == m_options.narrowFolds.constFirst().second;
+}
+
+bool BCDesktopTable::keepWide(int column, int wanted) {
+    if (!m_narrow || (!isFolded(column) && !isNarrowHost(column)))
+        return false;
+    m_unfoldedWidths.insert(column, wanted);
+    return isFolded(column);
+}
+
 bool BCDesktopTable::isFolded(int column) const {
     return std::any_of(m_options.narrowFolds.cbegin(), m_options.narrowFolds.cend(),
                        [column](const std::pair<int, int>& fold) { return fold.first == column; });
@@ -535,13 +546,9 @@ void BCDesktopTable::fitRows() {
         if (column >= model->columnCount())
             continue;
         const int wanted = std::max({minimum, columns->sectionSizeHint(column), view->sizeHintForColumn(column)});
-        if (m_narrow && isFolded(column)) {
-            m_unfoldedWidths.insert(column, wanted);
+        if (keepWide(column, wanted))
             continue;
-        }
-        const bool host = m_narrow && column == m_options.narrowFolds.constFirst().second;
-        if (host)
-            m_unfoldedWidths.insert(column, wanted);
+        const bool host = isNarrowHost(column);
         // The stretched column fills what the others leave: it is only kept from being less
         // than it needs, once the others have their widths (narrow, the one the others fold
         // under takes what is left, its texts elided).
@@ -660,7 +667,7 @@ int BCDesktopTable::figuresWidth() const {
     if (m_table->verticalHeader() && m_table->verticalHeader()->isVisible())
         width += m_table->verticalHeader()->width();
     for (int column = 0; column < m_table->model()->columnCount(); ++column) {
-        if (m_narrow && (isFolded(column) || column == m_options.narrowFolds.constFirst().second)) {
+        if (m_narrow && (isFolded(column) || isNarrowHost(column))) {
             width += m_unfoldedWidths.value(column); // what it takes wide
             continue;
         }
@@ -710,13 +717,9 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
         if (mode == QHeaderView::Stretch || mode == QHeaderView::ResizeToContents)
             continue;
         const int wanted = std::max(columnWidth(column, normal), cellWidgetsLeastIn(column));
-        if (m_narrow && isFolded(column)) {
-            m_unfoldedWidths.insert(column, wanted);
+        if (keepWide(column, wanted))
             continue;
-        }
-        const bool host = m_narrow && column == m_options.narrowFolds.constFirst().second;
-        if (host)
-            m_unfoldedWidths.insert(column, wanted);
+        const bool host = isNarrowHost(column);
         if (column == stretched && host)
             continue;
         if (column == stretched) {
@@ -777,7 +780,7 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
     // less tall), or as much as there is; where the columns left still outgrow the view, a
     // column of texts gives way (down to half its width, its texts elided), one of widgets not.
     const int host = m_narrow ? m_options.narrowFolds.constFirst().second : -1;
-    if (host < 0 || host >= count || host == stretched || header->isSectionHidden(host) || !widthShown ||
+    if (!isNarrowHost(host) || host >= count || host == stretched || header->isSectionHidden(host) || !widthShown ||
         header->sectionResizeMode(host) == QHeaderView::Stretch)
         return;
     const QFontMetrics metrics(BC::Typography::caption());

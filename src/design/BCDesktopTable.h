@@ -181,6 +181,11 @@ private:
     // Goes narrow where the columns need more than the table's width at an accessibility
     // size, and wide again where they fit.
     void fitNarrow();
+    // Narrow, `column` is the one the others fold under (the first named): it takes the room left.
+    bool isNarrowHost(int column) const;
+    // Narrow, the width a folded column or the one they fold under takes wide is kept (what the
+    // table needs wide is measured by it): true for a folded one, which takes none now.
+    bool keepWide(int column, int wanted);
     // Each column's title stands where its cells' texts stand (left over left-aligned names,
     // right over right-aligned figures): a centred title over left-aligned cells read as
     // belonging to neither.

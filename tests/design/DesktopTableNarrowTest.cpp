@@ -45,6 +45,16 @@ protected:
     }
 };
 
+// Shows `table`, filling `window`, at `size`: true once it is on screen and laid out.
+bool showAt(QWidget& window, QTableWidget* table, QSize size) {
+    window.resize(size);
+    table->setGeometry(window.rect());
+    window.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&window);
+    settle();
+    return exposed;
+}
+
 // The drawn texts of the table's rows, simplified.
 QStringList rowTexts(QTableWidget* table) {
     QStringList texts;
@@ -92,11 +102,7 @@ TEST_P(DesktopTableNarrowTest, FoldedColumnsStandUnderTheirHostWhereTheColumnsDo
                                                           .keptColumns = 1,
                                                           .narrowFolds = {{2, 0}, {3, 0}}});
     QSignalSpy went(kit, &BCDesktopTable::narrowChanged);
-    window.resize(620, 320);
-    table->setGeometry(window.rect());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    settle();
+    ASSERT_TRUE(showAt(window, table, QSize(620, 320)));
     QHeaderView* header = table->horizontalHeader();
     // At the normal size every column has its place, and the table does not fold.
     EXPECT_FALSE(kit->isNarrow());
@@ -180,11 +186,7 @@ TEST_F(DesktopTableNarrowTest, ACellsControlTheKeyboardReachesComesIntoViewWithI
         table->setCellWidget(row, 1, cell);
     }
     BCDesktopTable::install(table, {.columnWidths = {{0, 160}, {1, 200}, {2, 400}}, .keptColumns = 1});
-    window.resize(420, 260);
-    table->setGeometry(window.rect());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    settle();
+    ASSERT_TRUE(showAt(window, table, QSize(420, 260)));
     QScrollBar* sideways = table->horizontalScrollBar();
     ASSERT_GT(sideways->maximum(), 0);
     notes.last()->setFocus(Qt::TabFocusReason);

@@ -553,9 +553,15 @@ QWidget* DesktopGuestsView::rowActions(const GuestPoolMember& guest) {
     auto* remove = new QPushButton(QStringLiteral("Remove"));
     remove->setObjectName(QStringLiteral("mac-guest-remove-") + guest.id);
     remove->setFlat(true);
-    QPalette danger = remove->palette();
-    danger.setColor(QPalette::ButtonText, BC::Colors::danger.resolve(BCEnvironment::instance().colorScheme(this)));
-    remove->setPalette(danger);
+    // In the appearance shown, and again as it changes: a row built in light kept its light red
+    // on a dark table.
+    const auto inDanger = [this, remove] {
+        QPalette danger = remove->palette();
+        danger.setColor(QPalette::ButtonText, BC::Colors::danger.resolve(BCEnvironment::instance().colorScheme(this)));
+        remove->setPalette(danger);
+    };
+    inDanger();
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, remove, inDanger);
     connect(remove, &QPushButton::clicked, this, [this, guest] { confirmRemoval(guest); });
     row->addWidget(remove);
     row->addStretch(1);

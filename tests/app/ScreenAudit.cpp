@@ -1237,6 +1237,10 @@ void Auditor::checkRing(QWidget* window, QWidget* focus) {
 namespace {
 QPoint scrolled(const QWidget* viewport) {
     auto* area = static_cast<const QAbstractScrollArea*>(viewport->parentWidget());
+    // A table scrolled by whole rows or columns counts its bars in them: its headers say how far
+    // in pixels.
+    if (auto* table = qobject_cast<const QTableView*>(area))
+        return QPoint(table->horizontalHeader()->offset(), table->verticalHeader()->offset());
     return QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
 }
 

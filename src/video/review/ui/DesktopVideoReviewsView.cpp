@@ -91,6 +91,8 @@ DesktopVideoReviewsView::DesktopVideoReviewsView(AppStore& store, QWidget* paren
     BCDesktopTable::install(m_table, {.fitRowsToContents = true,
                                       .columnWidths = {{1, 70}, {2, 60}, {3, 140}},
                                       .keptColumns = 1,
+                                      // Narrow, the counts and the date stand under the title.
+                                      .narrowFolds = {{1, 0}, {2, 0}, {3, 0}},
                                       .idRole = kReviewsIDRole});
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);

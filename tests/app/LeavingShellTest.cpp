@@ -287,7 +287,7 @@ protected:
             return;
         case LeavingWay::back:
             // The planner's own way back to the trainings.
-            main->detailStack()->findChild<DesktopTrainingWorkspace*>()->findChild<QToolButton*>("plannerBack")->click();
+            main->detailStack()->findChild<DesktopTrainingWorkspace*>()->findChild<BCButton*>("plannerBack")->click();
             return;
         case LeavingWay::switchTeam:
             for (QAction* team : main->sidebar()->teamMenu()->actions())

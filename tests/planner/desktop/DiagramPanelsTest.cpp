@@ -2,6 +2,7 @@
 // thumbnail and bench chip.
 #include "base/DateFieldFormat.h"
 #include "PlannerFixture.h"
+#include "design/BCButton.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSegmentedControl.h"
@@ -89,7 +90,7 @@ TEST(DiagramToolbarItems, TitleScheduleTogglesUndoAndPlay) {
     EXPECT_EQ(toolbar.subtitleLine(), "Block 1 of 1 \u00B7 " + shortTimeText(training.date) + " \u00B7 10 min");
     planner.store->setTitle("   ", "B");
     EXPECT_EQ(toolbar.titleLine(), "Untitled block");
-    EXPECT_EQ(toolbar.button("plannerBackToRunSheet")->text(), "Tuesday && Co");
+    EXPECT_EQ(toolbar.button("plannerBackToRunSheet")->title(), "Tuesday & Co");
     EXPECT_EQ(toolbar.button("diagramToggleNavigator")->toolTip(), "Show or hide the navigator (Ctrl+Alt+1)");
 
     // Toggles follow the state both ways.
@@ -106,14 +107,14 @@ TEST(DiagramToolbarItems, TitleScheduleTogglesUndoAndPlay) {
     toolbar.button("Undo")->click();
     EXPECT_EQ(toolbar.titleLine(), " Serve ");
     EXPECT_TRUE(toolbar.button("Redo")->isEnabled());
-    QToolButton* play = toolbar.button("plannerPlay");
+    BCButton* play = toolbar.button("plannerPlay");
     EXPECT_TRUE(play->isEnabled());
     play->click();
     EXPECT_TRUE(state.editor().isPlaying());
-    EXPECT_EQ(play->text(), "Stop");
+    EXPECT_EQ(play->title(), "Stop");
     play->click();
     EXPECT_FALSE(state.editor().isPlaying());
-    EXPECT_EQ(play->text(), "Play");
+    EXPECT_EQ(play->title(), "Play");
     EXPECT_EQ(toolbar.saveStatus()->text(), planner.store->saveStatusText());
 
     // Back to the run sheet stops a playback first.

@@ -13,6 +13,7 @@
 #include "planner/desktop/DiagramStatusLine.h"
 #include "planner/desktop/MetresField.h"
 #include "base/TypedNumber.h"
+#include "design/BCButton.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
 #include <vector>

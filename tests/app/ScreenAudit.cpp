@@ -61,6 +61,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 #include <QtTest/qtestspontaneevent.h>
 #include <QElapsedTimer>
@@ -1696,8 +1697,8 @@ QString stockKind(const QWidget* w) {
     }
     // The scroll arrows of a tab bar and the month arrows of a calendar are parts of those
     // controls, not buttons of the screen.
-    if (isClass(w, "QToolButton") && !qobject_cast<const QTabBar*>(w->parentWidget()) &&
-        !partOfCalendar(w))
+    // A tool button of its own class (one without its own meta object too) paints itself.
+    if (typeid(*w) == typeid(QToolButton) && !qobject_cast<const QTabBar*>(w->parentWidget()) && !partOfCalendar(w))
         return QStringLiteral("tool button");
     // The design's menu picker is BCComboBox.
     if (isClass(w, "QComboBox"))

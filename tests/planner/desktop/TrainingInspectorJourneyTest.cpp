@@ -85,7 +85,7 @@ TEST_F(TrainingInspectorJourneyTest, ACoachAnswersAddsAGuestRemindsAndMakesGroup
     EXPECT_EQ(saved()->reason.value_or(QString()), QString()); // the reason as it was before
 
     // A guest added by name.
-    find<QToolButton>(attendance, "training-attendance-add-guest")->click();
+    find<QAbstractButton>(attendance, "training-attendance-add-guest")->click();
     settle();
     ASSERT_TRUE(attendance->guestEditor());
     attendance->guestEditor()->setName("Pia Quist");

@@ -218,9 +218,9 @@ LeagueMatchdayStepper::LeagueMatchdayStepper(qint64 matchday, const QList<qint64
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const auto button = [&](const QString& symbol, const QString& label, const QString& name, qsizetype target, bool enabled) {
+        // At least 44 points square, as the kit's buttons' targets are.
         auto* b = BCButton::iconOnly(symbol, label, BCButton::Variant::ghost, BCButton::Size::medium);
         b->setObjectName(name);
-        b->setFixedSize(44, 44);
         b->setToolTip(label);
         b->setEnabled(enabled);
         if (enabled) {

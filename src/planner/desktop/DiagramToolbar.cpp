@@ -48,9 +48,12 @@ BCButton* titledToolbarButton(const QString& title, const QString& symbol, const
 DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::function<void()> leave, QWidget* parent)
     : QWidget(parent), m_state(state), m_event(std::move(event)), m_leave(std::move(leave)) {
     setObjectName(QStringLiteral("diagramToolbar"));
+    // The kit's buttons keep their own room above and below their bodies (their targets are
+    // taller than what they draw): the bar adds none, so at the largest text its two rows
+    // leave the court its room.
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 4, 8, 4);
-    column->setSpacing(4);
+    column->setContentsMargins(8, 0, 8, 0);
+    column->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
@@ -90,7 +93,8 @@ DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::fun
     titles->setObjectName(QStringLiteral("diagramBlockTitle"));
     auto* titleColumn = new QVBoxLayout(titles);
     titleColumn->setContentsMargins(0, 0, 0, 0);
-    titleColumn->setSpacing(2);
+    // Close together: in two rows at the largest text, the lower row is as tall as these lines.
+    titleColumn->setSpacing(0);
     m_title = new ElidedLine(QString(), 24, titles);
     m_title->setFont(BC::font(BC::TextStyle::headline, QFont::DemiBold));
     m_subtitle = new ElidedLine(QString(), 24, titles);

@@ -216,10 +216,10 @@ protected:
                 }, kLeavingWait))
                 return nullptr;
             workspace->showPage(TrainingSidebar::attendance);
-            QToolButton* add = nullptr;
+            QAbstractButton* add = nullptr;
             if (!waitFor([&] {
                     settle();
-                    add = workspace->findChild<QToolButton*>("training-attendance-add-guest");
+                    add = workspace->findChild<QAbstractButton*>("training-attendance-add-guest");
                     return add && add->isVisible() && add->isEnabled();
                 }, kLeavingWait))
                 return nullptr;

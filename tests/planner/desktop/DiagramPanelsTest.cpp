@@ -352,10 +352,28 @@ TEST(DiagramToolbarItems, ControlSymbolsReadInBothAppearances) {
         int checked = 0;
         for (QWidget* root : {static_cast<QWidget*>(&toolbar), static_cast<QWidget*>(&inspector)})
             for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-                if (!button->isVisible() || button->icon().isNull() || !button->isEnabled())
+                auto* kit = qobject_cast<BCButton*>(button);
+                if (!button->isVisible() || !button->isEnabled() || (button->icon().isNull() && !kit) ||
+                    (kit && kit->systemImage().isEmpty()))
                     continue;
-                const QColor symbol = meanOfOpaque(button->icon().pixmap(QSize(16, 16)).toImage());
                 const QColor behind = button->palette().color(button->backgroundRole());
+                // The kit's buttons draw their symbols: the pixel that stands out most from
+                // what lies behind is the symbol's.
+                QColor symbol;
+                if (kit) {
+                    const QImage drawn = button->grab().toImage();
+                    double best = 0;
+                    for (int y = 0; y < drawn.height(); ++y)
+                        for (int x = 0; x < drawn.width(); ++x)
+                            if (const QColor c = drawn.pixelColor(x, y); c.alphaF() > 0.5) {
+                                if (const double ratio = BCDesktopTable::contrast(c, behind); ratio > best) {
+                                    best = ratio;
+                                    symbol = c;
+                                }
+                            }
+                } else {
+                    symbol = meanOfOpaque(button->icon().pixmap(QSize(16, 16)).toImage());
+                }
                 EXPECT_GE(BCDesktopTable::contrast(symbol, behind), 3.0)
                     << button->objectName().toStdString() << " " << button->accessibleName().toStdString() << " "
                     << symbol.name().toStdString() << " on " << behind.name().toStdString();

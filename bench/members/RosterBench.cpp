@@ -37,6 +37,7 @@
 #include <QListView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -421,7 +422,7 @@ private:
 
 // ---- The roster screen's floor: the search field with its body and focus ring, the section's
 // title, the membership picker, the raised surface with its shadows, the rows in view (initials,
-// name, detail, position badges, chevron and dividers) and the list's scroll bar, drawn with
+// name, detail, position badges, chevron and dividers) and the page's scroll bar, drawn with
 // plain QPainter calls, the kit's paint helpers and the style's stock parts at the places a
 // built screen puts them (taken once, outside the runs).
 namespace teamfloor {
@@ -449,7 +450,7 @@ struct Places {
     QColor pickerInk;
     QRectF surface;
     double surfaceRadius = 0;
-    QRect rows; // the list's viewport
+    QRect rows; // the list's rows in the window (the list shows them all; its page scrolls)
     int rowHeight = 64;
     QRect scrollBar;
     QPalette scrollPalette;
@@ -508,9 +509,13 @@ const Places& places(AppStore& store) {
         auto* surface = qobject_cast<BCSurface*>(list->parentWidget());
         p.surface = QRectF(in(surface, &view));
         p.surfaceRadius = surface->radius();
-        p.rows = in(list->viewport(), &view);
+        p.rows = in(list->viewport(), &view).intersected(view.rect());
         p.rowHeight = list->visualRect(list->model()->index(0, 0)).height();
-        QScrollBar* bar = list->verticalScrollBar();
+        // The page's bar: the list is as tall as its rows, and the page round it scrolls.
+        QScrollArea* page = nullptr;
+        for (QWidget* up = list->parentWidget(); up && !page; up = up->parentWidget())
+            page = qobject_cast<QScrollArea*>(up);
+        QScrollBar* bar = page->verticalScrollBar();
         p.scrollBar = in(bar, &view);
         p.scrollPalette = bar->palette();
         p.scrollMaximum = bar->maximum();

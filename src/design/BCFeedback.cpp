@@ -2,12 +2,13 @@
 
 #include "base/async/Sleep.h"
 #include "design/BCAccessible.h"
-#include "design/BCBaselineRow.h"
 #include "design/BCAnnouncer.h"
+#include "design/BCBaselineRow.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
+#include "design/BCSeparator.h"
 #include "design/BCStacking.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -60,11 +61,12 @@ BCColor BCBanner::background(Tone tone) {
     return BC::Colors::selected;
 }
 
-BCBanner::BCBanner(const QString& title, std::optional<QString> message, Tone tone, std::function<void()> onDismiss,
-                   QWidget* action, QWidget* parent)
+BCBanner::BCBanner(const QString& title, std::optional<QString> message, Tone tone,
+                   std::function<void()> onDismiss, QWidget* action, QWidget* parent)
     : QWidget(parent), m_tone(tone),
-      m_title(new BCTextLabel(title, [] { return withWeight(BC::Typography::callout(), QFont::DemiBold); },
-                              BC::Colors::ink)) {
+      m_title(new BCTextLabel(
+          BCSeparator::kept(title), [] { return withWeight(BC::Typography::callout(), QFont::DemiBold); },
+          BC::Colors::ink)) {
     setAttribute(Qt::WA_TranslucentBackground);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -81,7 +83,8 @@ BCBanner::BCBanner(const QString& title, std::optional<QString> message, Tone to
     column->setSpacing(int(BC::Space::s0_5));
     column->addWidget(m_title);
     if (message) {
-        m_message = new BCTextLabel(*message, [] { return BC::Typography::callout(); }, BC::Colors::ink);
+        m_message = new BCTextLabel(
+            BCSeparator::kept(*message), [] { return BC::Typography::callout(); }, BC::Colors::ink);
         column->addWidget(m_message);
     }
     if (action) {
@@ -331,9 +334,11 @@ void BCVolleyballMark::paintEvent(QPaintEvent*) {
 
 // ---- Empty state ---------------------------------------------------------------------
 
-BCEmptyState::BCEmptyState(const QString& title, std::optional<QString> message, std::optional<QString> systemImage,
-                           QWidget* action, QWidget* parent)
-    : QWidget(parent), m_title(new BCTextLabel(title, [] { return BC::Typography::title3(); }, BC::Colors::ink)) {
+BCEmptyState::BCEmptyState(const QString& title, std::optional<QString> message,
+                           std::optional<QString> systemImage, QWidget* action, QWidget* parent)
+    : QWidget(parent),
+      m_title(new BCTextLabel(
+          BCSeparator::kept(title), [] { return BC::Typography::title3(); }, BC::Colors::ink)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(int(BC::Space::s6), int(BC::Space::s8), int(BC::Space::s6), int(BC::Space::s8));
     column->setSpacing(int(BC::Space::s1_5));
@@ -353,7 +358,8 @@ BCEmptyState::BCEmptyState(const QString& title, std::optional<QString> message,
     m_title->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_title, 0, Qt::AlignHCenter);
     if (message) {
-        m_message = new BCTextLabel(*message, [] { return BC::Typography::callout(); }, BC::Colors::muted);
+        m_message = new BCTextLabel(
+            BCSeparator::kept(*message), [] { return BC::Typography::callout(); }, BC::Colors::muted);
         m_message->setAlignment(Qt::AlignHCenter);
         m_message->setMaximumWidth(300);
         BCKit::addCentredColumn(column, m_message);

@@ -55,7 +55,12 @@ int BCSideArea::heightForWidth(int width) const {
     if (!page)
         return 0;
     const int inside = width - 2 * frameWidth();
-    return (page->hasHeightForWidth() ? page->heightForWidth(inside) : page->sizeHint().height()) + 2 * frameWidth();
+    const int fits = page->hasHeightForWidth() ? page->heightForWidth(inside) : page->sizeHint().height();
+    // The scroll area never makes its page shorter than the page's least height (taken at its
+    // least width, where its texts wrap the most): taller than the area, it scrolled the
+    // difference with no bar shown.
+    const int least = std::max(page->minimumSizeHint().height(), page->minimumHeight());
+    return std::max(fits, least) + 2 * frameWidth();
 }
 
 QSize BCSideArea::minimumSizeHint() const {

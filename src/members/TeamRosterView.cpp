@@ -2,6 +2,7 @@
 #include "design/BCRefresh.h"
 
 #include "design/BCAvatar.h"
+#include "design/BCComponentKit.h"
 #include "design/BCBadge.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
@@ -46,7 +47,6 @@ int rosterRowHeight() {
     const double avatar = BCAvatar::diameter(BCAvatar::Size::md, BC::typeScale(BCEnvironment::instance().typeSize()));
     return std::max({kRosterRowHeight, int(std::ceil(lines)) + 20, int(std::ceil(avatar)) + 16});
 }
-constexpr qsizetype kRosterVisibleRows = 10;
 constexpr int kRosterUserIDRole = Qt::UserRole + 1;
 
 // The roster's rows as a list model: nothing is built per row, the delegate paints the rows
@@ -294,6 +294,8 @@ TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
         if (state == Qt::ApplicationActive && isVisible())
             eventsui::detachedTasks().keep(rosterReload(s));
     });
+    // The rows grow with the text.
+    BCKit::onTypeSizeChanged(this, [this] { fitList(); });
     m_render.flush();
 }
 
@@ -343,9 +345,13 @@ void TeamRosterView::apply(const Model& model) {
         return;
     m_shownRows = model.rows;
     static_cast<TeamRosterListModel*>(m_listView->model())->setRows(model.rows);
-    // A long roster scrolls inside its section: the surface (and its shadow) stays the size of
-    // the rows in view, and only those rows are painted.
-    m_listView->setFixedHeight(int(std::min<qsizetype>(model.rows.size(), kRosterVisibleRows)) * rosterRowHeight());
+    fitList();
+}
+
+// The list shows all its rows and the screen's page scrolls: a list scrolling inside the page
+// asked two bars for one row. Only the rows in the window are painted.
+void TeamRosterView::fitList() {
+    m_listView->setFixedHeight(int(m_shownRows.size()) * rosterRowHeight());
 }
 
 void TeamRosterView::openAddPlayer() {

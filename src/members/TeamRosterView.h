@@ -76,6 +76,7 @@ signals:
 
 private:
     void apply(const Model& model);
+    void fitList();
     void openAddPlayer();
 
     AppStore& m_store;

@@ -27,31 +27,26 @@ inline QList<KnownFault> largestWalkKnownFaults() {
               "layout yet"),
         known("section playerCards", "player-card-", "the cards' benchmark columns scroll in sideways; no narrow layout yet"),
         known("section videoReviews", "videoReviewsTable", "its last column (Changed) stands past the view"),
-        // Pages whose least height is more than the smallest window shows at the largest text.
-        known("section calendar", "macCalendar-table",
-              "the bar's two lines, the title's two lines and two rows of three lines need about 80 px more than "
-              "the window shows: the page still scrolls a little round the table"),
-        known("section ranks", "ranksTable", "the player's pane below the table needs 15 px more than the window shows"),
-        known("section trainings", "macTrainings-list", "the list sits in the page that scrolls"),
-        known("destination roster", "roster-list", "the team roster's list sits in the page that scrolls"),
-        known("destination videoReview", "reviewResults", "the review's results list sits in the page that scrolls"),
-        // Texts wrapped before a separator (" · "): a line break the kit's labels do not yet keep
-        // after the separator.
-        known("destination teamBenchmarks", "team-benchmark", "a target's line wraps before its \" · \""),
-        known("section clubBenchmarks", "club-benchmark-inspector-subtitle", "the subtitle wraps before its \" · \""),
-        known("section clubReferees", "appStack-subtitle", "the screen's subtitle wraps before a \" · \""),
-        known("section playerCards", "mac-home-challenges-summary", "the challenges' summary wraps before a \" · \""),
-        known("section reports", "reportTitle", "the report's title wraps before its \" · \""),
-        known("section trainings", "hallClosureNote", "the closure's note wraps before its \" · \""),
-        known("destination event (next training)", "macRunSheet",
-              "the planner's run sheet at the largest text is another piece of work in flight"),
+        // The coach's calendar (a player's fits): the toolbar's two lines (150 px) with the table's
+        // header and two rows of three lines (329 px) are more than the 457 px the page has under
+        // the title's two lines, before the splitter and the event's pane (44 px).
+        {Check::largest, QStringLiteral("coach · "), QStringLiteral("section calendar"),
+         QStringLiteral("macCalendar-table"),
+         "the coach's toolbar, the table's header and two compact rows need about 66 px more than the page "
+         "has: the page still scrolls a little round the table until the toolbar or the compact rows take "
+         "less height"},
         // Texts squeezed to a word a line in narrow rows and buttons.
-        known("section trainings", "-title", "a training's title in the list and the preview, a word a line"),
-        known("section reports", "macReports-sidebar", "the reports' list buttons draw their names a word a line"),
-        known("section matchPlans", "matchPlanRow-", "a match plan's title in the list, a word a line"),
-        known("section matches", "myMatch-", "a match's title in the list, a word a line"),
-        known("section matchPlans", "matchPlanToolbar", "the match plan's toolbar takes three lines"),
-        known("section matchPlans", "scoutEvidence", "the scouting evidence pane scrolls with no bar shown"),
+        known("section reports", "macReports-sidebar",
+              "the reports' list buttons draw their names a word a line: the list would need about 300 px, and the "
+              "report beside it keeps 365 px for its sentence bar's scope button"),
+        known("section matchPlans", "matchPlanRow-",
+              "a match plan's title in the list, a word a line: two of its words a line need a list of about 330 px, "
+              "which leaves the plan less than its least width"),
+        known("section matches", "myMatch-",
+              "a match's title in the list, a word a line: two of its words a line need a list of about 330 px, "
+              "which leaves the match less than its least width"),
+        known("section matchPlans", "matchPlanToolbar",
+              "the match plan's toolbar takes three lines: no two of its buttons fit one line of the plan's pane"),
     };
 }
 

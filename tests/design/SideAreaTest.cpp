@@ -79,6 +79,28 @@ TEST_F(SideAreaTest, BelowTheMainColumnItIsAsTallAsItsPageAtItsWidthAndFollowsIt
     EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 
+// A page whose least height (taken at its least width, where it wraps the most) is more than its
+// height at the width it has, as a column of figures that wrap at a narrow width.
+class TallWhenNarrow : public QWidget {
+public:
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width < 200 ? 600 : 200; }
+    QSize sizeHint() const override { return {300, 200}; }
+    QSize minimumSizeHint() const override { return {100, 600}; }
+};
+
+TEST_F(SideAreaTest, BelowTheMainColumnItNeverScrollsAPageWhoseLeastHeightIsMoreThanItsHeightAtItsWidth) {
+    page->layout()->addWidget(new TallWhenNarrow);
+    area->setBelow(true);
+    window.resize(420, 1400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    // The scroll area makes its page no shorter than its least height: the area is that tall.
+    EXPECT_GE(area->viewport()->height(), page->minimumSizeHint().height());
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+}
+
 } // namespace
 
 // What looks for the side areas of a window (the checks of a screen, a view finding its panes)

@@ -4,6 +4,7 @@
 
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextField.h"
 #include "design/RecoveryView.h"
@@ -23,6 +24,8 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -352,6 +355,40 @@ TEST_F(MemberViews, ARosterThatIsThereBuildsNoWaitingOrEmptyState) {
     settle();
     EXPECT_FALSE(noMatches->isVisible());
     EXPECT_TRUE(view.list()->isVisible());
+}
+
+// The list never scrolls inside the screen's page: it shows every row, however long the roster
+// and however large the text, and the page scrolls to its last one.
+TEST_F(MemberViews, TheRosterListShowsAllItsRowsAndThePageScrolls) {
+    members = {};
+    for (int i = 0; i < 14; ++i)
+        members.append(rosterEntry(QStringLiteral("m%1").arg(i), QStringLiteral("Member %1").arg(i)));
+    testsupport::await(store->loadRoster());
+    struct Case {
+        BC::DynamicTypeSize size;
+        QSize window;
+    };
+    for (const Case c : {Case{BC::DynamicTypeSize::large, {700, 900}}, Case{BC::DynamicTypeSize::accessibility5, {612, 520}}}) {
+        SCOPED_TRACE(int(c.size));
+        BCEnvironment::instance().setTypeSize(c.size);
+        TeamRosterView view(*store);
+        view.resize(c.window);
+        view.show();
+        settle();
+        QListView* list = view.list();
+        ASSERT_EQ(list->model()->rowCount(), 14);
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+        const QRect last = list->visualRect(list->model()->index(13, 0));
+        EXPECT_LE(last.bottom(), list->viewport()->height() - 1);
+        EXPECT_GT(last.height(), 0);
+        // The page round it scrolls to the last row instead.
+        QScrollArea* page = nullptr;
+        for (QWidget* up = list->parentWidget(); up && !page; up = up->parentWidget())
+            page = qobject_cast<QScrollArea*>(up);
+        ASSERT_TRUE(page);
+        EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 TEST_F(MemberViews, EmptyAndFailedRosters) {

@@ -2,6 +2,7 @@
 
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCSeparator.h"
 #include "design/BCUnsavedText.h"
 
 #include "app/ui/DestinationScreens.h"
@@ -405,7 +406,7 @@ void AppStack::refreshBar() {
     const QString title = top ? top->property("navigationTitle").toString() : QString();
     m_title->setText(title);
     const QString subtitle = top ? top->property("navigationSubtitle").toString() : QString();
-    m_subtitle->setText(subtitle);
+    m_subtitle->setText(BCSeparator::kept(subtitle));
     m_subtitle->setVisible(!subtitle.isEmpty());
     m_bar->setVisible(!m_path.isEmpty() || !title.isEmpty());
     alignTitle();

@@ -527,7 +527,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     tableLayout->addWidget(m_table, 1);
     // Load earlier events, centred under the table, is made when a past period first has more.
     m_earlierRow = new QHBoxLayout;
-    m_earlierRow->setContentsMargins(8, 8, 8, 8);
+    m_earlierRow->setContentsMargins(8, 8, 8, 8); // none while it shows nothing at a large size (render)
     m_earlierRow->addStretch(1);
     m_earlierRow->addStretch(1);
     tableLayout->addLayout(m_earlierRow);
@@ -548,6 +548,8 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
                         &AppStore::pendingMatchRatingsChanged, &AppStore::activeTeamChanged,
                         &AppStore::bootstrapChanged})
         connect(&m_store, signal, this, [this] { scheduleRender(); });
+    // The row under the table takes room by the text size (render).
+    BCKit::onTypeSizeChanged(this, [this] { scheduleRender(); });
 
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("period"), [this](CancellationToken token) { return loadPeriod(std::move(token)); },
@@ -915,6 +917,17 @@ void DesktopCalendarView::render() {
     if (m_earlier)
         BCKit::setVisibleWithoutEarlyLayout(m_earlier, earlier);
     renderMore(!m_showingPast && m_store.eventsPartial() && !period.isEmpty());
+    // Under the accessibility sizes the row under the table keeps its margins only while
+    // something in it shows: empty, they took 16 px of what the smallest window has for the
+    // table's rows. At the other sizes the rows in view at the window's first size are those
+    // whose counts come with the list, which 16 px more would pass by a row.
+    bool rowShows = !BCKit::accessibilitySize();
+    for (int i = 0; i < m_earlierRow->count(); ++i)
+        if (const QWidget* w = m_earlierRow->itemAt(i)->widget(); w && !w->isHidden())
+            rowShows = true;
+    const int margin = rowShows ? 8 : 0;
+    if (m_earlierRow->contentsMargins().top() != margin)
+        m_earlierRow->setContentsMargins(margin, margin, margin, margin);
 
     if (shown != m_model->rows()) {
         // The table keeps its selection and scroll across the reset; the rows below decide.

@@ -11,14 +11,15 @@
 #include "design/BCFocusChain.h"
 #include "design/BCRefusal.h"
 #include "design/BCSegmentedControl.h"
-#include "design/BCTextField.h"
+#include "design/BCSeparator.h"
 #include "design/BCSymbolLabel.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
+#include "design/BCWordFlow.h"
 #include "events/desktop/DesktopEventModels.h"
 #include "events/desktop/MatchRatingSeam.h"
 #include "events/ui/EventViewSupport.h"
-#include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
 #include <QFontMetrics>
@@ -300,8 +301,10 @@ void DesktopEventSummary::showEventTexts() {
         column->insertWidget(column->indexOf(m_placeLine) + 1, m_closureLine);
     }
     if (m_closureLine) {
-        m_closure->setText(m_event.hallClosure ? desktopevents::hallClosureLine(*m_event.hallClosure) : QString());
-        m_closureLine->setAccessibleName(m_closure->text());
+        const QString line =
+            m_event.hallClosure ? desktopevents::hallClosureLine(*m_event.hallClosure) : QString();
+        m_closure->setText(BCSeparator::kept(line));
+        m_closureLine->setAccessibleName(line);
         BCKit::setVisibleWithoutEarlyLayout(m_closureLine, m_event.hallClosure.has_value());
     }
     const bool described = m_event.description && !m_event.description->trimmed().isEmpty();

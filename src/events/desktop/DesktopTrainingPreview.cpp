@@ -267,7 +267,15 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     auto* header = new QBoxLayout(QBoxLayout::LeftToRight);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
-    auto* title = new BCTextLabel(m_event.title, [] { return BC::Typography::title1(); }, BC::Colors::ink, page);
+    // A step smaller at the accessibility sizes, where the preview's column held the title1 of
+    // a three-word title a word a line.
+    auto* title = new BCTextLabel(
+        m_event.title,
+        [] {
+            return BCEnvironment::instance().isAccessibilitySize() ? BC::Typography::title3()
+                                                                   : BC::Typography::title1();
+        },
+        BC::Colors::ink, page);
     m_title = title;
     title->setObjectName(QStringLiteral("macTrainingPreview-title"));
     title->setTextFormat(Qt::PlainText);

@@ -4,13 +4,14 @@
 #include "base/DateFieldFormat.h"
 
 #include "base/async/SharedTask.h"
-#include "design/BCFeedback.h"
-#include "design/BCIcon.h"
 #include "design/BCDateTile.h"
 #include "design/BCElidedLabel.h"
 #include "design/BCEnvironment.h"
-#include "design/BCTextLabel.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
 #include "design/BCRefresh.h"
+#include "design/BCStacking.h"
+#include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "events/desktop/DesktopEventModels.h"
 #include "events/desktop/DesktopTrainingPreview.h"
@@ -34,16 +35,19 @@ constexpr int trainingsIdRole = Qt::UserRole + 1;
 
 QWidget* trainingsRow(const Event& training, QWidget* parent) {
     auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new QBoxLayout(QBoxLayout::LeftToRight, row);
     layout->setContentsMargins(12, 6, 12, 6);
-    layout->setSpacing(12);
+    // The tile beside the texts; above them at the accessibility sizes, where beside it the title
+    // was left a word a line.
+    BCKit::stackAtAccessibilitySizes(layout, row, 12, 4);
     const QLocale locale;
     const QDateTime local = training.date.toLocalTime();
     // The design system's date tile, as the event cards have it.
     auto* tile = new BCDateTile(training.date, QTimeZone::systemTimeZone(), BCDateTile::Tone::quiet,
                                 BCDateTile::Size::compact, row);
     tile->setObjectName(QStringLiteral("macTrainings-tile"));
-    layout->addWidget(tile, 0, Qt::AlignVCenter);
+    layout->addWidget(tile, 0,
+                      BCEnvironment::instance().isAccessibilitySize() ? Qt::AlignLeading : Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     // One line in the list's width, elided with its whole title as its tool tip ("First Tean"
@@ -72,11 +76,17 @@ QWidget* trainingsRow(const Event& training, QWidget* parent) {
 
 // The list's page asks a height for its width only while it shows: out of sight under the
 // planner, its preview of a plan asked its own, and the window's page scrolled the planner's
-// toolbar away by it (a stack asks every page it holds).
+// toolbar away by it (a stack asks every page it holds). Shown, it asks only its least: the
+// list and the preview scroll on their own, and a height from their size hints made the
+// window's page scroll round the list.
 class TrainingsListPage : public QWidget {
 public:
     using QWidget::QWidget;
-    int heightForWidth(int width) const override { return isHidden() ? 0 : QWidget::heightForWidth(width); }
+    int heightForWidth(int width) const override {
+        if (isHidden())
+            return 0;
+        return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    }
 };
 
 QCoro::Task<void> trainingsIgnoreFailure(QCoro::Task<void> task) {

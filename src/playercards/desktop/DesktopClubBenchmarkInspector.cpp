@@ -1,6 +1,7 @@
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 #include "design/BCButton.h"
 #include "design/BCMenuButton.h"
+#include "design/BCSeparator.h"
 
 #include "design/BCClashQuestion.h"
 #include "design/BCRowMenuBinder.h"
@@ -121,7 +122,8 @@ QWidget* inspectorHeading(const QString& title, const std::optional<QString>& su
     titleLabel->setObjectName(QStringLiteral("club-benchmark-inspector-title"));
     layout->addWidget(titleLabel);
     if (subtitle) {
-        auto* sub = inspectorText(*subtitle, BC::Typography::body, BC::Desktop::Colors::textSecondary);
+        auto* sub = inspectorText(BCSeparator::kept(*subtitle), BC::Typography::body,
+                                  BC::Desktop::Colors::textSecondary);
         sub->setObjectName(QStringLiteral("club-benchmark-inspector-subtitle"));
         layout->addWidget(sub);
     }
@@ -460,8 +462,8 @@ QWidget* DesktopClubBenchmarkInspector::chainSection(const ClubBenchmarks::Bench
         const QString subtitle = ClubBenchmarkText::chainSubtitle(entry);
         texts->addWidget(inspectorText(title, inspectorFont(BC::Typography::body, QFont::DemiBold),
                                        BC::Desktop::Colors::text));
-        texts->addWidget(
-            inspectorText(subtitle, BC::Typography::callout, BC::Desktop::Colors::textSecondary));
+        texts->addWidget(inspectorText(BCSeparator::kept(subtitle), BC::Typography::callout,
+                                       BC::Desktop::Colors::textSecondary));
         layout->addLayout(texts, 1);
         const QString value = ClubBenchmarkText::bareValue(entry.value, benchmark.unit);
         layout->addWidget(inspectorText(value, BC::Typography::body, BC::Desktop::Colors::text), 0,

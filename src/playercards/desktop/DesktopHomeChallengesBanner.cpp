@@ -1,11 +1,12 @@
 #include "playercards/desktop/DesktopHomeChallengesBanner.h"
 
-#include "design/BCDesktopTable.h"
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
+#include "design/BCSeparator.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -353,7 +354,7 @@ void DesktopHomeChallengesBanner::makeStore() {
 
 void DesktopHomeChallengesBanner::apply(const Model& model) {
     m_headline->setText(model.headline);
-    m_summary->setText(model.summary);
+    m_summary->setText(BCSeparator::kept(model.summary));
     m_summary->setToolTip(model.summary);
     // Hidden, the banner keeps its own place (its load runs while it shows) but takes no room.
     m_surface->setVisible(model.shown);

@@ -1,7 +1,5 @@
 #include "playercards/ui/TeamBenchmarksScreen.h"
 
-#include "design/BCMenuButton.h"
-#include "design/BCRowMenuBinder.h"
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
 #include "base/async/TaskKeeper.h"
@@ -10,10 +8,13 @@
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCMenuButton.h"
+#include "design/BCRefresh.h"
+#include "design/BCRowMenuBinder.h"
+#include "design/BCSeparator.h"
 #include "design/BCSheet.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
-#include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
@@ -361,10 +362,12 @@ QWidget* TeamBenchmarksScreen::inheritedRow(const Benchmark& b) {
     auto* name = new BCTextLabel(b.name, [] { return BC::Typography::headline(); }, BC::Colors::ink);
     name->setTextFormat(Qt::PlainText);
     texts->addWidget(name);
-    texts->addWidget(new BCTextLabel(targetLine(b), [] { return BC::Typography::footnote(); }, BC::Colors::muted));
+    texts->addWidget(new BCTextLabel(
+        BCSeparator::kept(targetLine(b)), [] { return BC::Typography::footnote(); }, BC::Colors::muted));
     const bool overridden = isOverridden(b);
     if (overridden) {
-        auto* club = new BCTextLabel(clubLine(b), [] { return BC::Typography::footnote(); }, BC::Colors::muted);
+        auto* club = new BCTextLabel(
+            BCSeparator::kept(clubLine(b)), [] { return BC::Typography::footnote(); }, BC::Colors::muted);
         club->setObjectName(QStringLiteral("team-benchmark-club-line"));
         texts->addWidget(club);
     }
@@ -399,7 +402,8 @@ QWidget* TeamBenchmarksScreen::ownRow(const Benchmark& b) {
     auto* name = new BCTextLabel(b.name, [] { return BC::Typography::headline(); }, BC::Colors::ink);
     name->setTextFormat(Qt::PlainText);
     texts->addWidget(name);
-    texts->addWidget(new BCTextLabel(targetLine(b), [] { return BC::Typography::footnote(); }, BC::Colors::muted));
+    texts->addWidget(new BCTextLabel(
+        BCSeparator::kept(targetLine(b)), [] { return BC::Typography::footnote(); }, BC::Colors::muted));
     line->addLayout(texts, 1);
     row->setAccessibleName(b.name + QStringLiteral(", ") + targetLine(b));
     row->setProperty("benchmarkID", b.id);

@@ -9,6 +9,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
+#include "design/BCShownPageStack.h"
 #include "design/BCElidedLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCRefresh.h"
@@ -107,6 +108,8 @@ private:
 constexpr int kEntryRole = Qt::UserRole + 1;
 // The least the names' column narrows to, so that the figure ranked by stays in view.
 constexpr int kLeastNames = 120;
+// The rows the table keeps in view however little room the window leaves.
+constexpr int kLeastRows = 3;
 constexpr int kRankRole = Qt::UserRole + 2;
 
 // The rank: a whole number, on a filled circle for first place. Circle and number grow with
@@ -291,7 +294,9 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     auto* body = new QBoxLayout(QBoxLayout::LeftToRight);
     m_body = body;
     body->setSpacing(0);
-    m_states = new QStackedWidget(this);
+    // As tall as the state shown: the empty state's height made the table and the player's pane
+    // under it more than the smallest window shows.
+    m_states = new BCShownPageStack(this);
     m_loading = waitingPage(QString::fromUtf8("Loading rankings…"), m_states);
     m_loading->setObjectName(QStringLiteral("ranksLoading"));
     m_failedPage = new QWidget(m_states);
@@ -441,6 +446,14 @@ void DesktopRanksView::fitColumns() {
     const int wanted = std::max(names, width - rank - full);
     if (header->sectionSize(1) != wanted)
         header->resizeSection(1, wanted);
+    // The table keeps its header, its first rows and its sideways bar in view: under it the
+    // player's pane takes what is left, never the rows the table ranks.
+    int least = header->sizeHint().height() + m_table->horizontalScrollBar()->sizeHint().height() +
+                2 * m_table->frameWidth();
+    for (int row = 0; row < std::min(kLeastRows, m_table->rowCount()); ++row)
+        least += m_table->rowHeight(row);
+    if (m_table->minimumHeight() != least)
+        m_table->setMinimumHeight(least);
     m_fittingColumns = false;
     // The names just measured may ask the panel to move.
     QMetaObject::invokeMethod(this, [this] { placeInspector(); }, Qt::QueuedConnection);

@@ -1,5 +1,7 @@
 #include "reports/desktop/DesktopReportDetail.h"
 #include "design/BCArrangedLayout.h"
+#include "design/BCEnvironment.h"
+#include "design/BCSeparator.h"
 
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
@@ -441,14 +443,19 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("reportBodyContent"));
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 20);
+    // Narrower margins at the accessibility sizes, where the pane holds a word or two a line
+    // and the title's last word keeps its " ·" beside it.
+    const int margin = BCEnvironment::instance().isAccessibilitySize() ? 16 : 20;
+    column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(14);
 
     // Header: title over subtitle, then the set picker.
     auto* header = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = plainLabel(model.title, [] { return BC::Typography::title2(); }, BC::Desktop::Colors::text, body);
+    auto* title = plainLabel(
+        BCSeparator::kept(model.title), [] { return BC::Typography::title2(); }, BC::Desktop::Colors::text,
+        body);
     title->setObjectName(QStringLiteral("reportTitle"));
     title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Bold); });
     auto* subtitle = plainLabel(model.subtitle, [] { return BC::Typography::callout(); },

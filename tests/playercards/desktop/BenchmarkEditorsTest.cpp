@@ -1,23 +1,24 @@
 // The benchmark editors the desktop player-card pages embed: the Home Challenge banner and
 // its review sheet, a member's rewards and a Benchmark's Targets, as texts and offscreen
 // against the development backend.
-#include "design/BCTextField.h"
 #include "DesktopCardsFixture.h"
+#include "design/BCEnvironment.h"
+#include "design/BCSeparator.h"
+#include "design/BCTextField.h"
+#include "playercards/BenchmarkValueText.h"
+#include "playercards/ClubBenchmarks.h"
 #include "playercards/desktop/DesktopBenchmarkRewardsView.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
 #include "playercards/desktop/DesktopHomeChallengesBanner.h"
-#include "playercards/BenchmarkValueText.h"
-#include "playercards/ClubBenchmarks.h"
 #include "playercards/services/BenchmarkRewardStore.h"
 #include "playercards/services/ClubBenchmarkStore.h"
 #include "playercards/services/HomeChallengeStore.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/PlayerCardTargetStore.h"
-#include "design/BCEnvironment.h"
-#include "support/ui/FormChecks.h"
 #include "support/Await.h"
+#include "support/ui/FormChecks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -181,7 +182,8 @@ TEST_F(BenchmarkEditorsTest, BannerCountsReviewsAndHidesWhenDone) {
     ASSERT_GE(pending.size(), 2);
     EXPECT_EQ(find<QLabel>(&banner, "mac-home-challenges-headline")->text(),
               homechallengereview::headline(pending.size()));
-    EXPECT_EQ(find<QLabel>(&banner, "mac-home-challenges-summary")->text(), homechallengereview::summary(pending));
+    EXPECT_EQ(find<QLabel>(&banner, "mac-home-challenges-summary")->text(),
+              BCSeparator::kept(homechallengereview::summary(pending)));
 
     find<QPushButton>(&banner, "mac-home-challenges-review")->click();
     ASSERT_TRUE(banner.reviewSheet());

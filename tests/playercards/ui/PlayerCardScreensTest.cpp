@@ -8,23 +8,24 @@
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
+#include "design/BCSeparator.h"
 #include "design/BCSheet.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/TestDayStore.h"
 #include "playercards/ui/BenchmarkBoardViews.h"
 #include "playercards/ui/BenchmarkBoardsLens.h"
-#include "playercards/ui/MyCardLens.h"
 #include "playercards/ui/MyCardBenchmarksSection.h"
+#include "playercards/ui/MyCardLens.h"
 #include "playercards/ui/PlayerCardArt.h"
-#include "design/BCTextField.h"
 #include "playercards/ui/TeamBenchmarkOverrideSheet.h"
 #include "playercards/ui/TeamBenchmarksScreen.h"
 #include "playercards/ui/TestDayAttendeePicker.h"
 #include "playercards/ui/TestDayScreen.h"
-#include "support/ui/FormChecks.h"
 #include "players/ui/RanksView.h"
 #include "support/Await.h"
+#include "support/ui/FormChecks.h"
 #include "support/ui/TextChecks.h"
 
 #include <QAction>
@@ -694,7 +695,9 @@ TEST_F(TestDayFinishTest, TeamBenchmarksInheritedHiddenAndAFailedAction) {
     EXPECT_TRUE(club->findChild<BCSectionHeader*>()->title() == "From Youth");
     auto* row = screen.findChild<QAbstractButton*>("team-benchmark-jump-reach");
     ASSERT_TRUE(row);
-    EXPECT_EQ(find<BCTextLabel>(row, "team-benchmark-club-line")->text(), "Club: 60 cm · from 40 cm");
+    // Its separator kept on the line before it where the line wraps.
+    EXPECT_EQ(find<BCTextLabel>(row, "team-benchmark-club-line")->text(),
+              BCSeparator::kept("Club: 60 cm · from 40 cm"));
     EXPECT_TRUE(row->accessibleName().contains("Your value"));
     EXPECT_TRUE(row->actions().at(0)->isEnabled()) << "a team Target alone makes it overridden";
     EXPECT_TRUE(screen.findChild<BCButton*>("team-benchmark-show-l2"));

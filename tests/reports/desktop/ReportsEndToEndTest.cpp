@@ -3,15 +3,16 @@
 // and opens the touches behind a number; the sidebar follows and the numbers add up.
 #include "support/devbackend/DevBackendViewTest.h"
 
-#include "reports/desktop/DesktopReportDetail.h"
+#include "design/BCSegmentedControl.h"
+#include "design/BCSeparator.h"
 #include "reports/desktop/DesktopRanksView.h"
+#include "reports/desktop/DesktopReportDetail.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/desktop/MyReportViews.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
 #include "reports/ui/ReportSeasonSheet.h"
 #include "reports/ui/ReportSentenceBar.h"
 #include "reports/ui/ReportTouchesSheet.h"
-#include "design/BCSegmentedControl.h"
 #include "scouting/library/MyReportsStore.h"
 #include "support/Await.h"
 #include "support/ui/TextChecks.h"
@@ -71,8 +72,10 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     const auto boxModel = box->model();
     ASSERT_GT(boxModel.lines.size(), 1);
     EXPECT_EQ(boxModel.lines.last().values.at(1).text, "Team");
-    EXPECT_TRUE(find<QWidget>(view.detail(), "reportTitle")->property("text").toString().startsWith(
-        QString::fromUtf8("Box score · Season ")));
+    EXPECT_TRUE(find<QWidget>(view.detail(), "reportTitle")
+                    ->property("text")
+                    .toString()
+                    .startsWith(BCSeparator::kept(QString::fromUtf8("Box score · Season "))));
     // The coach's demo report shared with the team shows in both saved sections.
     EXPECT_FALSE(findAll(&view, "myReport-").isEmpty());
 
@@ -127,7 +130,7 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     settle();
     EXPECT_EQ(view.reports()->setNumber(), 2);
     EXPECT_EQ(find<QWidget>(view.detail(), "reportTitle")->property("text").toString(),
-              QString::fromUtf8("Attack · ") + counted->title);
+              BCSeparator::kept(QString::fromUtf8("Attack · ") + counted->title));
 
     // 4. In a match counted by a published scout (a draft's rallies make no review), a
     // number of the attack grid opens its touches: the team's attacks.
@@ -188,7 +191,7 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     EXPECT_EQ(view.reports()->scope(), ReportStore::Scope::match(published->eventId));
     EXPECT_EQ(view.reports()->kind(), Report::Kind::attack);
     EXPECT_EQ(find<QWidget>(view.detail(), "reportTitle")->property("text").toString(),
-              QString::fromUtf8("Attack · ") + published->title);
+              BCSeparator::kept(QString::fromUtf8("Attack · ") + published->title));
 
     // 6. The coach chooses the counted scout of the match that has two, then the season's days.
     view.reports()->setScope(ReportStore::Scope::season());

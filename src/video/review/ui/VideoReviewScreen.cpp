@@ -34,9 +34,11 @@
 #include <QResizeEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -359,8 +361,8 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
         });
     // A row is as tall as its widget asks; its widget's texts follow a change of text size,
     // and the rows are measured again once they have.
-    BCKit::onTypeSizeChanged(m_results, [list = m_results] {
-        QMetaObject::invokeMethod(list, [list] {
+    BCKit::onTypeSizeChanged(m_results, [this, list = m_results] {
+        QMetaObject::invokeMethod(list, [this, list] {
             for (int i = 0; i < list->count(); ++i)
                 if (QWidget* row = list->itemWidget(list->item(i))) {
                     // The chips' forms are placed by hand, outside the row's layout: every
@@ -369,6 +371,7 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
                         layout->invalidate();
                     list->item(i)->setSizeHint(row->sizeHint());
                 }
+            fitResults();
         }, Qt::QueuedConnection);
     });
     listStack->addWidget(m_results);
@@ -556,7 +559,31 @@ void VideoReviewScreen::fitWidth() {
     } else {
         m_resultsColumn->setFixedWidth(narrow ? kSharedColumnWidth : kResultsWidth);
     }
+    fitResults();
     fitVideo();
+}
+
+// Over the video the page scrolls down: the results then show all their rows, as tall as they
+// are, where a list scrolling inside the scrolling page asked two bars for one row. Beside the
+// video they fill the column and scroll on their own.
+void VideoReviewScreen::fitResults() {
+    if (!m_stacked) {
+        m_results->setMinimumHeight(0);
+        m_results->setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    int height = 2 * m_results->frameWidth();
+    int widest = 0;
+    for (int row = 0; row < m_results->count(); ++row) {
+        const QSize size = m_results->item(row)->sizeHint();
+        height += size.height();
+        widest = std::max(widest, size.width());
+    }
+    // Rows wider than the list scroll in sideways, by a bar under them.
+    if (widest > m_results->maximumViewportSize().width())
+        height += m_results->horizontalScrollBar()->sizeHint().height();
+    if (m_results->minimumHeight() != height || m_results->maximumHeight() != height)
+        m_results->setFixedHeight(height);
 }
 
 void VideoReviewScreen::fitNarrow(bool narrow) {
@@ -742,6 +769,7 @@ void VideoReviewScreen::applyResults(const Model& model) {
         }
         m_shownRows = model.rows;
         m_showsMatch = model.showsMatch;
+        fitResults();
     }
     const QSignalBlocker blocker(m_results);
     for (int i = 0; i < m_results->count(); ++i) {

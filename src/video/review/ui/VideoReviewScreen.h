@@ -150,6 +150,7 @@ private:
     void fitWidth();
     void fitNarrow(bool narrow);
     void fitVideo();
+    void fitResults();
 
     AppStore& m_store;
     std::shared_ptr<VideoReviewStore> m_review;

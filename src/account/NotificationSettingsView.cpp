@@ -1,5 +1,6 @@
 #include "account/NotificationSettingsView.h"
 
+#include "design/BCCheckBox.h"
 #include "account/AccountTasks.h"
 #include "account/AccountWatch.h"
 #include "account/FullWidthRowStyle.h"
@@ -158,22 +159,11 @@ void NotificationSettingsView::rebuildToggles() {
             m_dividers.insert(kind, divider);
             layout->addWidget(divider);
         }
-        auto* rowContent = new QWidget;
-        auto* row = new QHBoxLayout(rowContent);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* title = new BCTextLabel(notificationTitle(kind), [] { return BC::Typography::body(); }, BC::Colors::ink);
-        auto* detail = new BCTextLabel(notificationDetail(kind), [] { return BC::Typography::footnote(); }, BC::Colors::muted);
-        detail->setWordWrap(true);
-        texts->addWidget(title);
-        texts->addWidget(detail);
-        row->addLayout(texts, 1);
-        auto* toggle = new QCheckBox;
+        // The kind's title and what it is about, the box at the row's trailing edge.
+        auto* toggle = new BCCheckBox(notificationTitle(kind));
+        toggle->setDetail(notificationDetail(kind));
+        toggle->setBoxAtTrailingEdge(true);
         toggle->setObjectName(QStringLiteral("notification-toggle-") + notificationKindID(kind));
-        toggle->setAccessibleName(notificationTitle(kind));
-        toggle->setAccessibleDescription(notificationDetail(kind));
-        row->addWidget(toggle, 0, Qt::AlignVCenter);
         connect(toggle, &QCheckBox::clicked, this, [guard, kind](bool on) {
             AccountTasks::start([](QPointer<AppStore> s, NotificationKind k, bool enabled) -> QCoro::Task<void> {
                 if (s)
@@ -181,7 +171,7 @@ void NotificationSettingsView::rebuildToggles() {
             }(guard, kind, on));
         });
         m_toggles.insert(kind, toggle);
-        layout->addWidget(fullWidthRowStyle(rowContent));
+        layout->addWidget(fullWidthRowStyle(toggle));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "account/ProfileView.h"
+#include "design/BCCheckBox.h"
 #include "design/BCLink.h"
 
 #include "account/AccountTasks.h"
@@ -26,7 +27,6 @@
 #include "store/AppStore.h"
 #include "api/MobileAPI.h"
 
-#include <QCheckBox>
 #include <cmath>
 #include <QFrame>
 #include <QHostAddress>
@@ -84,55 +84,6 @@ QWidget* profileLabelledRow(const QString& label, BCTextLabel* value) {
     row->addWidget(value);
     return fullWidthRowStyle(content);
 }
-
-// A switch laid out as a row: its title at the leading edge, the switch at the trailing
-// edge, the whole row pressable.
-class ProfileSwitchRow : public QCheckBox {
-public:
-    explicit ProfileSwitchRow(const QString& title) : QCheckBox(title) {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setAccessibleName(title);
-    }
-
-    QSize sizeHint() const override {
-        const QFontMetrics metrics(titleFont());
-        const QSizeF knob = switchSize();
-        return QSize(metrics.horizontalAdvance(text()) + 12 + int(std::ceil(knob.width())),
-                     std::max({44, metrics.height(), int(std::ceil(knob.height()))}));
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QSizeF size = switchSize();
-        const QRectF track(width() - size.width(), (height() - size.height()) / 2, size.width(), size.height());
-        p.setFont(titleFont());
-        p.setPen(BCKit::color(this, BC::Colors::ink));
-        const QRect titleRect(0, 0, std::max(0, int(track.left()) - 12), height());
-        p.drawText(titleRect, Qt::AlignLeading | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(text(), Qt::ElideRight, titleRect.width()));
-        if (!isEnabled())
-            p.setOpacity(0.45);
-        const QColor on = BCKit::color(this, BC::Desktop::Colors::tint);
-        const QColor off = BCKit::color(this, BC::Desktop::Colors::textTertiary);
-        p.setPen(Qt::NoPen);
-        p.setBrush(isChecked() ? on : off);
-        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-        const double inset = 2;
-        const double knob = track.height() - 2 * inset;
-        const double x = isChecked() ? track.right() - inset - knob : track.left() + inset;
-        p.setBrush(BCKit::color(this, BC::Desktop::Colors::onTint));
-        p.drawEllipse(QRectF(x, track.top() + inset, knob, knob));
-    }
-
-private:
-    QFont titleFont() const { return BC::Typography::body(); }
-    QSizeF switchSize() const { return QSizeF(BC::scaled(38), BC::scaled(22)); }
-};
 
 BCSurface* profileCard() {
     auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16);
@@ -220,7 +171,9 @@ ProfileView::ProfileView(AppStore& store, Open open, QWidget* parent)
 
     // 6. Appearance.
     auto* appearance = profileCard();
-    m_darkMode = new ProfileSwitchRow(tr("Dark Mode"));
+    auto* darkMode = new BCCheckBox(tr("Dark Mode"));
+    darkMode->setBoxAtTrailingEdge(true);
+    m_darkMode = darkMode;
     m_darkMode->setObjectName(QStringLiteral("profile-dark-mode-toggle"));
     connect(m_darkMode, &QCheckBox::clicked, this, [](bool on) {
         // The switch never writes "system" back.

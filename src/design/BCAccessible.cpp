@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -174,6 +175,9 @@ QAccessibleInterface* factory(const QString& key, QObject* object) {
     // Design-system widgets always take ours: Qt caches an interface as early as the widget's
     // constructor, before its traits are set.
     if (!w || !(hasOwnTraits(w) || QByteArray(w->metaObject()->className()).startsWith("BC")))
+        return nullptr;
+    // The kit's check box speaks as the toolkit's check box (its role, its checked state).
+    if (qobject_cast<QCheckBox*>(w) && !hasOwnTraits(w))
         return nullptr;
     return new BCAccessibleWidget(w);
 }

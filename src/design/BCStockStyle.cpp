@@ -1,5 +1,6 @@
 #include "design/BCStockStyle.h"
 
+#include "design/BCCheckBox.h"
 #include "design/BCComboBox.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
@@ -483,45 +484,40 @@ void BCStockStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
         painter->restore();
         return;
     case PE_IndicatorCheckBox:
-    case PE_IndicatorItemViewItemCheck:
+    case PE_IndicatorItemViewItemCheck: {
+        // The kit's check box draws the same box.
+        BCCheckMark::State state;
+        state.on = option->state & State_On;
+        state.partial = option->state & State_NoChange;
+        state.hover = option->state & State_MouseOver;
+        state.pressed = option->state & State_Sunken;
+        state.enabled = enabled;
+        BCCheckMark::paint(*painter, rect, state, scheme);
+        return;
+    }
     case PE_IndicatorRadioButton: {
-        const bool radio = element == PE_IndicatorRadioButton;
         const double side = std::min(rect.width(), rect.height()) - 1;
         const QRectF box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
         const bool on = option->state & State_On;
-        const bool partial = option->state & State_NoChange;
         const bool hover = enabled && (option->state & State_MouseOver);
-        const QPainterPath shape = BC::roundedRect(box, radio ? BC::Radius::full : BC::Radius::badge * side / 18);
+        const QPainterPath shape = BC::roundedRect(box, BC::Radius::full);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (!enabled)
             painter->setOpacity(0.45);
-        if (on || partial) {
+        if (on) {
             painter->fillPath(shape, D::tint.resolve(scheme));
             if (option->state & State_Sunken)
                 painter->fillPath(shape, BC::hex(0x000000, 0.14));
-            const QColor mark = D::onTint.resolve(scheme);
-            if (radio) {
-                const double dot = side * 0.38;
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(mark);
-                painter->drawEllipse(QRectF(box.center().x() - dot / 2, box.center().y() - dot / 2, dot, dot));
-            } else {
-                painter->setPen(QPen(mark, std::max(1.5, side * 0.12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                painter->setBrush(Qt::NoBrush);
-                const auto at = [&](double x, double y) {
-                    return QPointF(box.left() + x * box.width(), box.top() + y * box.height());
-                };
-                if (partial && !on)
-                    painter->drawLine(at(0.28, 0.5), at(0.72, 0.5));
-                else
-                    painter->drawPolyline(QList<QPointF>{at(0.27, 0.52), at(0.43, 0.68), at(0.74, 0.34)});
-            }
+            const double dot = side * 0.38;
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(D::onTint.resolve(scheme));
+            painter->drawEllipse(QRectF(box.center().x() - dot / 2, box.center().y() - dot / 2, dot, dot));
         } else {
             painter->fillPath(shape, D::field.resolve(scheme));
             if (option->state & State_Sunken)
                 painter->fillPath(shape, D::hover.resolve(scheme));
-            BC::strokeInside(*painter, box, radio ? BC::Radius::full : BC::Radius::badge * side / 18,
+            BC::strokeInside(*painter, box, BC::Radius::full,
                              hover ? D::tint.resolve(scheme) : D::textTertiary.resolve(scheme));
         }
         painter->restore();
@@ -1053,7 +1049,7 @@ int BCStockStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
     case PM_IndicatorWidth:
     case PM_IndicatorHeight:
     case PM_ExclusiveIndicatorWidth:
-    case PM_ExclusiveIndicatorHeight: return int(std::lround(BC::scaled(16)));
+    case PM_ExclusiveIndicatorHeight: return int(BCCheckMark::side());
     case PM_MenuButtonIndicator: return int(chevronSide(widget)) + kMenuGap; // the chevron grows with the text
     // Icons grow with the text beside them.
     case PM_ButtonIconSize:

@@ -5,6 +5,7 @@
 #include "account/DevicesView.h"
 #include "account/ProfileView.h"
 #include "design/BCButton.h"
+#include "design/BCCheckBox.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "design/views/DisclosureRow.h"
@@ -142,13 +143,17 @@ TEST_F(ProfileViewTest, MembershipRowsAndThePlayerPage) {
     }
 }
 
-// The Dark Mode switch is a row of its card: its title at the leading edge, the switch at
-// the trailing edge (what changes when it turns), and a press anywhere on the row turns it.
+// The Dark Mode switch is a row of its card: its title at the leading edge, the kit's check
+// box at the trailing edge (what changes when it turns), and a press anywhere on the row
+// turns it.
 TEST_F(ProfileViewTest, DarkModeIsASwitchRowAcrossItsCard) {
     signIn();
     BCEnvironment::instance().setPreferredAppearance(QStringLiteral("light"));
     ProfileView& v = make();
     QCheckBox* toggle = v.darkModeToggle();
+    auto* box = qobject_cast<BCCheckBox*>(toggle);
+    ASSERT_TRUE(box) << "the one on/off control of the client";
+    EXPECT_TRUE(box->boxAtTrailingEdge());
     QWidget* row = toggle->parentWidget();
     ASSERT_TRUE(row);
     EXPECT_GE(toggle->width(), row->width() - 32) << "spans the row between its insets";

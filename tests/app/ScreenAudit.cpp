@@ -5,6 +5,7 @@
 
 #include "app/ui/AppStack.h"
 #include "design/BCButton.h"
+#include "design/BCCheckBox.h"
 #include "design/BCPanes.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFocusRingSource.h"
@@ -18,6 +19,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QAccessible>
+#include <tuple>
 #include <QFile>
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -525,6 +527,26 @@ void Auditor::checkTexts(QWidget* window) {
                               .arg(needs.width()).arg(needs.height()).arg(int(room.width())).arg(int(room.height())));
                 else if (const QWidget* clip = clippingAncestor(button, window, needs.size()))
                     fault(Check::text, button, QStringLiteral("cut off by %1").arg(describe(clip)));
+                continue;
+            }
+            if (auto* box = qobject_cast<BCCheckBox*>(button)) {
+                // The kit's check box wraps its title and detail in their rooms beside the box:
+                // their wrapped lines must fit the heights drawn and stay inside the control.
+                for (const auto& [part, font, room] :
+                     {std::tuple{box->text(), BCCheckBox::titleFont(), box->titleRect()},
+                      std::tuple{box->detail(), BCCheckBox::detailFont(), box->detailRect()}}) {
+                    if (part.isEmpty())
+                        continue;
+                    const QRect needs = QFontMetrics(font).boundingRect(QRect(0, 0, std::max(1, room.width()), 1 << 20),
+                                                                        Qt::TextWordWrap, part);
+                    if (needs.width() > room.width() + 1 || needs.height() > room.height() + 1 ||
+                        !box->rect().adjusted(-1, -1, 1, 1).contains(room))
+                        fault(Check::text, button,
+                              QStringLiteral("needs %1×%2, has %3×%4")
+                                  .arg(needs.width()).arg(needs.height()).arg(room.width()).arg(room.height()));
+                    else if (const QWidget* clip = clippingAncestor(button, window, box->rect().size()))
+                        fault(Check::text, button, QStringLiteral("cut off by %1").arg(describe(clip)));
+                }
                 continue;
             }
             // What the style leaves for the title (a button paints it over its whole rect,
@@ -1682,9 +1704,10 @@ bool partOfCalendar(const QWidget* w) {
 
 // What the stock style draws whole, of a kind the design kit draws itself: a push button
 // with its body (the design's is BCButton), a tool button (BCButton in its ghost look, or
-// BCMenuButton for one that opens a menu), a menu picker (BCComboBox), a framed box (the
-// design's is BCSurface), a table with a grid or a frame (the design's have neither). A widget
-// that paints itself (a ring source, a subclass of its own) is not the style's.
+// BCMenuButton for one that opens a menu), a menu picker (BCComboBox), a check box
+// (BCCheckBox), a framed box (the design's is BCSurface), a table with a grid or a frame (the
+// design's have neither). A widget that paints itself (a ring source, a subclass of its own) is
+// not the style's.
 QString stockKind(const QWidget* w) {
     if (dynamic_cast<const BCFocusRingSource*>(w))
         return {};
@@ -1703,6 +1726,10 @@ QString stockKind(const QWidget* w) {
     // The design's menu picker is BCComboBox.
     if (isClass(w, "QComboBox"))
         return QStringLiteral("combo box");
+    // The design's on/off control is BCCheckBox: a stock box, or one painted as something else
+    // (a switch), is a second look for the same control.
+    if (qobject_cast<const QCheckBox*>(w) && !qobject_cast<const BCCheckBox*>(w))
+        return QStringLiteral("check box");
     // The design's tables draw no grid between their cells (BCDesktopTable, the painted tables).
     if (auto* table = qobject_cast<const QTableView*>(w); table && table->showGrid())
         return QStringLiteral("gridded table");
@@ -1736,6 +1763,7 @@ const QWidget* screenOf(const QWidget* w, const QWidget* window) {
 void Auditor::checkStock(QWidget* window) {
     QHash<const QWidget*, const QWidget*> designed; // screen -> a designed control on it
     QHash<const QWidget*, const QWidget*> pickers;  // screen -> a designed menu picker on it
+    QHash<const QWidget*, const QWidget*> boxes;    // screen -> a designed check box on it
     QList<std::pair<QWidget*, QString>> stock;
     for (QWidget* w : shownWidgets(window)) {
         if (covered(w, window, w->rect()))
@@ -1743,6 +1771,11 @@ void Auditor::checkStock(QWidget* window) {
         // The design's menu picker stands beside a stock one only (two pickers of two looks).
         if (qobject_cast<BCComboBox*>(w)) {
             pickers.insert(screenOf(w, window), w);
+            continue;
+        }
+        // And the design's check box beside a stock one only.
+        if (qobject_cast<BCCheckBox*>(w)) {
+            boxes.insert(screenOf(w, window), w);
             continue;
         }
         if (qobject_cast<BCButton*>(w) || qobject_cast<BCSurface*>(w)) {
@@ -1758,6 +1791,8 @@ void Auditor::checkStock(QWidget* window) {
         const QWidget* beside = designed.value(screen);
         if (!beside && kind == QLatin1String("combo box"))
             beside = pickers.value(screen);
+        if (!beside && kind == QLatin1String("check box"))
+            beside = boxes.value(screen);
         if (beside)
             fault(Check::stock, w,
                   QStringLiteral("a %1 drawn by the stock style beside the design's %2").arg(kind, describe(beside)));

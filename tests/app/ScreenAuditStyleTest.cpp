@@ -4,18 +4,21 @@
 #include "ScreenAudit.h"
 
 #include "design/BCButton.h"
+#include "design/BCCheckBox.h"
 #include "design/BCComboBox.h"
 #include "design/BCMenuButton.h"
 #include "design/BCSurface.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -155,6 +158,28 @@ QWidget* pickersBesideEachOther() {
     return row;
 }
 
+// A check box that paints itself as a sliding switch.
+class PaintedSwitch : public QCheckBox {
+public:
+    PaintedSwitch() : QCheckBox(QStringLiteral("Dark Mode")) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setBrush(Qt::gray);
+        p.drawRoundedRect(QRect(width() - 40, 2, 38, 22), 11, 11);
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
+// A row with a stock check box and the design's.
+QWidget* boxesBesideEachOther() {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->addWidget(new QCheckBox(QStringLiteral("Snap to positions")));
+    layout->addWidget(new BCCheckBox(QStringLiteral("Same spot in all phases")));
+    return row;
+}
+
 QTableWidget* table(bool grid, bool frame = false) {
     auto* t = new QTableWidget(2, 2);
     t->setShowGrid(grid);
@@ -243,6 +268,13 @@ TEST_F(ScreenAuditStyle, StockButtonsAndBoxesBesideTheDesignsAreFaults) {
         {"design-combo-beside", [] { return designPicker(); }, true, false},
         {"combo-beside-design-combo", [] { return pickersBesideEachOther(); }, false, true},
         {"design-combos-alone", [] { return designPicker(); }, false, false},
+        // On/off controls: the design's is BCCheckBox; a stock one, or one painted as a switch of
+        // its own, beside the design's controls or beside the design's box alone is a fault.
+        {"check-box-beside", [] { return new QCheckBox(QStringLiteral("Snap")); }, true, true},
+        {"check-box-alone", [] { return new QCheckBox(QStringLiteral("Snap")); }, false, false},
+        {"switch-beside", [] { return new PaintedSwitch; }, true, true},
+        {"check-box-beside-design-box", [] { return boxesBesideEachOther(); }, false, true},
+        {"design-box-beside", [] { return new BCCheckBox(QStringLiteral("Snap")); }, true, false},
         // Tables: the design's draw no grid.
         {"gridded-table-beside", [] { return table(true); }, true, true},
         {"plain-table-beside", [] { return table(false); }, true, false},

@@ -1,6 +1,7 @@
 // Stock Qt controls drawn by the program's style: probes on grabs of real widgets in both
 // appearances, no golden images.
 #include "design/BCButton.h"
+#include "design/BCCheckBox.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
@@ -89,6 +90,7 @@ TEST_F(StockStyleTest, AFocusedStockControlShowsTheRingOutsideItsRectangle) {
         {"line edit", [] { return new QLineEdit(QStringLiteral("Night Owls")); }},
         {"spin box", [] { return new QSpinBox; }},
         {"check box", [] { return new QCheckBox(QStringLiteral("Fits the hall")); }},
+        {"kit check box", [] { return new BCCheckBox(QStringLiteral("Fits the hall")); }},
         // A row a screen paints itself.
         {"painted button", [] { return new PaintedRow; }},
     };

@@ -1,5 +1,6 @@
 #include "club/desktop/DesktopRefereeSheets.h"
 
+#include "design/BCCheckBox.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCDateTimeEdit.h"
 #include "design/BCClashQuestion.h"
@@ -559,7 +560,7 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
     m_number->setObjectName(QStringLiteral("licence-number"));
     m_number->setPlaceholderText(tr("e.g. BE-19-1142"));
     form->addRow(tr("Licence number"), m_number);
-    m_expiresToggle = new QCheckBox(tr("Expires"), this);
+    m_expiresToggle = new BCCheckBox(tr("Expires"), this);
     form->addRow(QString(), m_expiresToggle);
     m_validUntil = BCDateTimeEdit::dateField(this);
     m_validUntil->setObjectName(QStringLiteral("licence-validUntil"));

@@ -1,4 +1,5 @@
 #include "club/ui/FineCatalogView.h"
+#include "design/BCCheckBox.h"
 #include "design/BCClashQuestion.h"
 #include "design/BCRefresh.h"
 #include "design/BCCharacterLimit.h"
@@ -129,7 +130,7 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     m_amountLine = new BCFieldMessage(std::nullopt, std::nullopt, m_form);
     m_amountLine->setObjectName(QStringLiteral("catalog-amount-reason"));
     layout->addWidget(m_amountLine);
-    m_perUnitToggle = new QCheckBox(tr("Charge per unit"), m_form);
+    m_perUnitToggle = new BCCheckBox(tr("Charge per unit"), m_form);
     m_perUnitToggle->setChecked(m_item && m_item->unitLabel);
     layout->addWidget(m_perUnitToggle);
     m_unitField = new QLineEdit(m_item ? m_item->unitLabel.value_or(QString()) : QString(), m_form);
@@ -149,7 +150,7 @@ FineCatalogItemEditor::FineCatalogItemEditor(AppStore& store, std::optional<Fine
     layout->addWidget(limits);
 
     layout->addSpacing(8);
-    m_periodToggle = new QCheckBox(tr("Set a payment period"), m_form);
+    m_periodToggle = new BCCheckBox(tr("Set a payment period"), m_form);
     m_periodToggle->setChecked(m_item && m_item->paymentPeriodDays);
     layout->addWidget(m_periodToggle);
     m_days = new BCSpinBox(m_form);

@@ -1,5 +1,6 @@
 #include "events/ui/PointAwardSheet.h"
 
+#include "design/BCCheckBox.h"
 #include "base/TypedNumber.h"
 #include "base/Counted.h"
 
@@ -163,7 +164,7 @@ PointAwardSheet::PointAwardSheet(AppStore& store, QString eventID, TrainingPlaye
     auto* presets = new QVBoxLayout(m_presetsHolder);
     presets->setContentsMargins(0, 0, 0, 0);
     form->addWidget(m_presetsHolder);
-    m_customSwitch = new QCheckBox(tr("More than 4 points"), m_form);
+    m_customSwitch = new BCCheckBox(tr("More than 4 points"), m_form);
     connect(m_customSwitch, &QCheckBox::toggled, this, [this](bool on) {
         PointAwardEntry entry = m_entry.value();
         entry.custom = on;

@@ -1,5 +1,6 @@
 #pragma once
 // Text pieces the planner's display helpers and drill placement share.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -16,5 +17,9 @@ QStringList words(const QString& text);
 inline QString number(qint64 value) { return QString::number(value); }
 // " · ": a space, U+00B7 and a space.
 inline QString separator() { return QStringLiteral(" \u00B7 "); }
+
+// Whether a training starting at `start` is "tonight": from 17:00 local time. Before that it is
+// the next training, and a drill that fits it just "Fits".
+inline bool isTonight(const QDateTime& start) { return start.toLocalTime().time() >= QTime(17, 0); }
 
 } // namespace plannertext

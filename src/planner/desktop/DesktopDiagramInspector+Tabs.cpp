@@ -1,6 +1,7 @@
 // The inspector's Phase tab (name, transition, order, contents) and Drill tab (title,
 // length, court, editing options).
 #include "design/BCIcon.h"
+#include "design/BCCheckBox.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "base/Counted.h"
 #include "design/BCSegmentedControl.h"
@@ -204,7 +205,7 @@ void DesktopDiagramInspector::buildDrillTab(QVBoxLayout* column) {
     connect(size, &BCSegmentedControl::selectionChanged, this,
             [&planner, id](const QVariant& mode) { planner.setCourtMode(mode.toString(), id); });
     court->layout()->addWidget(size);
-    auto* overlay = new QCheckBox(QStringLiteral("Position overlay"), court);
+    auto* overlay = new BCCheckBox(QStringLiteral("Position overlay"), court);
     overlay->setObjectName(QStringLiteral("diagramPositionOverlay"));
     connect(overlay, &QCheckBox::clicked, this, [&planner, id](bool on) { planner.setShowPositionOverlay(on, id); });
     court->layout()->addWidget(overlay);
@@ -219,7 +220,7 @@ void DesktopDiagramInspector::buildDrillTab(QVBoxLayout* column) {
 
     auto* editing = inspectorTabSection(QStringLiteral("Editing"), column);
     const auto toggle = [editing, this](const QString& title, std::function<bool()> read, std::function<void(bool)> write) {
-        auto* box = new QCheckBox(title, editing);
+        auto* box = new BCCheckBox(title, editing);
         connect(box, &QCheckBox::clicked, this, [write](bool on) { write(on); });
         m_refreshers.append([box, read] { box->setChecked(read()); });
         editing->layout()->addWidget(box);

@@ -1,5 +1,6 @@
 #include "planner/desktop/DesktopDiagramInspector.h"
 
+#include "design/BCCheckBox.h"
 #include "base/CharacterCount.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "base/TypedNumber.h"
@@ -362,7 +363,7 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
             }
         });
         if (m.kind != u"ball") {
-            auto* pinned = new QCheckBox(QStringLiteral("Same spot in all phases"), position);
+            auto* pinned = new BCCheckBox(QStringLiteral("Same spot in all phases"), position);
             pinned->setObjectName(QStringLiteral("diagramPinned"));
             connect(pinned, &QCheckBox::clicked, this,
                     [&editor, id] { editor.setPinned(!editor.allPinned({id}), {id}); });

@@ -32,8 +32,8 @@
 namespace {
 
 // A card's fit badge, as the card shows it (none without a fit, or where fits are not shown).
-std::optional<FitBadge::Content> shownFit(const PlannerContracts::LibraryDrill& drill, bool showsFit) {
-    return showsFit ? FitBadge::content(drill.fit, false) : std::nullopt;
+std::optional<FitBadge::Content> shownFit(const PlannerContracts::LibraryDrill& drill, bool showsFit, bool shortFit) {
+    return showsFit ? FitBadge::content(drill.fit, shortFit) : std::nullopt;
 }
 
 QString fitKey(const std::optional<FitBadge::Content>& fit) {
@@ -73,7 +73,7 @@ int DesktopDrillGrid::currentDrawnRow() const { return m_keyboard ? indexOf(*m_k
 
 QString DesktopDrillGrid::drawnRowName(int row) const {
     // Named as its card's widget was: its name, length and players, fit and source.
-    return DesktopDrillCard::accessibilityText(m_drills.at(row), m_showsFit);
+    return DesktopDrillCard::accessibilityText(m_drills.at(row), m_showsFit, m_shortFit);
 }
 
 BCDrawnRows::RowState DesktopDrillGrid::drawnRowState(int row) const {
@@ -131,10 +131,11 @@ DesktopDrillCard* DesktopDrillGrid::kitFor(const PlannerContracts::LibraryDrill&
     // The hidden card of the kind shows the drill: its layout places the parts as a card built
     // for the drill would.
     const bool badge = showsFit && FitBadge::content(drill.fit, false);
-    const QString kind = QLatin1String(showsFit ? "f" : "-") + QLatin1String(badge ? "b" : "-");
+    const QString kind = QLatin1String(showsFit ? "f" : "-") + QLatin1String(badge ? "b" : "-") +
+                         QLatin1String(m_shortFit ? "s" : "-");
     DesktopDrillCard*& kit = m_kits[kind];
     if (!kit) {
-        kit = new DesktopDrillCard(drill, false, showsFit, const_cast<DesktopDrillGrid*>(this));
+        kit = new DesktopDrillCard(drill, false, showsFit, const_cast<DesktopDrillGrid*>(this), m_shortFit);
         kit->hide();
         BCAccessible::setHidden(kit);
     } else {
@@ -316,7 +317,7 @@ std::optional<QString> DesktopDrillGrid::keyboardDrill() const {
 }
 
 void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, std::optional<QString> selected,
-                                 bool showsFit) {
+                                 bool showsFit, bool shortFit) {
     const std::optional<QString> before = std::exchange(m_selected, std::move(selected));
     const bool sameDrills = drills == m_drills;
     m_drills = std::move(drills);
@@ -327,6 +328,7 @@ void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, s
         m_drawingKeys.clear();
     }
     m_showsFit = showsFit;
+    m_shortFit = shortFit;
     if (!m_drills.isEmpty() && !m_measured) {
         measureCard();
         m_measured = true;
@@ -401,12 +403,12 @@ void DesktopDrillGrid::changeEvent(QEvent* event) {
 }
 
 BCBadge* DesktopDrillGrid::badgeFor(const PlannerContracts::LibraryDrill& drill) const {
-    const std::optional<FitBadge::Content> fit = shownFit(drill, m_showsFit);
+    const std::optional<FitBadge::Content> fit = shownFit(drill, m_showsFit, m_shortFit);
     if (!fit)
         return nullptr;
     BCBadge*& badge = m_badges[fitKey(fit)];
     if (!badge) {
-        badge = FitBadge::make(drill.fit, false, true, const_cast<DesktopDrillGrid*>(this));
+        badge = FitBadge::make(drill.fit, m_shortFit, true, const_cast<DesktopDrillGrid*>(this));
         badge->hide();
         BCAccessible::setHidden(badge);
     }
@@ -414,7 +416,7 @@ BCBadge* DesktopDrillGrid::badgeFor(const PlannerContracts::LibraryDrill& drill)
 }
 
 DesktopDrillGrid::CardLook DesktopDrillGrid::look(const PlannerContracts::LibraryDrill& drill, int width) const {
-    const std::optional<FitBadge::Content> fit = shownFit(drill, m_showsFit);
+    const std::optional<FitBadge::Content> fit = shownFit(drill, m_showsFit, m_shortFit);
     // The lines' heights follow their texts (a script drawn from another font may stand
     // taller): cards whose lines stand as high are laid out alike.
     const QString key = settingKey() + QLatin1Char('\x1f') + QLatin1String(m_showsFit ? "f" : "-") +

@@ -31,7 +31,9 @@ public:
     explicit DesktopDrillGrid(QScrollArea* area);
     ~DesktopDrillGrid() override;
 
-    void setDrills(QList<PlannerContracts::LibraryDrill> drills, std::optional<QString> selected, bool showsFit);
+    // `shortFit`: a fitting drill's badge says "Fits" rather than "Fits tonight".
+    void setDrills(QList<PlannerContracts::LibraryDrill> drills, std::optional<QString> selected, bool showsFit,
+                   bool shortFit = false);
     const QList<PlannerContracts::LibraryDrill>& drills() const { return m_drills; }
     const std::optional<QString>& selectedDrill() const { return m_selected; }
     int columnCount() const;
@@ -151,6 +153,7 @@ private:
     QList<PlannerContracts::LibraryDrill> m_drills;
     std::optional<QString> m_selected;
     bool m_showsFit = false;
+    bool m_shortFit = false;
     int m_cardHeight = 190;
     // Where each drill stands in the list.
     mutable QHash<QString, int> m_indices;

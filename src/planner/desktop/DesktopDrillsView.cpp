@@ -1,4 +1,5 @@
 #include "planner/desktop/DesktopDrillsView.h"
+#include "planner/data/PlannerText.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -465,10 +466,10 @@ private:
 // --- Card --------------------------------------------------------------------------------------
 
 DesktopDrillCard::DesktopDrillCard(const PlannerContracts::LibraryDrill& drill, bool selected, bool showsFit,
-                                   QWidget* parent)
-    : QWidget(parent), m_id(drill.id), m_selected(selected), m_showsFit(showsFit) {
+                                   QWidget* parent, bool shortFit)
+    : QWidget(parent), m_id(drill.id), m_selected(selected), m_showsFit(showsFit), m_shortFit(shortFit) {
     setObjectName(QStringLiteral("macDrillCard-") + drill.id);
-    setAccessibleName(accessibilityText(drill, showsFit));
+    setAccessibleName(accessibilityText(drill, showsFit, shortFit));
     setProperty("bc.a11y.selected", selected);
     setCursor(Qt::PointingHandCursor);
     auto* column = new QVBoxLayout(this);
@@ -488,7 +489,7 @@ DesktopDrillCard::DesktopDrillCard(const PlannerContracts::LibraryDrill& drill, 
     auto* last = new QHBoxLayout;
     last->setSpacing(6);
     if (showsFit)
-        if ((m_badge = FitBadge::make(drill.fit, false, true, this)))
+        if ((m_badge = FitBadge::make(drill.fit, m_shortFit, true, this)))
             last->addWidget(m_badge);
     m_source = new DrillsElidedLabel(drill.sourceAndRunsText(), drillsFont(BC::TextStyle::caption), true, this);
     last->addWidget(m_source, 1);
@@ -503,7 +504,7 @@ bool DesktopDrillCard::canShow(const PlannerContracts::LibraryDrill& drill, bool
 void DesktopDrillCard::setDrill(const PlannerContracts::LibraryDrill& drill, bool selected) {
     m_id = drill.id;
     setObjectName(QStringLiteral("macDrillCard-") + drill.id);
-    setAccessibleName(accessibilityText(drill, m_showsFit));
+    setAccessibleName(accessibilityText(drill, m_showsFit, m_shortFit));
     setProperty("bc.a11y.selected", selected);
     if (selected != m_selected) {
         m_selected = selected;
@@ -514,7 +515,7 @@ void DesktopDrillCard::setDrill(const PlannerContracts::LibraryDrill& drill, boo
     static_cast<DrillsElidedLabel*>(m_length)->setFullText(drill.durationAndPlayersText());
     static_cast<DrillsElidedLabel*>(m_source)->setFullText(drill.sourceAndRunsText());
     if (m_badge)
-        if (const auto shown = FitBadge::content(drill.fit, false))
+        if (const auto shown = FitBadge::content(drill.fit, m_shortFit))
             m_badge->setContent(shown->text, shown->symbol, shown->tone);
     // Placed as a card built for the drill would be, before it paints.
     layout()->activate();
@@ -546,10 +547,11 @@ DesktopDrillCard::Parts DesktopDrillCard::parts() const {
     return p;
 }
 
-QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill& drill, bool showsFit) {
+QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill& drill, bool showsFit, bool shortFit) {
     QStringList parts{drill.name, drill.durationAndPlayersText()};
-    if (showsFit && drill.fit)
-        parts << drill.fit->shortText();
+    if (showsFit)
+        if (const auto shown = FitBadge::content(drill.fit, shortFit))
+            parts << shown->text;
     parts << drill.sourceAndRunsText();
     parts.removeAll(QString());
     return parts.join(QStringLiteral(", "));
@@ -663,7 +665,7 @@ QString DesktopDrillDetail::summary(const PlannerContracts::LibraryDrill& drill)
 DesktopDrillDetail::TrainingLine DesktopDrillDetail::trainingLine(const QDateTime& start, qsizetype going) {
     // "Tonight" (and "Fits tonight" beside it) only for a training in the evening: a morning
     // one is the next training, and the badge says only that the drill fits.
-    const bool evening = start.toLocalTime().time() >= QTime(17, 0);
+    const bool evening = plannertext::isTonight(start);
     return {(evening ? QStringLiteral("Tonight \u00B7 ") : QStringLiteral("Next training \u00B7 ")) +
                 shortWeekdayDayMonthText(start) + QStringLiteral(" \u00B7 ") + QString::number(going) +
                 QStringLiteral(" going"),
@@ -1367,8 +1369,8 @@ void DesktopDrillCatalog::rebuildFilters() {
     row->addWidget(m_clear);
     const QSignalBlocker blocker(m_sort);
     // The choices put in again only when they are others (a search or filter leaves them).
-    const QStringList orders{m_library->upcoming() ? QStringLiteral("Fits tonight, then most used")
-                                                   : QStringLiteral("Most used"),
+    const std::optional<Event> planned = m_library->event();
+    const QStringList orders{m_library->upcoming() && planned ? fitsFirstOrder(planned->date) : QStringLiteral("Most used"),
                              QStringLiteral("Most used"), QStringLiteral("Recently run"), QStringLiteral("Name")};
     QStringList shownOrders;
     for (int i = 0; i < m_sort->count(); ++i)
@@ -1379,6 +1381,12 @@ void DesktopDrillCatalog::rebuildFilters() {
     }
     m_sort->setCurrentIndex(int(catalog.sort));
     placeSort();
+}
+
+QString DesktopDrillCatalog::fitsFirstOrder(const QDateTime& start) {
+    // As the detail's training line: "tonight" only for an evening training.
+    return plannertext::isTonight(start) ? QStringLiteral("Fits tonight, then most used")
+                                         : QStringLiteral("Fits, then most used");
 }
 
 void DesktopDrillCatalog::placeSort() {
@@ -1438,12 +1446,17 @@ void DesktopDrillCatalog::rebuildGrid(const QList<PlannerContracts::LibraryDrill
         }, Qt::QueuedConnection);
     }
     const bool showsFit = m_library->upcoming();
-    if (m_gridSet && selected == m_gridSelected && showsFit == m_gridShowsFit && visible == m_grid->drills())
+    // A fitting drill "Fits tonight" only for an evening training, as the detail says.
+    const std::optional<Event> planned = m_library->event();
+    const bool shortFit = !planned || !plannertext::isTonight(planned->date);
+    if (m_gridSet && selected == m_gridSelected && showsFit == m_gridShowsFit && shortFit == m_gridShortFit &&
+        visible == m_grid->drills())
         return;
     m_gridSet = true;
     m_gridSelected = selected;
     m_gridShowsFit = showsFit;
-    m_grid->setDrills(visible, selected, showsFit);
+    m_gridShortFit = shortFit;
+    m_grid->setDrills(visible, selected, showsFit, shortFit);
 }
 
 void DesktopDrillCatalog::rebuildDetail() {

@@ -45,9 +45,11 @@ class BCWordFlow;
 class DesktopDrillCard : public QWidget {
     Q_OBJECT
 public:
+    // `shortFit`: a fitting drill's badge says "Fits" (the planned training is not tonight's)
+    // rather than "Fits tonight".
     DesktopDrillCard(const PlannerContracts::LibraryDrill& drill, bool selected, bool showsFit,
-                     QWidget* parent = nullptr);
-    static QString accessibilityText(const PlannerContracts::LibraryDrill& drill, bool showsFit);
+                     QWidget* parent = nullptr, bool shortFit = false);
+    static QString accessibilityText(const PlannerContracts::LibraryDrill& drill, bool showsFit, bool shortFit = false);
     bool selected() const { return m_selected; }
     const QString& drillID() const { return m_id; }
     // Whether the card can show this drill in place of its own: it has the same parts.
@@ -89,6 +91,7 @@ private:
     QString m_id;
     bool m_selected;
     bool m_showsFit;
+    bool m_shortFit = false;
     DrillDiagram* m_diagram = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_length = nullptr;
@@ -168,6 +171,9 @@ public:
 
     // "Fits Tuesday · 9 going".
     QString fitsLabel() const;
+    // The sort's first choice for a planned training starting at `start`: "tonight" only for
+    // an evening one.
+    static QString fitsFirstOrder(const QDateTime& start);
     // "error", "loading", "noTrainings", "grid", "noMatch" or "noDrills".
     QString state() const;
     QLineEdit* searchField() const { return m_search; }
@@ -256,6 +262,7 @@ private:
     bool m_gridSet = false;
     std::optional<QString> m_gridSelected;
     bool m_gridShowsFit = false;
+    bool m_gridShortFit = false;
     bool m_detailSet = false;
     std::optional<PlannerContracts::LibraryDrill> m_detailDrill;
 };

@@ -197,9 +197,10 @@ void DesktopLibraryPalette::rebuildResults(const QList<PlannerContracts::Library
             facts->addWidget(detail, 1);
             texts->addLayout(facts);
             line->addLayout(texts, 1);
+            // The fit as the badge says it (a short "Fits", at any hour), not "Fits tonight".
             QStringList spoken{drill.name};
-            if (drill.fit)
-                spoken << drill.fit->shortText();
+            if (const auto fit = FitBadge::content(drill.fit, shortFit))
+                spoken << fit->text;
             spoken << drill.detailLine();
             row->setAccessibleName(spoken.join(QStringLiteral(", ")));
             m_rowsByOption.insert(option.id(), row);

@@ -1,4 +1,5 @@
 #include "planner/desktop/DesktopSwapOffer.h"
+#include "planner/data/PlannerText.h"
 
 #include "base/DateFieldFormat.h"
 #include "design/BCFeedback.h"
@@ -68,8 +69,11 @@ DesktopSwapOffer::DesktopSwapOffer(std::shared_ptr<TrainingPlannerStore> planner
     list->setWidget(rows);
     m_listPage = list;
     const std::optional<PlannerContracts::DrillCategory> focus = m_planner->focusCategory(m_block);
-    m_nonePage = swapOfferLabel(focus ? QStringLiteral("No other ") + focus->label + QStringLiteral(" drill fits tonight yet.")
-                                      : tr("No other drill fits tonight yet."),
+    // "tonight" only for a block in the evening: a morning training is no night's.
+    const bool tonight = plannertext::isTonight(m_startsAt);
+    const QString fits = tonight ? QStringLiteral(" fits tonight yet.") : QStringLiteral(" fits yet.");
+    m_nonePage = swapOfferLabel(focus ? QStringLiteral("No other ") + focus->label + QStringLiteral(" drill") + fits
+                                      : QStringLiteral("No other drill") + fits,
                                 BC::TextStyle::body, QFont::Normal, BC::Desktop::Colors::textSecondary, m_body);
     m_nonePage->setContentsMargins(6, 6, 6, 6);
     for (QWidget* page : {m_failedPage, m_loadingPage, m_listPage, static_cast<QWidget*>(m_nonePage)})
@@ -91,7 +95,8 @@ QString DesktopSwapOffer::title() const {
 }
 
 QString DesktopSwapOffer::subtitle() const {
-    QString text = QStringLiteral("Fits tonight \u00B7 Keeps ") + shortTimeText(m_startsAt);
+    QString text = (plannertext::isTonight(m_startsAt) ? QStringLiteral("Fits tonight") : QStringLiteral("Fits")) +
+                   QStringLiteral(" \u00B7 Keeps ") + shortTimeText(m_startsAt);
     if (m_block.durationMin)
         text += QStringLiteral(" and ") + QString::number(*m_block.durationMin) + QStringLiteral(" min");
     return text;

@@ -1,5 +1,6 @@
 #include "planner/desktop/DiagramCourtCanvas.h"
 
+#include "design/BCCheckBox.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "planner/data/PlannerText.h"
@@ -417,7 +418,8 @@ DiagramCourtCanvas::DiagramCourtCanvas(DesktopDiagramState& state, Hooks hooks, 
     snapPanel->setObjectName(QStringLiteral("diagramSnapPanel"));
     auto* snapRow = new QHBoxLayout(snapPanel);
     snapRow->setContentsMargins(10, 6, 10, 6);
-    auto* snap = new QCheckBox(QStringLiteral("Snap"), snapPanel);
+    auto* snap = new BCCheckBox(QStringLiteral("Snap"), snapPanel);
+    snap->setOneLine(true);
     snap->setObjectName(QStringLiteral("diagramSnap"));
     snap->setFocusPolicy(Qt::NoFocus);
     connect(snap, &QCheckBox::toggled, this, [this](bool on) {

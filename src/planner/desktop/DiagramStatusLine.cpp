@@ -1,4 +1,5 @@
 #include "planner/desktop/DiagramStatusLine.h"
+#include "design/BCCheckBox.h"
 #include "planner/desktop/ElidedLine.h"
 
 #include "api/contracts/NonBlank.h"
@@ -77,7 +78,10 @@ DiagramStatusLine::DiagramStatusLine(DesktopDiagramState& state, QWidget* parent
     layout->addSpacing(8);
     m_counts = new QLabel(this);
     layout->addWidget(m_counts);
-    m_snap = new QCheckBox(QStringLiteral("Snap to positions"), this);
+    auto* snap = new BCCheckBox(QStringLiteral("Snap to positions"), this);
+    // A part of the line that goes whole when there is no room for it.
+    snap->setOneLine(true);
+    m_snap = snap;
     connect(m_snap, &QCheckBox::toggled, this, [this](bool on) { m_state.editor().setSnapping(on); });
     layout->addWidget(m_snap);
     // The modifier keys by their Linux names.

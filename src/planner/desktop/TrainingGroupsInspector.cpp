@@ -1,4 +1,5 @@
 #include "planner/desktop/TrainingGroupsInspector.h"
+#include "design/BCCheckBox.h"
 #include "base/Counted.h"
 #include "planner/desktop/TrainingInspectorParts.h"
 
@@ -411,7 +412,7 @@ void TrainingGroupsInspector::render() {
         for (const TrainingPlayer& player : m_draft.candidates) {
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
-            auto* box = new QCheckBox(player.name, selection);
+            auto* box = new BCCheckBox(player.name, selection);
             box->setObjectName(QStringLiteral("plannerTeamsPlayer-") + player.id);
             box->setChecked(m_draft.selectedIDs.contains(player.id));
             connect(box, &QCheckBox::toggled, this, [this, id = player.id](bool on) { setSelected(id, on); });

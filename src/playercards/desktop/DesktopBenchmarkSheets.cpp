@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
 
+#include "design/BCCheckBox.h"
 #include "base/OneLineText.h"
 #include "base/TypedNumber.h"
 #include "design/BCCharacterLimit.h"
@@ -304,7 +305,7 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
     secondForm->addRow(QStringLiteral("Team Target"), m_targetField);
     m_targetReason = desktopcards::numberReasonLine(QStringLiteral("benchmark-editor-target-reason"));
     secondForm->addRow(QString(), m_targetReason);
-    m_onCard = new QCheckBox(QStringLiteral("On card"));
+    m_onCard = new BCCheckBox(QStringLiteral("On card"));
     m_onCard->setChecked(m_definition.onCard);
     connect(m_onCard, &QCheckBox::toggled, this, [this](bool on) { m_definition.onCard = on; });
     secondForm->addRow(m_onCard);

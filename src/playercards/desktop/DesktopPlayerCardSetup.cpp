@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopPlayerCardSetup.h"
 
+#include "design/BCCheckBox.h"
 #include "base/async/WaitUntil.h"
 #include "design/BCClashQuestion.h"
 #include "design/BCRowMenuBinder.h"
@@ -350,7 +351,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     // The box and its title beside it, which wraps where the form is narrower than the line
     // (a check box's own title never wraps); a click on the title toggles the box.
     const QString scoresTitle = QStringLiteral("Show Overall (OVR) and section scores");
-    m_scores = new QCheckBox;
+    m_scores = new BCCheckBox;
     m_scores->setObjectName(QStringLiteral("player-card-show-scores"));
     m_scores->setAccessibleName(scoresTitle);
     connect(m_scores, &QCheckBox::clicked, this, [this](bool on) { setShowScores(on); });
@@ -642,7 +643,7 @@ void DesktopPlayerCardSetup::fillTable(const Model& model) {
             auto* onCardBox = new QWidget;
             auto* onCardLayout = new QHBoxLayout(onCardBox);
             onCardLayout->setContentsMargins(0, 0, 0, 0);
-            auto* onCard = new QCheckBox;
+            auto* onCard = new BCCheckBox;
             onCard->setObjectName(QStringLiteral("player-card-on-card-") + b.id);
             onCard->setChecked(b.onCard);
             onCard->setEnabled(!b.isInherited());

@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopTestDaySheet.h"
 
+#include "design/BCCheckBox.h"
 #include "base/TypedNumber.h"
 #include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
@@ -493,7 +494,7 @@ void DesktopTestDaySheet::fillList(QVBoxLayout* list, QList<QCheckBox*>& boxes) 
             QString label = m.name;
             if (m.jerseyNumber)
                 label += QStringLiteral("  #") + QString::number(*m.jerseyNumber);
-            auto* box = new QCheckBox(label);
+            auto* box = new BCCheckBox(label);
             box->setProperty("memberID", m.id);
             const QString id = m.id;
             connect(box, &QCheckBox::toggled, this, [this, id](bool on) { setAttended(id, on); });

@@ -1,4 +1,5 @@
 #include "playercards/ui/BenchmarkDetailScreen.h"
+#include "design/BCCheckBox.h"
 #include "design/BCRefresh.h"
 
 #include "base/async/TaskKeeper.h"
@@ -348,7 +349,7 @@ QWidget* BenchmarkDetailScreen::optInCard(const std::optional<QString>& groupNam
     texts->addWidget(detailText(heading, [] { return BC::Typography::headline(); }, BC::Colors::ink));
     texts->addWidget(detailText(explained, [] { return BC::Typography::footnote(); }, BC::Colors::muted));
     layout->addLayout(texts, 1);
-    m_optIn = new QCheckBox;
+    m_optIn = new BCCheckBox;
     m_optIn->setAccessibleName(heading);
     m_optIn->setAccessibleDescription(explained);
     m_optIn->setChecked(optedIn.value_or(false));

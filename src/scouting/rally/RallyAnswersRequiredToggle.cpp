@@ -1,5 +1,6 @@
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
 
+#include "design/BCCheckBox.h"
 #include "api/APIError.h"
 #include "design/BCRefresh.h"
 #include "design/BCTextLabel.h"
@@ -10,12 +11,10 @@
 #include "api/MobileAPI.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
 QFont rallyAnswersFootnote() { return BC::font(BC::TextStyle::footnote, QFont::Normal); }
-QFont rallyAnswersBody() { return BC::font(BC::TextStyle::body, QFont::Normal); }
 const QString kRallyAnswersLoad = QStringLiteral("rallyCheckSettings");
 } // namespace
 
@@ -29,25 +28,13 @@ RallyAnswersRequiredToggle::RallyAnswersRequiredToggle(AppStore& store, QWidget*
     stack->setContentsMargins(16, 12, 16, 12);
     stack->setSpacing(4);
 
-    auto* toggleRow = new QHBoxLayout;
-    toggleRow->setSpacing(8);
-    auto* labels = new QVBoxLayout;
-    labels->setSpacing(2);
-    auto* title = new BCTextLabel(tr("Teammates answer before the next Rally"), rallyAnswersBody,
-                                  BC::Assets::primaryText, content);
-    title->setTextFormat(Qt::PlainText);
-    auto* detail = new BCTextLabel(tr("When they check AI scouting, a Rally the AI is unsure about can’t be skipped."),
-                                   rallyAnswersFootnote, BC::Assets::secondaryText, content);
-    detail->setTextFormat(Qt::PlainText);
-    labels->addWidget(title);
-    labels->addWidget(detail);
-    toggleRow->addLayout(labels, 1);
-    m_toggle = new QCheckBox(content);
-    m_toggle->setObjectName(QStringLiteral("rallyAnswersRequired"));
-    m_toggle->setAccessibleName(title->text());
-    m_toggle->setAccessibleDescription(detail->text());
-    toggleRow->addWidget(m_toggle, 0, Qt::AlignVCenter);
-    stack->addLayout(toggleRow);
+    // The setting and what it does, the box at the row's trailing edge.
+    auto* toggle = new BCCheckBox(tr("Teammates answer before the next Rally"), content);
+    toggle->setDetail(tr("When they check AI scouting, a Rally the AI is unsure about can’t be skipped."));
+    toggle->setBoxAtTrailingEdge(true);
+    toggle->setObjectName(QStringLiteral("rallyAnswersRequired"));
+    m_toggle = toggle;
+    stack->addWidget(m_toggle);
 
     m_failureLabel = new BCTextLabel(QString(), rallyAnswersFootnote, BC::Assets::notGoing, content);
     m_failureLabel->setTextFormat(Qt::PlainText);

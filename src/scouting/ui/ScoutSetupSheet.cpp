@@ -1,5 +1,6 @@
 #include "scouting/ui/ScoutSetupSheet.h"
 
+#include "design/BCCheckBox.h"
 #include "design/BCButton.h"
 #include "base/JerseyNumber.h"
 #include "base/TypedNumber.h"
@@ -218,7 +219,7 @@ ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
 
     auto* theirs = new ScoutFormSection(workspace.teamName(other) + QStringLiteral(" lineup"), content);
     theirs->setFooter(QStringLiteral("Optional. Without it their Touches carry no jersey number."));
-    m_knowsOpponent = new QCheckBox(QStringLiteral("I know their lineup"), theirs);
+    m_knowsOpponent = new BCCheckBox(QStringLiteral("I know their lineup"), theirs);
     m_knowsOpponent->setObjectName(QStringLiteral("scoutKnowsOpponent"));
     theirs->addRow(m_knowsOpponent);
     m_opponent = new ScoutLineupFields(workspace, other, ScoutSixNumbers(6), theirs);

@@ -1,4 +1,5 @@
 #include "squad/ui/SideQuestViews.h"
+#include "design/BCCheckBox.h"
 #include "base/Counted.h"
 
 #include "api/APIError.h"
@@ -315,7 +316,7 @@ SideQuestSettingsSection::SideQuestSettingsSection(AppStore& store, QString team
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(8);
     const auto toggle = [&](const QString& title, const QString& id) {
-        auto* box = new QCheckBox(title, m_controls);
+        auto* box = new BCCheckBox(title, m_controls);
         box->setObjectName(id);
         controls->addWidget(box);
         return box;
@@ -507,7 +508,7 @@ void SideQuestSettingsSection::rebuildDuties() {
         delete item;
     }
     for (const SideQuests::DutyType& type : types) {
-        auto* box = new QCheckBox(type.title, m_duties);
+        auto* box = new BCCheckBox(type.title, m_duties);
         box->setObjectName(QStringLiteral("side-quest-driving-") + type.id);
         box->setChecked(type.drivingDuty);
         const QString id = type.id;

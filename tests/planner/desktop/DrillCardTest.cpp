@@ -193,14 +193,14 @@ struct DrillGridPane {
     DesktopDrillGrid* grid = nullptr;
 
     DrillGridPane(const QList<PlannerContracts::LibraryDrill>& drills, std::optional<QString> selected, bool showsFit,
-                  Qt::LayoutDirection direction = Qt::LeftToRight) {
+                  Qt::LayoutDirection direction = Qt::LeftToRight, bool shortFit = false) {
         area.setLayoutDirection(direction);
         area.setWidgetResizable(true);
         grid = new DesktopDrillGrid(&area);
         area.setWidget(grid);
         area.resize(720, 500);
         area.show();
-        grid->setDrills(drills, std::move(selected), showsFit);
+        grid->setDrills(drills, std::move(selected), showsFit, shortFit);
         testsupport::ui::settle();
     }
     // The part of the grid the area shows, in the grid.
@@ -222,9 +222,11 @@ TEST_F(DrillCardTest, TheGridDrawsEachCardAsACardBuiltForItsDrillShowsIt) {
         BC::DynamicTypeSize size;
         std::optional<QString> selected;
         bool showsFit;
+        bool shortFit = false; // a morning training's "Fits"
     };
     const Case cases[] = {
         {"light", Qt::LeftToRight, BC::DynamicTypeSize::large, std::nullopt, true},
+        {"light", Qt::LeftToRight, BC::DynamicTypeSize::large, QStringLiteral("d2"), true, true},
         {"dark", Qt::LeftToRight, BC::DynamicTypeSize::large, QStringLiteral("d1"), true},
         {"light", Qt::RightToLeft, BC::DynamicTypeSize::large, QStringLiteral("d2"), true},
         {"dark", Qt::RightToLeft, BC::DynamicTypeSize::xxxLarge, QStringLiteral("d3"), true},
@@ -234,7 +236,7 @@ TEST_F(DrillCardTest, TheGridDrawsEachCardAsACardBuiltForItsDrillShowsIt) {
         SCOPED_TRACE(std::string(c.appearance) + (c.direction == Qt::RightToLeft ? " right to left" : "") + " size " +
                      std::to_string(int(c.size)) + (c.showsFit ? "" : " without fits"));
         // The grid shows before the appearance and the text size change: it follows both.
-        DrillGridPane pane(drills, c.selected, c.showsFit, c.direction);
+        DrillGridPane pane(drills, c.selected, c.showsFit, c.direction, c.shortFit);
         BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(c.appearance));
         BCEnvironment::instance().setTypeSize(c.size);
         testsupport::ui::settle();
@@ -253,7 +255,7 @@ TEST_F(DrillCardTest, TheGridDrawsEachCardAsACardBuiltForItsDrillShowsIt) {
                 holder.setLayoutDirection(c.direction);
                 holder.setAutoFillBackground(true);
                 holder.resize(card.size());
-                DesktopDrillCard built(drill, c.selected == drill.id, c.showsFit, &holder);
+                DesktopDrillCard built(drill, c.selected == drill.id, c.showsFit, &holder, c.shortFit);
                 built.setGeometry(QRect(QPoint(), card.size()));
                 holder.show();
                 testsupport::ui::settle();

@@ -3,6 +3,7 @@
 #include "support/ManualClock.h"
 #include "PlannerFixture.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCBadge.h"
 #include "design/BCDivider.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
@@ -10,6 +11,7 @@
 #include "design/BCTextLabel.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
 #include "planner/desktop/DesktopDrillsSidebar.h"
+#include "planner/desktop/DesktopDrillsView.h"
 #include "planner/desktop/DesktopSwapOffer.h"
 #include "planner/desktop/DrillCastList.h"
 #include "support/ui/TextChecks.h"
@@ -18,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScopeGuard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -413,6 +416,10 @@ TEST_F(LibraryPaletteTest, PreviewShowsTonightsCastAndTheFitNote) {
     EXPECT_EQ(preview->findChild<DrillFitCallout*>(), nullptr);
     // Hovering a row highlights it.
     QWidget* row = palette->resultRow("drill-fits-d2");
+    // It says the fit as its badge shows it.
+    auto* badge = row->findChild<BCBadge*>();
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(row->accessibleName().split(", ").contains(badge->text())) << row->accessibleName().toStdString();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(row, &enter);
     EXPECT_EQ(palette->activeOption()->id(), "drill-fits-d2");
@@ -524,6 +531,49 @@ TEST_F(LibraryPaletteTest, SwapOfferListsOtherFittingDrillsAndSwapsOnce) {
     library.failSearch = true;
     plain.show();
     ASSERT_TRUE(testsupport::ui::waitFor([&] { return plain.state() == "failed"; }));
+}
+
+// "tonight" only for an evening training, in every text that says a drill fits: the swap
+// offer's line and its empty state, and the Drills sort's first choice, as the Drills
+// detail's training line.
+TEST_F(LibraryPaletteTest, FitTextsSayTonightOnlyFromTheEvening) {
+    struct Case {
+        QTime at;
+        bool tonight;
+    };
+    const Case cases[] = {{QTime(8, 34), false}, {QTime(16, 59), false}, {QTime(17, 0), true}, {QTime(19, 30), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.toString().toStdString());
+        Library library([](TrainingBlock& b) {
+            b.focusCategoryId = QString("pass");
+            b.durationMin = 20;
+            b.sourceLibraryDrillId = QString("d1");
+        });
+        testsupport::await(library.planner.store->loadCategories());
+        library.sections = {{"fits", {drill("d1", "Pepper")}}};
+        const QDateTime start(QDate(2026, 12, 18), c.at);
+        DesktopSwapOffer offer(library.planner.store, *library.planner.store->selectedBlock(), start, [] {});
+        EXPECT_EQ(offer.subtitle(), (c.tonight ? "Fits tonight" : "Fits") + QStringLiteral(" \u00B7 Keeps ") +
+                                        shortTimeText(start) + " and 20 min");
+        offer.show();
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return offer.state() == "none"; }));
+        QStringList shown;
+        for (auto* label : offer.findChildren<QLabel*>())
+            if (label->isVisibleTo(&offer) && label->text().startsWith("No other"))
+                shown << label->text();
+        EXPECT_EQ(shown, QStringList{c.tonight ? "No other Passing drill fits tonight yet." : "No other Passing drill fits yet."});
+        EXPECT_EQ(DesktopDrillCatalog::fitsFirstOrder(start),
+                  c.tonight ? "Fits tonight, then most used" : "Fits, then most used");
+        EXPECT_EQ(DesktopDrillDetail::trainingLine(start, 9).shortFit, !c.tonight);
+        // A card of the Drills grid for the training (the grid draws each card as such a card).
+        LibraryDrill fitting = drill("d2", "Serve receive");
+        fitting.fit = PlannerContracts::DrillFit{QStringLiteral("ok"), {}, 6, 6};
+        DesktopDrillCard card(fitting, false, true, nullptr, !c.tonight);
+        auto* badge = card.findChild<BCBadge*>();
+        ASSERT_TRUE(badge);
+        EXPECT_EQ(badge->text(), c.tonight ? "Fits tonight" : "Fits");
+        EXPECT_TRUE(card.accessibleName().contains(c.tonight ? ", Fits tonight," : ", Fits,")) << card.accessibleName().toStdString();
+    }
 }
 
 // A block pinned to the library (its drill is in the library now) has the sidebar search

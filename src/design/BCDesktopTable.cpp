@@ -274,9 +274,10 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     // The table draws its own ring (below); the stock style's ring around it would be a second.
     table->setProperty("bc.focusRing", false);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // One look for every table of the program: no grid between its cells; the rows' own
-    // separators and the header divide it.
+    // One look for every table of the program: no grid between its cells and no frame round
+    // them; the rows' own separators and the header divide it.
     table->setShowGrid(false);
+    table->setFrameShape(QFrame::NoFrame);
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView* header = table->horizontalHeader();
@@ -296,6 +297,11 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
         BCKeptColumn::keep(table, options.keptColumns);
     m_ring = focusRing(table);
     table->installEventFilter(this);
+    // The ring lies over the scroll bars, whose corners it rounds, as the painted tables keep
+    // theirs: the table raises a bar's strip over it as the bar shows.
+    for (QScrollBar* bar : {table->horizontalScrollBar(), table->verticalScrollBar()})
+        if (QWidget* strip = bar->parentWidget(); strip && strip != table)
+            strip->installEventFilter(this);
     if (!options.wrapColumns.isEmpty() || !options.narrowFolds.isEmpty())
         table->viewport()->installEventFilter(this);
     // The columns others fold under draw their lines; one delegate for them all.
@@ -1002,6 +1008,9 @@ bool BCDesktopTable::eventFilter(QObject* watched, QEvent* event) {
         fitRows();
         m_fittingToWidth = false;
     }
+    if (watched != m_table && (event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show) &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->parentWidget() == m_table)
+        m_ring->raise();
     if (watched == m_table) {
         switch (event->type()) {
         case QEvent::KeyPress:

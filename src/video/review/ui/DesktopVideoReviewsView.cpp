@@ -85,7 +85,6 @@ DesktopVideoReviewsView::DesktopVideoReviewsView(AppStore& store, QWidget* paren
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setFrameShape(QFrame::NoFrame);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     // The title takes what the counts and the date leave, and wraps in it.
     BCDesktopTable::install(m_table, {.fitRowsToContents = true,

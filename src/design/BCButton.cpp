@@ -247,7 +247,29 @@ BCButton* BCButton::iconOnly(const QString& systemImage, const QString& accessib
     return b;
 }
 
+void BCButton::setIconOnly(bool on) {
+    if (m_titleHidden == on)
+        return;
+    // The title goes from the face but keeps naming the button.
+    m_titleHidden = on;
+    m_iconOnly = on;
+    if (on) {
+        m_hiddenTitle = text();
+        setAccessibleName(m_hiddenTitle);
+        setText(QString());
+    } else {
+        setText(std::exchange(m_hiddenTitle, QString()));
+    }
+    refreshAccessibility();
+    refreshGeometry();
+}
+
 void BCButton::setTitle(const QString& title) {
+    if (m_titleHidden) {
+        m_hiddenTitle = title;
+        setAccessibleName(title);
+        return;
+    }
     setText(title);
     refreshAccessibility();
     refreshGeometry();
@@ -536,7 +558,8 @@ void BCButton::paintEvent(QPaintEvent*) {
             case V::secondary: fill(pressed ? BC::Colors::insetHover : BC::Colors::inset); break;
             case V::outline:
             case V::ghost:
-                if (pressed)
+                // A toggle that is on (a pane shown) keeps the pressed fill.
+                if (pressed || isChecked())
                     fill(BC::Colors::inset);
                 break;
             case V::danger:

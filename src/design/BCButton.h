@@ -79,8 +79,12 @@ public:
     static BCButton* iconOnly(const QString& systemImage, const QString& accessibleLabel, Variant variant, Size size,
                               QWidget* parent = nullptr);
 
-    QString title() const { return text(); }
+    // The title, also while the button shows its symbol only (setIconOnly).
+    QString title() const { return m_titleHidden ? m_hiddenTitle : text(); }
     void setTitle(const QString& title);
+    // Shows the symbol only (a bar too narrow for the title) or the title again; the title
+    // stays the button's accessible name.
+    void setIconOnly(bool on);
     QString systemImage() const { return m_systemImage; }
     void setSystemImage(const QString& name);
     Variant variant() const { return m_variant; }
@@ -152,6 +156,8 @@ private:
     Size m_size;
     bool m_fullWidth;
     bool m_iconOnly = false;
+    bool m_titleHidden = false; // set to its symbol only (setIconOnly), keeping its title here
+    QString m_hiddenTitle;
     bool m_pending;
     std::function<void()> m_action;
     BCPendingIndicator* m_indicator = nullptr;

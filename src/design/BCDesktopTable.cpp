@@ -13,12 +13,14 @@
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QStyleOption>
 #include <QTableView>
 #include <QTableWidget>
@@ -30,6 +32,8 @@
 namespace {
 
 constexpr const char* kDesktopTableProperty = "bc.desktopTable";
+// The room a cell's widget keeps over the lines folded under it, for its keyboard ring.
+constexpr int foldedRingRoom = 8;
 
 double desktopTableLuminance(const QColor& c) {
     const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -67,6 +71,69 @@ protected:
 
 private:
     QWidget* m_table;
+};
+
+// The cells of a column other columns fold under while the table is narrow: its own text as
+// the item style draws it, over the folded columns' texts on smaller, muted lines, each elided
+// to the cell; as the style alone while the table is wide.
+class BCFoldedCells : public QStyledItemDelegate {
+public:
+    BCFoldedCells(const BCDesktopTable* kit, QObject* parent) : QStyledItemDelegate(parent), m_kit(kit) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QStringList lines = m_kit->foldedLines(index);
+        if (lines.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        // The selection's and the cell's own fill across the whole cell, the lines' part too.
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, view);
+        // The cell's own text (or widget) above, the lines at its foot.
+        QStyleOptionViewItem top = option;
+        top.rect = ownRect(option.rect, index);
+        QStyledItemDelegate::paint(painter, top, index);
+        const QFont font = BC::Typography::caption();
+        const QFontMetrics metrics(font);
+        const int margin = view ? BCDesktopTable::foldedMargin(view) : 1;
+        QRect line(option.rect.left() + margin, top.rect.bottom() + 1, option.rect.width() - 2 * margin,
+                   metrics.lineSpacing());
+        const Qt::Alignment across =
+            QStyle::visualAlignment(option.direction, cell.displayAlignment) & Qt::AlignHorizontal_Mask;
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(BCDesktopTable::readable(cell, BCKit::color(view, BC::Desktop::Colors::textSecondary)));
+        for (const QString& text : BCDesktopTable::packedLines(lines, metrics, line.width())) {
+            painter->drawText(line, int(across | Qt::AlignVCenter), metrics.elidedText(text, Qt::ElideRight, line.width()));
+            line.translate(0, metrics.lineSpacing());
+        }
+        painter->restore();
+    }
+
+    // A cell's widget stands over the lines, which the cell draws under it.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem top = option;
+        top.rect = ownRect(option.rect, index);
+        QStyledItemDelegate::updateEditorGeometry(editor, top, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        // The lines elide to the column: they ask for height alone.
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(size.height() + m_kit->foldedHeight(index));
+        return size;
+    }
+
+private:
+    // The part of a cell `rect` its own text or widget stands in, over its folded lines.
+    QRect ownRect(const QRect& rect, const QModelIndex& index) const {
+        return rect.adjusted(0, 0, 0, -std::min(rect.height(), m_kit->foldedHeight(index)));
+    }
+
+    const BCDesktopTable* m_kit;
 };
 
 // What a column title needs, by what the style measures it from. A table's header asks again
@@ -207,9 +274,10 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     // The table draws its own ring (below); the stock style's ring around it would be a second.
     table->setProperty("bc.focusRing", false);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // One look for every table of the program: no grid between its cells; the rows' own
-    // separators and the header divide it.
+    // One look for every table of the program: no grid between its cells and no frame round
+    // them; the rows' own separators and the header divide it.
     table->setShowGrid(false);
+    table->setFrameShape(QFrame::NoFrame);
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView* header = table->horizontalHeader();
@@ -229,8 +297,21 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
         BCKeptColumn::keep(table, options.keptColumns);
     m_ring = focusRing(table);
     table->installEventFilter(this);
-    if (!options.wrapColumns.isEmpty())
+    // The ring lies over the scroll bars, whose corners it rounds, as the painted tables keep
+    // theirs: the table raises a bar's strip over it as the bar shows.
+    for (QScrollBar* bar : {table->horizontalScrollBar(), table->verticalScrollBar()})
+        if (QWidget* strip = bar->parentWidget(); strip && strip != table)
+            strip->installEventFilter(this);
+    if (!options.wrapColumns.isEmpty() || !options.narrowFolds.isEmpty())
         table->viewport()->installEventFilter(this);
+    // The columns others fold under draw their lines; one delegate for them all.
+    BCFoldedCells* folded = nullptr;
+    for (const auto& [column, under] : options.narrowFolds)
+        if (!table->itemDelegateForColumn(under)) {
+            if (!folded)
+                folded = new BCFoldedCells(this, this);
+            table->setItemDelegateForColumn(under, folded);
+        }
     applyPalette();
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] {
         applyPalette();
@@ -256,6 +337,20 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
                 fitRows();
             }, Qt::QueuedConnection);
         });
+    // A cell's control that takes the keyboard comes into view with its row, as a cell does
+    // (rows made taller, narrow, left the last one under the view's edge).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !m_table->viewport()->isAncestorOf(now))
+            return;
+        const QModelIndex index = m_table->indexAt(now->mapTo(m_table->viewport(), now->rect().center()));
+        if (!index.isValid())
+            return;
+        // Down to its row alone: sideways, the control stands where the keyboard found it.
+        QScrollBar* sideways = m_table->horizontalScrollBar();
+        const int across = sideways->value();
+        m_table->scrollTo(index);
+        sideways->setValue(across);
+    });
     watchModel();
     fitRows();
 }
@@ -331,13 +426,116 @@ void BCDesktopTable::restore() {
 
 int BCDesktopTable::rowHeight() const {
     const QFontMetrics metrics(m_table->font());
-    return std::max(m_options.minimumRowHeight, m_options.rowLines * metrics.lineSpacing() + m_options.rowPadding);
+    // Narrow, a line of the folded columns' texts at least (rows fitted to their contents take
+    // as many as they draw).
+    return std::max(m_options.minimumRowHeight, m_options.rowLines * metrics.lineSpacing() + m_options.rowPadding) +
+           (m_narrow ? QFontMetrics(BC::Typography::caption()).lineSpacing() + m_options.rowPadding / 2 : 0);
+}
+
+bool BCDesktopTable::isNarrowHost(int column) const {
+    return m_narrow && column == m_options.narrowFolds.constFirst().second;
+}
+
+bool BCDesktopTable::keepWide(int column, int wanted) {
+    if (!m_narrow || (!isFolded(column) && !isNarrowHost(column)))
+        return false;
+    m_unfoldedWidths.insert(column, wanted);
+    return isFolded(column);
+}
+
+bool BCDesktopTable::isFolded(int column) const {
+    return std::any_of(m_options.narrowFolds.cbegin(), m_options.narrowFolds.cend(),
+                       [column](const std::pair<int, int>& fold) { return fold.first == column; });
+}
+
+QStringList BCDesktopTable::foldedLines(const QModelIndex& index) const {
+    QStringList lines;
+    if (!m_narrow)
+        return lines;
+    for (const auto& [column, under] : m_options.narrowFolds) {
+        if (under != index.column())
+            continue;
+        const QModelIndex cell = index.sibling(index.row(), column);
+        // A screen's own words for it, else its text, else (a cell a widget draws) what it
+        // names for assistive technologies.
+        QString text = cell.data(foldedTextRole).toString();
+        if (text.isEmpty())
+            text = cell.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            text = cell.data(Qt::AccessibleTextRole).toString();
+        text = text.simplified();
+        if (text.isEmpty())
+            continue;
+        // A bare figure out of its column reads only by its column's title ("Matches: 3").
+        const bool words = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+        const QString title = cell.model()->headerData(column, Qt::Horizontal).toString().simplified();
+        lines << (words || title.isEmpty() ? text : title + QStringLiteral(": ") + text);
+    }
+    return lines;
+}
+
+QStringList BCDesktopTable::packedLines(const QStringList& parts, const QFontMetrics& metrics, int width) {
+    // As many parts a line as fit, joined by a separator that ends a line, never starts one.
+    static const QString separator = QStringLiteral(" \u00B7 ");
+    QStringList lines;
+    for (const QString& part : parts) {
+        if (!lines.isEmpty()) {
+            const QString joined = lines.constLast() + separator + part;
+            if (metrics.horizontalAdvance(joined) <= width) {
+                lines.last() = joined;
+                continue;
+            }
+        }
+        lines << part;
+    }
+    return lines;
+}
+
+int BCDesktopTable::foldedHeight(const QModelIndex& index) const {
+    const QStringList parts = foldedLines(index);
+    if (parts.isEmpty())
+        return 0;
+    const QFontMetrics metrics(BC::Typography::caption());
+    const int width = m_table->columnWidth(index.column()) - 2 * foldedMargin(m_table);
+    return int(packedLines(parts, metrics, width).size()) * metrics.lineSpacing() + m_options.rowPadding / 2;
+}
+
+int BCDesktopTable::foldedMargin(const QWidget* table) {
+    return table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+}
+
+void BCDesktopTable::fitNarrow() {
+    if (m_options.narrowFolds.isEmpty() || !m_columns)
+        return;
+    // Measured at the width the table shows, as the wrapping columns are (fitColumns).
+    const bool widthShown = m_fittingToWidth || !m_table->viewport()->testAttribute(Qt::WA_PendingResizeEvent);
+    const bool narrow = BCKit::accessibilitySize() && widthShown && figuresWidth() > m_table->width();
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    QHeaderView* header = m_columns;
+    // Hidden, not made 0 wide: a stretched last column folded stays stretched, and the column
+    // stretched is the last one shown.
+    for (const auto& [column, under] : m_options.narrowFolds) {
+        if (column >= header->count())
+            continue;
+        if (narrow)
+            m_unfoldedWidths.insert(column, header->sectionSize(column));
+        header->setSectionHidden(column, narrow);
+    }
+    // The column they fold under counts at its wide width too: narrow, it takes the room the
+    // others leave (fitColumns), and counted so, the table would go wide and narrow by turns.
+    if (const int host = m_options.narrowFolds.constFirst().second; narrow && host < header->count())
+        m_unfoldedWidths.insert(host, header->sectionSize(host));
+    emit narrowChanged(narrow);
 }
 
 void BCDesktopTable::fitRows() {
     if (!m_rows || !m_columns)
         return;
     const QScopedValueRollback fitting(m_fitting, true);
+    // Narrow or wide first: the rows' height follows it.
+    fitNarrow();
     QHeaderView* rows = m_rows;
     const int height = rowHeight();
     rows->setMinimumSectionSize(std::min(rows->minimumSectionSize(), height));
@@ -354,10 +552,16 @@ void BCDesktopTable::fitRows() {
         if (column >= model->columnCount())
             continue;
         const int wanted = std::max({minimum, columns->sectionSizeHint(column), view->sizeHintForColumn(column)});
+        if (keepWide(column, wanted))
+            continue;
+        const bool host = isNarrowHost(column);
         // The stretched column fills what the others leave: it is only kept from being less
-        // than it needs, once the others have their widths.
-        if (column == stretched)
+        // than it needs, once the others have their widths (narrow, the one the others fold
+        // under takes what is left, its texts elided).
+        if (column == stretched && !host)
             stretchedLeast = std::max(stretchedLeast, wanted);
+        else if (column == stretched)
+            continue;
         else if (columns->sectionSize(column) != wanted)
             columns->resizeSection(column, wanted);
     }
@@ -406,9 +610,16 @@ int BCDesktopTable::rowContentHeight(int row) const {
     for (int column = 0; column < model->columnCount(); ++column) {
         if (m_table->isColumnHidden(column))
             continue;
-        const QWidget* cell = m_table->indexWidget(model->index(row, column));
+        const QModelIndex index = model->index(row, column);
+        const QWidget* cell = m_table->indexWidget(index);
+        // Narrow, a cell's widget stands over the lines folded under it.
+        const int folded = foldedHeight(index);
+        // A control's ring stands round it, inside its part of the cell.
         if (cell && cell->hasHeightForWidth())
-            height = std::max(height, cell->heightForWidth(m_table->columnWidth(column) - grid) + grid);
+            height = std::max(height, cell->heightForWidth(m_table->columnWidth(column) - grid) + grid + folded +
+                                          (folded > 0 ? foldedRingRoom : 0));
+        else if (cell && folded > 0)
+            height = std::max(height, cell->sizeHint().height() + grid + folded + foldedRingRoom);
     }
     return height;
 }
@@ -462,6 +673,10 @@ int BCDesktopTable::figuresWidth() const {
     if (m_table->verticalHeader() && m_table->verticalHeader()->isVisible())
         width += m_table->verticalHeader()->width();
     for (int column = 0; column < m_table->model()->columnCount(); ++column) {
+        if (m_narrow && (isFolded(column) || isNarrowHost(column))) {
+            width += m_unfoldedWidths.value(column); // what it takes wide
+            continue;
+        }
         if (header->isSectionHidden(column))
             continue;
         int normal = 0;
@@ -508,6 +723,11 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
         if (mode == QHeaderView::Stretch || mode == QHeaderView::ResizeToContents)
             continue;
         const int wanted = std::max(columnWidth(column, normal), cellWidgetsLeastIn(column));
+        if (keepWide(column, wanted))
+            continue;
+        const bool host = isNarrowHost(column);
+        if (column == stretched && host)
+            continue;
         if (column == stretched) {
             // The last column fills what the others leave, and never less than this (below).
             stretchedLeast = std::max(stretchedLeast, wanted);
@@ -527,6 +747,8 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
     // row's words were measured for a width nobody sees (a season's titles, on every build).
     const bool widthShown = m_fittingToWidth || !m_table->viewport()->testAttribute(Qt::WA_PendingResizeEvent);
     for (const int column : widthShown ? m_options.wrapColumns : QList<int>()) {
+        if (m_narrow && isFolded(column))
+            continue;
         const auto fitted = m_fittedWidths.constFind(column);
         if (fitted == m_fittedWidths.cend() || header->sectionSize(column) != *fitted)
             continue;
@@ -559,6 +781,39 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
     // where it has more is stretched again, which asks for a fit again.
     if (stretched >= 0 && header->sectionSize(stretched) < stretchedLeast)
         header->resizeSection(stretched, stretchedLeast);
+    // Narrow, the column the others fold under takes of the room the stretched last one has
+    // beyond its least what its folded texts need to stand on one line (fewer lines, rows
+    // less tall), or as much as there is; where the columns left still outgrow the view, a
+    // column of texts gives way (down to half its width, its texts elided), one of widgets not.
+    const int host = m_narrow ? m_options.narrowFolds.constFirst().second : -1;
+    if (!isNarrowHost(host) || host >= count || host == stretched || header->isSectionHidden(host) || !widthShown ||
+        header->sectionResizeMode(host) == QHeaderView::Stretch)
+        return;
+    const QFontMetrics metrics(BC::Typography::caption());
+    int longest = 0; // the widest of the rows' folded texts on one line
+    const QAbstractItemModel* model = m_table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QStringList parts = foldedLines(model->index(row, host));
+        longest = std::max(longest, metrics.horizontalAdvance(parts.join(QStringLiteral(" \u00B7 "))));
+    }
+    // The rows the folded lines make taller may bring the vertical bar, which takes of the view.
+    const QScrollBar* bar = m_table->verticalScrollBar();
+    const int barRoom = !bar->isVisible() && m_table->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+                            ? m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table)
+                            : 0;
+    const int width = header->sectionSize(host);
+    const int stretchedWidth = stretched >= 0 ? header->sectionSize(stretched) : 0;
+    const int others = header->length() - width - stretchedWidth;
+    const int room = m_table->viewport()->width() - barRoom - others - (stretched >= 0 ? stretchedLeast : 0);
+    int fitted = std::min(std::max(width, longest + 2 * foldedMargin(m_table)), room);
+    if (fitted < width)
+        fitted = cellWidgetsLeastIn(host) > (m_table->showGrid() ? 1 : 0)
+                     ? width
+                     : std::max({fitted, width / 2, header->sectionSizeHint(host)});
+    if (fitted != width) {
+        header->resizeSection(host, fitted);
+        m_fittedWidths.insert(host, fitted);
+    }
 }
 
 QColor BCDesktopTable::selectionFill(const QWidget* widget) {
@@ -753,6 +1008,9 @@ bool BCDesktopTable::eventFilter(QObject* watched, QEvent* event) {
         fitRows();
         m_fittingToWidth = false;
     }
+    if (watched != m_table && (event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show) &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->parentWidget() == m_table)
+        m_ring->raise();
     if (watched == m_table) {
         switch (event->type()) {
         case QEvent::KeyPress:

@@ -12,9 +12,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QStyleOptionViewItem>
 #include <utility>
 
+class QFontMetrics;
 class QHeaderView;
 class QKeyEvent;
 class QTableView;
@@ -48,6 +50,13 @@ public:
         // half the table at most: the last that does not fit there whole stays narrowed, its
         // texts elided.
         int keptColumns = 0;
+        // At an accessibility size where the columns outgrow the table even so (the largest
+        // text in a small window), the table goes narrow, as the calendar's rows do: the first
+        // column of each pair takes no width, and its cells' texts are drawn on smaller, muted
+        // lines under the text of the second, so that what the table is for stays in view
+        // without a sideways scroll. A folded column's cell widgets go with it: a screen whose
+        // folded cells are widgets gives what they show another place (narrowChanged).
+        QList<std::pair<int, int>> narrowFolds = {};
         // The column and direction the screen's order starts with; none without a sort.
         int sortColumn = -1;
         Qt::SortOrder sortOrder = Qt::AscendingOrder;
@@ -97,8 +106,25 @@ public:
         QPointer<BCDesktopTable> m_table;
     };
 
-    // The height a row gets at the table's font: lines × line spacing + padding.
+    // The height a row gets at the table's font: lines × line spacing + padding (narrow: and
+    // the folded columns' lines).
     int rowHeight() const;
+    // Whether the table is narrow: its folded columns drawn under others (Options::narrowFolds).
+    bool isNarrow() const { return m_narrow; }
+    // Whether `column` folds under another while the table is narrow (hidden then).
+    bool isFolded(int column) const;
+    // The texts drawn under `index`'s own while the table is narrow: those of the columns
+    // folded under its column, in its row, that say something; none while it is not.
+    QStringList foldedLines(const QModelIndex& index) const;
+    // The height those lines take at a cell's foot, with room under them (none: 0).
+    int foldedHeight(const QModelIndex& index) const;
+    // A folded cell's text in the screen's own words, where its text alone would not read
+    // out of its column; else its text, else what it names for assistive technologies.
+    static constexpr int foldedTextRole = Qt::UserRole + 0x7C02;
+    // `parts` on as few lines of `width` as they fit on, joined by " · ".
+    static QStringList packedLines(const QStringList& parts, const QFontMetrics& metrics, int width);
+    // The room a folded line keeps from its cell's edges.
+    static int foldedMargin(const QWidget* table);
     // Sets the columns' widths and the rows' heights again (after rows changed or their
     // widgets did).
     void fitRows();
@@ -132,6 +158,10 @@ public:
     // drawn before.
     static QPalette keptPalette(const QPalette& palette);
 
+signals:
+    // The table went narrow or wide again: its folded columns take no width, or theirs again.
+    void narrowChanged(bool narrow);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -148,6 +178,14 @@ private:
     // The last shown column, where the header stretches it to fill the table; else -1.
     int stretchedColumn() const;
     int rowContentHeight(int row) const;
+    // Goes narrow where the columns need more than the table's width at an accessibility
+    // size, and wide again where they fit.
+    void fitNarrow();
+    // Narrow, `column` is the one the others fold under (the first named): it takes the room left.
+    bool isNarrowHost(int column) const;
+    // Narrow, the width a folded column or the one they fold under takes wide is kept (what the
+    // table needs wide is measured by it): true for a folded one, which takes none now.
+    bool keepWide(int column, int wanted);
     // Each column's title stands where its cells' texts stand (left over left-aligned names,
     // right over right-aligned figures): a centred title over left-aligned cells read as
     // belonging to neither.
@@ -165,6 +203,8 @@ private:
     bool m_fittingToWidth = false;
     bool m_fitQueued = false;
     bool m_fitting = false; // within fitRows()
+    bool m_narrow = false;
+    QHash<int, int> m_unfoldedWidths; // the folded columns' widths, wide
     // The widths this table gave its columns, to tell them from a width the user dragged.
     QHash<int, int> m_fittedWidths;
     QVariant m_keptID;

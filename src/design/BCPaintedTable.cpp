@@ -71,6 +71,8 @@ BCPaintedTable::BCPaintedTable(QWidget* parent, Shape shape)
     : QAbstractScrollArea(parent), BCDrawnRows(this), m_shape(shape) {
     installAccessibility();
     setFocusPolicy(Qt::StrongFocus);
+    // No frame round the rows, as every table of the program.
+    setFrameShape(QFrame::NoFrame);
     setVerticalScrollBar(new PaintedScrollBar(Qt::Vertical));
     setHorizontalScrollBar(new PaintedScrollBar(Qt::Horizontal));
     viewport()->setBackgroundRole(QPalette::Base);

@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCMenuButton.h"
 #include "design/BCButton.h"
 #include "design/BCPanes.h"
 #include "design/BCRowMenuBinder.h"
@@ -152,10 +153,8 @@ DesktopClubAdministrators::DesktopClubAdministrators(AppStore& store, std::funct
     m_makeSection = new QWidget;
     auto* makeLayout = new QVBoxLayout(m_makeSection);
     makeLayout->setContentsMargins(0, 8, 0, 0);
-    m_make = new QToolButton;
+    m_make = new BCMenuButton(QStringLiteral("Make administrator"));
     m_make->setObjectName(QStringLiteral("clubAdministrators-make"));
-    m_make->setText(QStringLiteral("Make administrator"));
-    m_make->setPopupMode(QToolButton::InstantPopup);
     m_make->setMenu(new QMenu(m_make));
     makeLayout->addWidget(m_make, 0, Qt::AlignLeft);
     outer->addWidget(m_makeSection);

@@ -339,9 +339,15 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
                                                    .columnWidths = {{0, 220}, {1, 150}, {2, 140}, {3, 70}, {4, 320}},
                                                    .wrapColumns = {2, 0},
                                                    // The guests' names stay where the rest scrolls.
-                                                   .keptColumns = 1});
+                                                   .keptColumns = 1,
+                                                   // Narrow, the attendance and the app stand under
+                                                   // the position, beside the name's own lines.
+                                                   .narrowFolds = {{2, 1}, {3, 1}}});
     m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Fixed);
     m_table->horizontalHeader()->setMinimumSectionSize(60);
+    // What the table is for: the guests, their positions, how often they came and whether they
+    // have the app; the row's actions may scroll in beside the kept name.
+    m_table->setProperty("bc.figureColumns", QVariantList{0, 1, 2, 3});
     loadedLayout->addWidget(m_table, 1);
     m_content->addWidget(loaded);
 
@@ -547,9 +553,15 @@ QWidget* DesktopGuestsView::rowActions(const GuestPoolMember& guest) {
     auto* remove = new QPushButton(QStringLiteral("Remove"));
     remove->setObjectName(QStringLiteral("mac-guest-remove-") + guest.id);
     remove->setFlat(true);
-    QPalette danger = remove->palette();
-    danger.setColor(QPalette::ButtonText, BC::Colors::danger.resolve(BCEnvironment::instance().colorScheme(this)));
-    remove->setPalette(danger);
+    // In the appearance shown, and again as it changes: a row built in light kept its light red
+    // on a dark table.
+    const auto inDanger = [this, remove] {
+        QPalette danger = remove->palette();
+        danger.setColor(QPalette::ButtonText, BC::Colors::danger.resolve(BCEnvironment::instance().colorScheme(this)));
+        remove->setPalette(danger);
+    };
+    inDanger();
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, remove, inDanger);
     connect(remove, &QPushButton::clicked, this, [this, guest] { confirmRemoval(guest); });
     row->addWidget(remove);
     row->addStretch(1);
@@ -633,6 +645,8 @@ void DesktopGuestsView::apply(const Model& model) {
                                   hasApp ? BC::Colors::success : BC::Desktop::Colors::textSecondary));
         BCDesktopTable::setForeground(app, hasApp ? BC::Colors::success : BC::Desktop::Colors::textSecondary, m_table);
         app->setData(Qt::AccessibleTextRole, hasApp ? QStringLiteral("Has the app") : QStringLiteral("No app"));
+        // Under the name (a narrow table), a bare "Yes" would say nothing.
+        app->setData(BCDesktopTable::foldedTextRole, QStringLiteral("App: ") + app->text());
         m_table->setItem(i, 3, app);
         m_table->setCellWidget(i, 4, rowActions(guest));
     }

@@ -480,7 +480,7 @@ TEST_F(AppStackTest, APushedScreenTakesTheKeyboardAndGivesItBackOnTheWayBack) {
              QTest::keyClick(beside, Qt::Key_Left, Qt::AltModifier);
          }},
         {"Back", [](AppStack& stack) {
-             auto* back = stack.findChild<QToolButton*>(QStringLiteral("appStack-back"));
+             auto* back = stack.findChild<QAbstractButton*>(QStringLiteral("appStack-back"));
              back->setFocus();
              QTest::keyClick(back, Qt::Key_Space);
          }},
@@ -541,7 +541,7 @@ TEST_F(AppStackTest, AScreenThatLoadsGetsTheKeyboardOnItsFirstControlOnceItShows
         auto* column = new QVBoxLayout(screen);
         column->addWidget(new QLabel(QStringLiteral("Loading…"), screen));
         AppStack::openScreen(opener, screen);
-        auto* back = stack->findChild<QToolButton*>(QStringLiteral("appStack-back"));
+        auto* back = stack->findChild<QAbstractButton*>(QStringLiteral("appStack-back"));
         ASSERT_TRUE(testsupport::ui::waitFor([&] { return QApplication::focusWidget() == back; }))
             << "Back holds the keyboard while the screen has no control";
         if (userMoves)

@@ -76,7 +76,7 @@ TEST_F(KeyboardKeptShellTest, GoingBackKeepsTheKeyboardInTheContent) {
         ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == inside; }));
         QWidget* at = inside;
         if (way.key == Qt::Key_Space) {
-            at = stack->findChild<QToolButton*>(QStringLiteral("appStack-back"));
+            at = stack->findChild<QAbstractButton*>(QStringLiteral("appStack-back"));
             ASSERT_TRUE(at);
             at->setFocus(Qt::TabFocusReason);
         }

@@ -216,10 +216,10 @@ protected:
                 }, kLeavingWait))
                 return nullptr;
             workspace->showPage(TrainingSidebar::attendance);
-            QToolButton* add = nullptr;
+            QAbstractButton* add = nullptr;
             if (!waitFor([&] {
                     settle();
-                    add = workspace->findChild<QToolButton*>("training-attendance-add-guest");
+                    add = workspace->findChild<QAbstractButton*>("training-attendance-add-guest");
                     return add && add->isVisible() && add->isEnabled();
                 }, kLeavingWait))
                 return nullptr;
@@ -287,7 +287,7 @@ protected:
             return;
         case LeavingWay::back:
             // The planner's own way back to the trainings.
-            main->detailStack()->findChild<DesktopTrainingWorkspace*>()->findChild<QToolButton*>("plannerBack")->click();
+            main->detailStack()->findChild<DesktopTrainingWorkspace*>()->findChild<BCButton*>("plannerBack")->click();
             return;
         case LeavingWay::switchTeam:
             for (QAction* team : main->sidebar()->teamMenu()->actions())

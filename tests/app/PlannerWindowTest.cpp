@@ -1,6 +1,7 @@
 // The court editor in the main window at its smallest widths, against the development
 // backend: no control behind a scroll bar, no tool's title cut, a court one can work on (the
 // navigator gives way and comes back once the window grows again).
+#include "design/BCButton.h"
 #include "PlannerOpened.h"
 #include "ShellFixture.h"
 
@@ -128,8 +129,8 @@ TEST_F(PlannerWindowTest, TheCourtEditorKeepsEveryControlInSightDownToTheSmalles
         };
         for (const QString& name : {QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Play"),
                                     QStringLiteral("Inspector"), QStringLiteral("Navigator")}) {
-            QToolButton* button = nullptr;
-            for (auto* candidate : editor->toolbarSlot()->findChildren<QToolButton*>())
+            BCButton* button = nullptr;
+            for (auto* candidate : editor->toolbarSlot()->findChildren<BCButton*>())
                 if (candidate->accessibleName() == name)
                     button = candidate;
             EXPECT_TRUE(inSight(button)) << name.toStdString();
@@ -207,8 +208,8 @@ TEST_F(PlannerWindowTest, TheCourtEditorShowsAllOfItselfInTheSmallestWindow) {
                                        << seen.width() << "×" << seen.height();
     };
     for (const QString& name : {QStringLiteral("Undo"), QStringLiteral("Play"), QStringLiteral("Navigator")}) {
-        QToolButton* button = nullptr;
-        for (auto* candidate : editor->toolbarSlot()->findChildren<QToolButton*>())
+        BCButton* button = nullptr;
+        for (auto* candidate : editor->toolbarSlot()->findChildren<BCButton*>())
             if (candidate->accessibleName() == name && candidate->isVisible())
                 button = candidate;
         inView(button, name.toUtf8().constData());

@@ -27,6 +27,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QCheckBox>
@@ -62,6 +63,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 #include <QtTest/qtestspontaneevent.h>
 #include <QElapsedTimer>
@@ -1237,6 +1239,10 @@ void Auditor::checkRing(QWidget* window, QWidget* focus) {
 namespace {
 QPoint scrolled(const QWidget* viewport) {
     auto* area = static_cast<const QAbstractScrollArea*>(viewport->parentWidget());
+    // A table scrolled by whole rows or columns counts its bars in them: its headers say how far
+    // in pixels.
+    if (auto* table = qobject_cast<const QTableView*>(area))
+        return QPoint(table->horizontalHeader()->offset(), table->verticalHeader()->offset());
     return QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
 }
 
@@ -1693,12 +1699,19 @@ bool isClass(const QWidget* w, const char* name) {
     return qstrcmp(w->metaObject()->className(), name) == 0;
 }
 
+bool partOfCalendar(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QCalendarWidget*>(p))
+            return true;
+    return false;
+}
+
 // What the stock style draws whole, of a kind the design kit draws itself: a push button
-// with its body (the design's is BCButton), a menu picker (BCComboBox), a check box
-// (BCCheckBox), a framed box (the design's is BCSurface), a table with a grid (the design's
-// have none). Tool buttons are the
-// toolbar's kind, which the style draws for the design. A widget that paints itself (a ring
-// source, a subclass of its own) is not the style's.
+// with its body (the design's is BCButton), a tool button (BCButton in its ghost look, or
+// BCMenuButton for one that opens a menu), a menu picker (BCComboBox), a check box
+// (BCCheckBox), a framed box (the design's is BCSurface), a table with a grid or a frame (the
+// design's have neither). A widget that paints itself (a ring source, a subclass of its own) is
+// not the style's.
 QString stockKind(const QWidget* w) {
     if (dynamic_cast<const BCFocusRingSource*>(w))
         return {};
@@ -1709,6 +1722,11 @@ QString stockKind(const QWidget* w) {
         if (!push->isFlat() && !push->isCheckable())
             return QStringLiteral("push button");
     }
+    // The scroll arrows of a tab bar and the month arrows of a calendar are parts of those
+    // controls, not buttons of the screen.
+    // A tool button of its own class (one without its own meta object too) paints itself.
+    if (typeid(*w) == typeid(QToolButton) && !qobject_cast<const QTabBar*>(w->parentWidget()) && !partOfCalendar(w))
+        return QStringLiteral("tool button");
     // The design's menu picker is BCComboBox.
     if (isClass(w, "QComboBox"))
         return QStringLiteral("combo box");
@@ -1719,6 +1737,9 @@ QString stockKind(const QWidget* w) {
     // The design's tables draw no grid between their cells (BCDesktopTable, the painted tables).
     if (auto* table = qobject_cast<const QTableView*>(w); table && table->showGrid())
         return QStringLiteral("gridded table");
+    if ((qobject_cast<const QTableView*>(w) || qobject_cast<const BCPaintedTable*>(w)) &&
+        static_cast<const QFrame*>(w)->frameWidth() > 0)
+        return QStringLiteral("framed table");
     if (isClass(w, "QFrame")) {
         auto* frame = static_cast<const QFrame*>(w);
         const QFrame::Shape shape = frame->frameShape();

@@ -107,10 +107,14 @@ QList<LargestTable> largestTables(QWidget* window) {
         LargestTable t{view, header->isVisible() ? header : nullptr, view->model(), {}, view->viewport(),
                        std::max(0, view->rowAt(1)), view->viewport()->width(),
                        header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1, view->model()->rowCount(), {}};
+        // A column folded under another while the table is narrow is hidden, yet shown: given
+        // no width, its text must be drawn in another cell.
+        const BCDesktopTable* kit = BCDesktopTable::of(view);
         for (int column = 0; column < t.model->columnCount(); ++column)
-            t.spans.append(header->isSectionHidden(column) ? std::pair{0, -1}
-                                                           : std::pair{header->sectionPosition(column),
-                                                                       header->sectionSize(column)});
+            t.spans.append(kit->isNarrow() && kit->isFolded(column) ? std::pair{0, 0}
+                           : header->isSectionHidden(column)        ? std::pair{0, -1}
+                                                                    : std::pair{header->sectionPosition(column),
+                                                                                header->sectionSize(column)});
         t.figures = largestFigures(view);
         tables.append(t);
     }

@@ -15,18 +15,16 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         return KnownFault{Check::largest, largest, QString::fromLatin1(screen), QString::fromLatin1(widget), why};
     };
     return {
-        // Tables whose columns do not all fit the smallest window's pane at the largest text:
-        // each needs a narrow layout of its own (as the calendar's compact rows), not made yet.
+        // Tables whose columns do not all fit the smallest window's pane at the largest text, with
+        // no narrow layout of their own (the kit's folded columns, the calendar's compact rows) yet.
         known("section roster", "macRoster-table",
               "the roster's columns scroll sideways and its page scrolls round it at the largest text; no narrow "
-              "layout of its rows yet"),
-        known("section fines", "macFines-table", "the fines' amount and status scroll in sideways; no narrow layout yet"),
-        known("section guests", "mac-guests-table", "the guests' columns scroll in sideways; no narrow layout yet"),
+              "layout of its painted rows yet"),
+        // Folded under the name, a licence's row (its name over its teams, a line under them) is
+        // too tall for two in the room the duties above leave it.
         known("section clubReferees", "referees-licences",
               "the licences' columns scroll in sideways and the table sits in the page that scrolls; no narrow "
-              "layout yet"),
-        known("section playerCards", "player-card-", "the cards' benchmark columns scroll in sideways; no narrow layout yet"),
-        known("section videoReviews", "videoReviewsTable", "its last column (Changed) stands past the view"),
+              "layout of rows low enough for two in its room yet"),
         // The coach's calendar (a player's fits): the toolbar's two lines (150 px) with the table's
         // header and two rows of three lines (329 px) are more than the 457 px the page has under
         // the title's two lines, before the splitter and the event's pane (44 px).

@@ -126,12 +126,22 @@ TEST_F(ScreenAuditPlanner, SmallestLargestTextDark) {
     // The faults of the rule walked here fail it; what the audit's other checks meet on these
     // screens (the keyboard's walks, rings, names) is printed for whoever mends them next.
     const QList<Check> walked{Check::text, Check::overlap, Check::unelided, Check::cutBottom, Check::wordBreak,
-                              Check::fit,  Check::figure,  Check::largest};
+                              Check::fit,  Check::figure,  Check::largest,  Check::stock};
     // What the walk still lets pass, each with why.
     const QList<screenaudit::KnownFault> known{
         {Check::unelided, {}, QStringLiteral("planner (row detail)"), QStringLiteral("plannerRunSheetObjective"),
          "a one-line field shows the start of an objective longer than its width, as a text field does; an objective "
          "that wraps is not built yet"},
+        {Check::stock, {}, QStringLiteral("planner (court editor)"), QStringLiteral("diagramPaletteTool-"),
+         "the court's tool palette over the canvas is stock tool buttons"},
+        {Check::stock, {}, QStringLiteral("planner (row detail)"), QStringLiteral("drillNoteEditor-"),
+         "the note editor's format buttons grow their symbols as tool buttons; no kit toggle of that kind yet"},
+        {Check::stock, {}, QStringLiteral("planner (row detail)"), QStringLiteral("plannerFocusPicker"),
+         "the run sheet row's focus picker is a stock menu tool button"},
+        {Check::stock, {}, QStringLiteral("planner (row detail)"), QStringLiteral("plannerRunSheetGroupSize-"),
+         "the run sheet row's group sizes are stock tool buttons"},
+        {Check::stock, {}, QStringLiteral("planner (row detail)"), QStringLiteral("plannerRunSheetPhase-"),
+         "the run sheet row's phase chips are stock tool buttons"},
     };
     QStringList failing;
     for (const screenaudit::Fault& fault : m_auditor.faults) {

@@ -6,6 +6,7 @@
 #include "design/BCButton.h"
 #include "design/BCCheckBox.h"
 #include "design/BCComboBox.h"
+#include "design/BCMenuButton.h"
 #include "design/BCSurface.h"
 #include "support/ui/ViewFixture.h"
 
@@ -16,10 +17,12 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -177,9 +180,11 @@ QWidget* boxesBesideEachOther() {
     return row;
 }
 
-QTableWidget* table(bool grid) {
+QTableWidget* table(bool grid, bool frame = false) {
     auto* t = new QTableWidget(2, 2);
     t->setShowGrid(grid);
+    if (!frame)
+        t->setFrameShape(QFrame::NoFrame);
     return t;
 }
 
@@ -217,9 +222,43 @@ TEST_F(ScreenAuditStyle, StockButtonsAndBoxesBesideTheDesignsAreFaults) {
              return row;
          },
          true, false},
-        // A toolbar's kind: the style draws it for the design.
-        {"text-tool-beside", textTool, true, false},
-        {"icon-tool-beside", iconTool, true, false},
+        // Tool buttons: the design's is BCButton in its ghost look (BCMenuButton for a menu).
+        {"text-tool-beside", textTool, true, true},
+        {"icon-tool-beside", iconTool, true, true},
+        {"menu-tool-beside",
+         [] {
+             auto* tool = new QToolButton;
+             tool->setText(QStringLiteral("New Video Review"));
+             tool->setPopupMode(QToolButton::InstantPopup);
+             tool->setMenu(new QMenu(tool));
+             return tool;
+         },
+         true, true},
+        {"text-tool-alone", textTool, false, false},
+        {"design-menu-beside",
+         [] {
+             auto* menu = new BCMenuButton(QStringLiteral("New Video Review"));
+             menu->setMenu(new QMenu(menu));
+             return menu;
+         },
+         true, false},
+        {"design-ghost-beside",
+         [] {
+             return new BCButton(QStringLiteral("Inspector"), QStringLiteral("sidebar.trailing"),
+                                 BCButtonStyle::Variant::ghost, BCButtonStyle::Size::small);
+         },
+         true, false},
+        // A tab bar's scroll arrows are the bar's own parts.
+        {"tab-arrows-beside",
+         [] {
+             auto* bar = new QTabBar;
+             bar->setUsesScrollButtons(true);
+             for (int i = 0; i < 12; ++i)
+                 bar->addTab(QStringLiteral("Matchday %1").arg(i + 1));
+             bar->setFixedWidth(200);
+             return bar;
+         },
+         true, false},
         {"frame-beside", framed, true, true},
         {"plain-frame-beside", [] { return new QFrame; }, true, false},
         // Menu pickers: the design's is BCComboBox; a stock one beside the design's controls,
@@ -240,6 +279,7 @@ TEST_F(ScreenAuditStyle, StockButtonsAndBoxesBesideTheDesignsAreFaults) {
         {"gridded-table-beside", [] { return table(true); }, true, true},
         {"plain-table-beside", [] { return table(false); }, true, false},
         {"gridded-table-alone", [] { return table(true); }, false, false},
+        {"framed-table-beside", [] { return table(false, true); }, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include "ScreenAudit.h"
 #include "ScreenAuditServerTexts.h"
 #include "ScreenAuditLargestKnown.h"
+#include "ScreenAuditStockButtonsKnown.h"
 #include "ScreenAuditSwitchedKnown.h"
 #include "ShellFixture.h"
 
@@ -69,6 +70,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         QList<screenaudit::KnownFault> known;
         known.append(screenaudit::switchedWalkKnownFaults());
         known.append(screenaudit::largestWalkKnownFaults());
+        known.append(screenaudit::stockButtonsKnownFaults());
         known.append({Check::named, {}, QStringLiteral("destination report"), QStringLiteral("boxScoreTable/boxScore"),
                       "the report's drawn number table carries no name of its table yet"});
         known.append({Check::named, {}, QStringLiteral("section clubBenchmarks"), QStringLiteral("club-benchmarks-matrix"),

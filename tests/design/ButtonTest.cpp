@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -475,5 +476,62 @@ TEST_F(ButtonTest, ASqueezedButtonKeepsRoomForItsWidestWord) {
             << int(size) << ": " << button->width() << " wide";
     }
     env.setTypeSize(BC::DynamicTypeSize::large);
+}
+} // namespace
+
+namespace {
+// A plain button that toggles a pane keeps the pressed fill while it is on, as the stock tool
+// buttons it stands for showed theirs; the others draw as before.
+TEST_F(ButtonTest, ACheckedToggleKeepsThePressedFill) {
+    const quint32 inset = 0xEFF2FA;
+    const quint32 host = 0xFFFFFF;
+    const struct {
+        V variant;
+        quint32 on;
+    } cases[] = {{V::ghost, inset}, {V::outline, inset}, {V::secondary, inset}, {V::primary, 0x1857F5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.variant));
+        QWidget parent;
+        auto* b = new BCButton(QStringLiteral("Inspector"), QString(), c.variant, S::small, false, false, {}, &parent);
+        b->setCheckable(true);
+        b->resize(b->sizeHint());
+        parent.resize(b->size());
+        const quint32 off = rgbAt(parent.grab().toImage(), fillProbe(*b));
+        b->setChecked(true);
+        EXPECT_EQ(rgbAt(parent.grab().toImage(), fillProbe(*b)), c.on);
+        b->setChecked(false);
+        EXPECT_EQ(rgbAt(parent.grab().toImage(), fillProbe(*b)), off);
+        if (c.variant == V::ghost || c.variant == V::outline) {
+            EXPECT_EQ(off, host);
+        }
+    }
+}
+
+// A bar too narrow for a button's title shows its symbol alone, drawn and sized as a button
+// made with its symbol only, still named and titled; with room again it reads as before.
+TEST_F(ButtonTest, AButtonSetToItsSymbolOnlyKeepsItsTitleAndName) {
+    BCButton titled(QStringLiteral("Run session"), QStringLiteral("play.fill"), V::ghost, S::small);
+    const QSize wide = titled.sizeHint();
+    std::unique_ptr<BCButton> symbol(BCButton::iconOnly(QStringLiteral("play.fill"), QStringLiteral("Run session"),
+                                                        V::ghost, S::small));
+    titled.setIconOnly(true);
+    EXPECT_TRUE(titled.isIconOnly());
+    EXPECT_EQ(titled.title(), "Run session");
+    EXPECT_EQ(titled.accessibleName(), "Run session");
+    EXPECT_EQ(titled.sizeHint(), symbol->sizeHint());
+    titled.resize(titled.sizeHint());
+    symbol->resize(symbol->sizeHint());
+    EXPECT_EQ(titled.grab().toImage(), symbol->grab().toImage());
+    // A new title while the symbol shows alone is kept for later and names the button now.
+    titled.setTitle(QStringLiteral("Exit run"));
+    EXPECT_EQ(titled.title(), "Exit run");
+    EXPECT_EQ(titled.accessibleName(), "Exit run");
+    EXPECT_EQ(titled.sizeHint(), symbol->sizeHint());
+    titled.setIconOnly(false);
+    EXPECT_FALSE(titled.isIconOnly());
+    EXPECT_EQ(titled.text(), "Exit run");
+    EXPECT_EQ(titled.accessibleName(), "Exit run");
+    titled.setTitle(QStringLiteral("Run session"));
+    EXPECT_EQ(titled.sizeHint(), wide);
 }
 } // namespace

@@ -10,6 +10,7 @@ list(APPEND DESIGN_TEST_SOURCES
   PixelProbeTest.cpp
   DesktopTableTest.cpp
   DesktopTableHeadersTest.cpp
+  DesktopTableNarrowTest.cpp
   KeptColumnTest.cpp
   RowKeysTest.cpp
   DrawnRowsTest.cpp

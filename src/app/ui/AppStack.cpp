@@ -1,5 +1,6 @@
 #include "app/ui/AppStack.h"
 
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCSeparator.h"
 #include "design/BCUnsavedText.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,13 +49,10 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     m_bar = new QWidget(this);
     auto* bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(12, 6, 12, 6);
-    m_back = new QToolButton(m_bar);
+    m_back = new BCButton(QStringLiteral("Back"), QStringLiteral("chevron.left"), BCButton::Variant::ghost,
+                          BCButton::Size::small, false, false, {}, m_bar);
     m_back->setObjectName(QStringLiteral("appStack-back"));
-    m_back->setText(QStringLiteral("Back"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setArrowType(Qt::LeftArrow);
-    m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(m_back, &QToolButton::clicked, this, &AppStack::goBack);
+    connect(m_back, &QAbstractButton::clicked, this, &AppStack::goBack);
     backKeys();
     m_title = new QLabel(m_bar);
     m_title->setObjectName(QStringLiteral("appStack-title"));

@@ -18,7 +18,7 @@ class AppStore;
 class QLabel;
 class QStackedWidget;
 class QTimer;
-class QToolButton;
+class BCButton;
 
 class AppStack : public QWidget {
     Q_OBJECT
@@ -101,7 +101,7 @@ private:
     };
     QList<Return> m_returns;
     QWidget* m_bar;
-    QToolButton* m_back;
+    BCButton* m_back;
     QLabel* m_title;
     QLabel* m_subtitle;
     QStackedWidget* m_stack;

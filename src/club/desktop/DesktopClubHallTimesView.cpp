@@ -22,16 +22,16 @@
 #include "store/StoreSupport.h"
 
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QStyleOptionButton>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSet>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 
@@ -100,10 +100,9 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     m_previous = previous;
     connect(previous, &QAbstractButton::clicked, this, [this] { step(-1); });
     // The period reads as the bar's title; a click goes back to the current one.
-    m_label = new QPushButton;
+    m_label = new BCButton(QString(), QString(), BCButton::Variant::ghost, BCButton::Size::small);
     m_label->setObjectName(QStringLiteral("hallTimes-period"));
-    m_label->setFlat(true);
-    connect(m_label, &QPushButton::clicked, this, [this] { goToCurrent(); });
+    connect(m_label, &QAbstractButton::clicked, this, [this] { goToCurrent(); });
     auto* next = hallTimesArrow(QStringLiteral("hallTimes-next"), QStringLiteral("chevron.right"), tr("Next"));
     m_next = next;
     connect(next, &QAbstractButton::clicked, this, [this] { step(1); });
@@ -300,7 +299,6 @@ void DesktopClubHallTimesView::fitToolbar() {
     const int room = m_toolbar->width() - margins.left() - margins.right();
     const int gap = std::max(0, m_bar->spacing());
     const QString full = periodLabel();
-    const QFontMetrics metrics(m_label->font());
     int lines = 1;
     int used = 0;
     const auto place = [&](int width) {
@@ -311,12 +309,10 @@ void DesktopClubHallTimesView::fitToolbar() {
         used += (used > 0 ? gap : 0) + width;
     };
     const auto plan = m_store.hallTimes();
-    QStyleOptionButton option;
-    option.initFrom(m_label);
-    option.text = full;
     place(m_previous->sizeHint().width());
-    place(m_label->style()->sizeFromContents(QStyle::CT_PushButton, &option, metrics.size(Qt::TextShowMnemonic, full),
-                                             m_label).width());
+    // The period's button as wide as its whole title, whichever it shows now.
+    place(int(std::ceil(QFontMetricsF(m_label->font()).horizontalAdvance(full) +
+                        2 * BCButtonStyle::horizontalPadding(m_label->buttonSize()))));
     place(m_next->sizeHint().width());
     place(m_view->sizeHint().width());
     if (plan && plan->canEdit)
@@ -381,7 +377,7 @@ void DesktopClubHallTimesView::scheduleRefresh() {
 void DesktopClubHallTimesView::refresh() {
     const auto plan = m_store.hallTimes();
     setProperty("navigationSubtitle", subtitle());
-    m_label->setText(periodLabel());
+    m_label->setTitle(periodLabel());
     m_label->setToolTip(m_period.isWeek() ? tr("Go to this week") : tr("Go to this season"));
     m_previous->setToolTip(m_period.isWeek() ? tr("Previous week") : tr("Previous season"));
     m_next->setToolTip(m_period.isWeek() ? tr("Next week") : tr("Next season"));
@@ -394,11 +390,9 @@ void DesktopClubHallTimesView::refresh() {
     m_actions->setVisible(m_compactBar);
     // Compact, the period reads its days; its week's number is in its name.
     if (m_compactBar && m_period.isWeek()) {
+        m_label->setTitle(HallTimesText::dayText(m_period.startsOn) + QString::fromUtf8(" – ") +
+                          HallTimesText::dayText(HallGrid::dayString(m_period.startsOn, 6)));
         m_label->setAccessibleName(periodLabel());
-        m_label->setText(HallTimesText::dayText(m_period.startsOn) + QString::fromUtf8(" – ") +
-                         HallTimesText::dayText(HallGrid::dayString(m_period.startsOn, 6)));
-    } else {
-        m_label->setAccessibleName(QString());
     }
     m_closeHall->setEnabled(plan && !plan->halls.isEmpty());
     m_addSlot->setEnabled(plan && !plan->halls.isEmpty());

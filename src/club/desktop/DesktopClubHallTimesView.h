@@ -74,7 +74,7 @@ private:
     bool m_scheduled = false;
 
     BCButton* m_previous = nullptr;
-    QPushButton* m_label = nullptr;
+    BCButton* m_label = nullptr;
     BCButton* m_next = nullptr;
     BCSegmentedControl* m_view = nullptr;
     QList<QWidget*> m_editActions;

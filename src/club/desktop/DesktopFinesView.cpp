@@ -301,6 +301,9 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
                                                    .wrapColumns = {3, 2},
                                                    // The date stays where the rest scrolls sideways.
                                                    .keptColumns = 1,
+                                                   // Narrow, the fine, its note, its amount and
+                                                   // its status stand under who it is for.
+                                                   .narrowFolds = {{2, 1}, {3, 1}, {4, 1}, {5, 1}},
                                                    .sortColumn = 0,
                                                    .sortOrder = Qt::DescendingOrder});
     QHeaderView* header = m_table->horizontalHeader();
@@ -339,13 +342,18 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     // The table scrolls its rows and takes what room is left: at large text sizes the cards
     // above it keep their heights. It keeps room for a few rows, and the page scrolls down to
     // it where the cards leave less.
+    // The rows as they stand, each as tall as its cells (narrow, with the lines folded under
+    // the name), a row's height for each of the three not there.
     const auto keepRows = [this] {
-        const int rows = 3 * m_tableKit->rowHeight() + m_table->horizontalHeader()->sizeHint().height() +
-                         2 * m_table->frameWidth();
-        m_tableArea->setMinimumHeight(std::max(120, rows));
+        int rows = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth();
+        for (int row = 0; row < 3; ++row)
+            rows += row < m_table->rowCount() ? m_table->rowHeight(row) : m_tableKit->rowHeight();
+        if (m_tableArea->minimumHeight() != std::max(120, rows))
+            m_tableArea->setMinimumHeight(std::max(120, rows));
     };
     keepRows();
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, m_tableArea, keepRows);
+    connect(m_table->verticalHeader(), &QHeaderView::sectionResized, m_tableArea, keepRows, Qt::QueuedConnection);
     column->addWidget(m_tableArea, 1);
     row->addLayout(column, 1);
     auto* side = new BCSideArea(nullptr);
@@ -605,6 +613,10 @@ void DesktopFinesView::apply(const Model& model) {
         if (const std::optional<QString> units = unitBreakdown(fine))
             titleLines->addWidget(finesText(*units, [] { return BC::Typography::caption(); },
                                             BC::Desktop::Colors::textSecondary));
+        // What the widgets show, for a table that draws it where they do not stand (narrow).
+        auto* titleItem = new QTableWidgetItem;
+        titleItem->setData(Qt::AccessibleTextRole, fine.title);
+        m_table->setItem(i, 2, titleItem);
         m_table->setCellWidget(i, 2, title);
         auto* note = new QTableWidgetItem(fine.reason.value_or(QString()));
         BCDesktopTable::setForeground(note, BC::Desktop::Colors::textSecondary, m_table);
@@ -612,7 +624,11 @@ void DesktopFinesView::apply(const Model& model) {
         auto* amount = new QTableWidgetItem(currencyText(fine.amountCents, fine.currency));
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(i, 4, amount);
-        m_table->setCellWidget(i, 5, new FineStatusBadge(fine));
+        auto* status = new FineStatusBadge(fine);
+        auto* statusItem = new QTableWidgetItem;
+        statusItem->setData(Qt::AccessibleTextRole, status->title());
+        m_table->setItem(i, 5, statusItem);
+        m_table->setCellWidget(i, 5, status);
     }
     const desktopfines::SortComparator first = m_sortOrder.value().value(0);
     m_table->horizontalHeader()->setSortIndicator(first.key == desktopfines::SortKey::issuedAt ? 0

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCMenuButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
 #include "design/BCAlert.h"
@@ -155,13 +156,8 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     auto* bar = new BCWordFlow(6, m_toolbar);
     bar->setTrailing(true);
     bar->setContentsMargins(16, 6, 16, 6);
-    m_planMenu = new QToolButton;
+    m_planMenu = new BCMenuButton(tr("Plan"));
     m_planMenu->setObjectName(QStringLiteral("matchPlanMenu"));
-    m_planMenu->setText(tr("Plan"));
-    m_planMenu->setIcon(BCIcon::icon(QStringLiteral("ellipsis.circle"), 14, BC::Colors::ink));
-    m_planMenu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_planMenu->setPopupMode(QToolButton::InstantPopup);
-    m_planMenu->setAutoRaise(true);
     m_planMenu->setMenu(new QMenu(m_planMenu));
     bar->addWidget(m_planMenu);
     m_share = new BCButton(tr("Share with team"), QString(), BCButton::Variant::primary, BCButton::Size::small, false, false,

@@ -61,14 +61,11 @@ void DesktopDrillCatalog::rebuildCategories() {
         m_categories->addWidget(row);
     }
     if (coach) {
-        auto* add = new QToolButton(host);
+        auto* add = new BCButton(QStringLiteral("New category"), QStringLiteral("plus"), BCButton::Variant::ghost,
+                                 BCButton::Size::small, false, false, {}, host);
         add->setObjectName(QStringLiteral("macDrillsNewCategory"));
-        add->setText(QStringLiteral("New category"));
-        add->setAutoRaise(true);
-        add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        add->setIcon(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::accent));
         add->setEnabled(m_library->event().has_value());
-        connect(add, &QToolButton::clicked, this, &DesktopDrillCatalog::beginNewCategory);
+        connect(add, &QAbstractButton::clicked, this, &DesktopDrillCatalog::beginNewCategory);
         m_categories->addWidget(add);
     }
 }

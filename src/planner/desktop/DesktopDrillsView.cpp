@@ -3,6 +3,7 @@
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCMenuButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
@@ -852,24 +853,18 @@ void DesktopDrillDetail::rebuild() {
                                     [] { return drillsFont(BC::TextStyle::callout); }, true, chip));
         line->addWidget(drillsLabel(category.label, [] { return drillsFont(BC::TextStyle::callout); }, false, chip));
         if (editable) {
-            auto* remove = new QToolButton(chip);
+            auto* remove = BCButton::iconOnly(QStringLiteral("xmark"), QStringLiteral("Remove ") + category.label,
+                                              BCButton::Variant::ghost, BCButton::Size::small, chip);
             remove->setObjectName(QStringLiteral("macDrillRemoveCategory"));
-            remove->setAutoRaise(true);
-            remove->setIcon(BCIcon::icon(QStringLiteral("xmark"), 11, BC::Desktop::Colors::textSecondary));
-            remove->setAccessibleName(QStringLiteral("Remove ") + category.label);
             const QString id = category.id;
-            connect(remove, &QToolButton::clicked, this, [this, id] { removeCategory(id); });
+            connect(remove, &QAbstractButton::clicked, this, [this, id] { removeCategory(id); });
             line->addWidget(remove);
         }
         flow->addWidget(chip);
     }
     if (editable) {
-        auto* add = new QToolButton(chips);
+        auto* add = new BCMenuButton(QStringLiteral("Add"), chips);
         add->setObjectName(QStringLiteral("macDrillAddCategory"));
-        add->setText(QStringLiteral("Add"));
-        add->setIcon(BCIcon::icon(QStringLiteral("plus"), 12, BC::Desktop::Colors::text));
-        add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        add->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(add);
         for (DrillCategoryGroup group : drillcategorygroup::allCases()) {
             QList<PlannerContracts::DrillCategory> entries;
@@ -1001,13 +996,12 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
         catalog.query = text;
         m_library->setCatalog(catalog);
     });
-    m_fits = new QToolButton(this);
+    m_fits = new BCButton(QString(), QStringLiteral("checkmark"), BCButton::Variant::ghost, BCButton::Size::small, false,
+                          false, {}, this);
     m_fits->setObjectName(QStringLiteral("macDrillsFitsOnly"));
     m_fits->setCheckable(true);
-    m_fits->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_fits->setIcon(BCIcon::icon(QStringLiteral("checkmark"), 14, BC::Desktop::Colors::text));
     m_fits->setToolTip(QStringLiteral("Only drills that fit the next training\u2019s players"));
-    connect(m_fits, &QToolButton::toggled, this, [this](bool on) {
+    connect(m_fits, &QAbstractButton::toggled, this, [this](bool on) {
         DrillCatalog catalog = m_library->catalog();
         catalog.fitsOnly = on;
         m_library->setCatalog(catalog);
@@ -1273,7 +1267,7 @@ void DesktopDrillCatalog::refresh() {
     if (m_search->text() != catalog.query)
         m_search->setText(catalog.query);
     m_fits->setVisible(m_library->upcoming());
-    m_fits->setText(fitsLabel());
+    m_fits->setTitle(fitsLabel());
     {
         const QSignalBlocker blocker(m_fits);
         m_fits->setChecked(catalog.fitsOnly);

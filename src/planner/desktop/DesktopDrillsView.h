@@ -178,7 +178,7 @@ public:
     QString state() const;
     QLineEdit* searchField() const { return m_search; }
     QComboBox* sortPicker() const { return m_sort; }
-    QToolButton* fitsToggle() const { return m_fits; }
+    BCButton* fitsToggle() const { return m_fits; }
     DesktopDrillDetail* detail() const { return m_detail; }
     DesktopDrillGrid* grid() const { return m_grid; }
     void setSource(LibrarySource source);
@@ -232,7 +232,7 @@ private:
     const std::shared_ptr<DrillLibraryStore> m_library;
     bool m_refreshQueued = false;
     QLineEdit* m_search = nullptr;
-    QToolButton* m_fits = nullptr;
+    BCButton* m_fits = nullptr;
     DrillSourceRows* m_sources = nullptr;
     DrillSourceRows* m_categories = nullptr;
     BCWordFlow* m_toolbar = nullptr;

@@ -1,10 +1,10 @@
 #include "planner/desktop/DesktopPlannerView.h"
 
 #include "base/DateFieldFormat.h"
+#include "design/BCButton.h"
 #include "design/BCUnsavedText.h"
 #include "design/BCAlert.h"
 #include "design/BCFeedback.h"
-#include "design/BCIcon.h"
 #include "design/BCViewTasks.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
 #include "design/RecoveryView.h"
@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,14 +78,11 @@ DesktopPlannerView::DesktopPlannerView(AppStore& app, std::shared_ptr<TrainingPl
     auto* chrome = new QHBoxLayout;
     m_header = chrome;
     chrome->setContentsMargins(8, 4, 8, 4);
-    m_back = new QToolButton(this);
+    m_back = new BCButton(QStringLiteral("Trainings"), QStringLiteral("chevron.left"), BCButton::Variant::ghost,
+                          BCButton::Size::small, false, false, {}, this);
     m_back->setObjectName(QStringLiteral("plannerBack"));
-    m_back->setAutoRaise(true);
-    m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_back->setText(QStringLiteral("Trainings"));
-    m_back->setIcon(BCIcon::icon(QStringLiteral("chevron.left"), 14, BC::Desktop::Colors::text));
     m_back->setToolTip(QStringLiteral("Back to trainings"));
-    connect(m_back, &QToolButton::clicked, this, &DesktopPlannerView::requestLeave);
+    connect(m_back, &QAbstractButton::clicked, this, &DesktopPlannerView::requestLeave);
     chrome->addWidget(m_back);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);

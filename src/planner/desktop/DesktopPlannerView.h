@@ -20,7 +20,7 @@ class BCViewTasks;
 class DesktopTrainingWorkspace;
 class QLabel;
 class QStackedWidget;
-class QToolButton;
+class BCButton;
 class TrainingPlannerStore;
 
 class DesktopPlannerView : public QWidget {
@@ -57,7 +57,7 @@ private:
     bool m_exiting = false;
     bool m_dismissed = false;
     BCViewTasks* m_tasks = nullptr;
-    QToolButton* m_back = nullptr;
+    BCButton* m_back = nullptr;
     // The header over what loads: the way back, the training's title and its day. The workspace
     // names the training in its run sheet and leads back in its own toolbar, so it goes then.
     class QHBoxLayout* m_header = nullptr;

@@ -11,6 +11,7 @@
 #include "design/BCArrangedLayout.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
+#include "design/BCButton.h"
 #include "design/BCIcon.h"
 #include "design/BCRefresh.h"
 #include "design/BCTicker.h"
@@ -42,7 +43,6 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -183,11 +183,16 @@ private:
     const bool m_leads;
 };
 
-QToolButton* workspaceToolButton(const QString& id, QWidget* parent) {
-    auto* button = new QToolButton(parent);
+// The kit's plain button of the planner's bars: its symbol and title, or its symbol alone.
+BCButton* workspaceButton(const QString& id, const QString& title, const QString& symbol, QWidget* parent) {
+    auto* button = new BCButton(title, symbol, BCButton::Variant::ghost, BCButton::Size::small, false, false, {}, parent);
     button->setObjectName(id);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return button;
+}
+
+BCButton* workspaceSymbolButton(const QString& id, const QString& symbol, const QString& name, QWidget* parent) {
+    auto* button = BCButton::iconOnly(symbol, name, BCButton::Variant::ghost, BCButton::Size::small, parent);
+    button->setObjectName(id);
     return button;
 }
 
@@ -278,9 +283,9 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     auto* inspectorHeader = new QHBoxLayout(m_inspectorHeader);
     inspectorHeader->setContentsMargins(16, 12, 16, 12);
     inspectorHeader->setSpacing(8);
-    m_sidebarBack = workspaceToolButton(QStringLiteral("plannerSidebarBack"), m_inspectorHeader);
-    m_sidebarBack->setText(QString::fromUtf8("‹ Drills"));
-    connect(m_sidebarBack, &QToolButton::clicked, this, [this] { showPage(TrainingSidebar::drills); });
+    m_sidebarBack = workspaceButton(QStringLiteral("plannerSidebarBack"), QString::fromUtf8("‹ Drills"), QString(),
+                                    m_inspectorHeader);
+    connect(m_sidebarBack, &QAbstractButton::clicked, this, [this] { showPage(TrainingSidebar::drills); });
     inspectorHeader->addWidget(m_sidebarBack);
     m_inspectorTitle = new QLabel(m_inspectorHeader);
     m_inspectorTitle->setObjectName(QStringLiteral("plannerInspectorTitle"));
@@ -617,12 +622,10 @@ QWidget* DesktopTrainingWorkspace::makeToolbar() {
     auto* row = new WorkspaceToolbarFlow(bool(m_onBack), 6, bar);
     row->setContentsMargins(8, 4, 8, 4);
     if (m_onBack) {
-        m_back = workspaceToolButton(QStringLiteral("plannerBack"), bar);
-        m_back->setText(QStringLiteral("Trainings"));
-        m_back->setIcon(BCIcon::icon(QStringLiteral("chevron.left"), 14, BC::Desktop::Colors::text));
+        m_back = workspaceButton(QStringLiteral("plannerBack"), QStringLiteral("Trainings"), QStringLiteral("chevron.left"),
+                                 bar);
         m_back->setToolTip(QStringLiteral("Back to trainings"));
-        m_back->setAccessibleName(QStringLiteral("Trainings"));
-        connect(m_back, &QToolButton::clicked, this, [this] { m_onBack(); });
+        connect(m_back, &QAbstractButton::clicked, this, [this] { m_onBack(); });
         row->addWidget(m_back);
     }
     m_saveStatus = new QLabel(bar);
@@ -630,44 +633,41 @@ QWidget* DesktopTrainingWorkspace::makeToolbar() {
     BCKit::followTextSize(m_saveStatus, [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); });
     m_saveStatus->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(m_saveStatus);
-    m_retry = workspaceToolButton(QStringLiteral("plannerRetrySave"), bar);
-    m_retry->setIcon(BCIcon::icon(QStringLiteral("arrow.clockwise"), 14, BC::Desktop::Colors::danger));
+    // A failed save: the kit's danger button, its words the status and the way to try again.
+    m_retry = new BCButton(QString(), QStringLiteral("arrow.clockwise"), BCButton::Variant::danger, BCButton::Size::small,
+                           false, false, {}, bar);
+    m_retry->setObjectName(QStringLiteral("plannerRetrySave"));
     m_retry->setToolTip(QStringLiteral("Retry saving"));
-    connect(m_retry, &QToolButton::clicked, this, [this] { retrySave(); });
+    connect(m_retry, &QAbstractButton::clicked, this, [this] { retrySave(); });
     row->addWidget(m_retry);
-    m_undo = workspaceToolButton(QStringLiteral("plannerUndo"), bar);
-    m_undo->setIcon(BCIcon::icon(QStringLiteral("arrow.uturn.backward"), 14, BC::Desktop::Colors::text));
-    m_undo->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_undo->setAccessibleName(QStringLiteral("Undo"));
+    m_undo = workspaceSymbolButton(QStringLiteral("plannerUndo"), QStringLiteral("arrow.uturn.backward"),
+                                   QStringLiteral("Undo"), bar);
     m_undo->setToolTip(QStringLiteral("Undo (Ctrl+Z)"));
-    connect(m_undo, &QToolButton::clicked, this, [this] { m_planner->undo(); });
+    connect(m_undo, &QAbstractButton::clicked, this, [this] { m_planner->undo(); });
     row->addWidget(m_undo);
-    m_redo = workspaceToolButton(QStringLiteral("plannerRedo"), bar);
-    m_redo->setIcon(BCIcon::icon(QStringLiteral("arrow.uturn.forward"), 14, BC::Desktop::Colors::text));
-    m_redo->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_redo->setAccessibleName(QStringLiteral("Redo"));
+    m_redo = workspaceSymbolButton(QStringLiteral("plannerRedo"), QStringLiteral("arrow.uturn.forward"),
+                                   QStringLiteral("Redo"), bar);
     m_redo->setToolTip(QStringLiteral("Redo (Shift+Ctrl+Z)"));
-    connect(m_redo, &QToolButton::clicked, this, [this] { m_planner->redo(); });
+    connect(m_redo, &QAbstractButton::clicked, this, [this] { m_planner->redo(); });
     row->addWidget(m_redo);
-    m_toggleInspector = workspaceToolButton(QStringLiteral("plannerToggleInspector"), bar);
+    // The pane's toggle as every screen's inspector toggle.
+    m_toggleInspector = workspaceButton(QStringLiteral("plannerToggleInspector"), QString(),
+                                        QStringLiteral("sidebar.trailing"), bar);
     m_toggleInspector->setCheckable(true);
-    m_toggleInspector->setIcon(BCIcon::icon(QStringLiteral("sidebar.trailing"), 14, BC::Desktop::Colors::text));
-    connect(m_toggleInspector, &QToolButton::clicked, this, [this](bool on) { setSidebarVisible(on); });
+    connect(m_toggleInspector, &QAbstractButton::clicked, this, [this](bool on) { setSidebarVisible(on); });
     row->addWidget(m_toggleInspector);
-    m_run = workspaceToolButton(QStringLiteral("plannerRun"), bar);
-    m_run->setAutoRaise(false);
-    connect(m_run, &QToolButton::clicked, this, [this] { toggleRun(); });
+    m_run = workspaceButton(QStringLiteral("plannerRun"), QString(), QStringLiteral("play.fill"), bar);
+    m_run->setVariant(BCButton::Variant::secondary);
+    connect(m_run, &QAbstractButton::clicked, this, [this] { toggleRun(); });
     row->addWidget(m_run);
-    m_actions = workspaceToolButton(QStringLiteral("plannerActions"), bar);
-    m_actions->setIcon(BCIcon::icon(QStringLiteral("ellipsis"), 14, BC::Desktop::Colors::text));
-    m_actions->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_actions->setAccessibleName(QStringLiteral("Training actions"));
+    m_actions = workspaceSymbolButton(QStringLiteral("plannerActions"), QStringLiteral("ellipsis"),
+                                      QStringLiteral("Training actions"), bar);
     m_actions->setToolTip(QStringLiteral("Training actions"));
-    m_actions->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_actions);
     menu->setObjectName(QStringLiteral("plannerActionsMenu"));
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillActionsMenu(*menu); });
-    m_actions->setMenu(menu);
+    connect(m_actions, &QAbstractButton::clicked, menu,
+            [this, menu] { menu->popup(m_actions->mapToGlobal(QPoint(0, m_actions->height()))); });
     row->addWidget(m_actions);
     return bar;
 }
@@ -715,20 +715,19 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     phases->setSpacing(6);
     m_runPhase = new DesktopPlannerPhases(m_planner, view);
     phases->addWidget(m_runPhase);
-    m_playPhases = workspaceToolButton(QStringLiteral("plannerPlayPhases"), view);
-    m_playPhases->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_playPhases = workspaceSymbolButton(QStringLiteral("plannerPlayPhases"), QStringLiteral("play.fill"),
+                                         QStringLiteral("Play phases"), view);
     m_playPhases->setToolTip(QStringLiteral("Play phases"));
-    connect(m_playPhases, &QToolButton::clicked, this, &DesktopTrainingWorkspace::togglePhasePlayback);
+    connect(m_playPhases, &QAbstractButton::clicked, this, &DesktopTrainingWorkspace::togglePhasePlayback);
     phases->addWidget(m_playPhases);
     phases->addStretch(1);
     column->addLayout(phases);
     // Block and timer controls, on more lines where one is too narrow for them.
     auto* controls = new BCWordFlow(10);
     controls->setContentsMargins(16, 0, 16, 12);
-    m_previous = workspaceToolButton(QStringLiteral("plannerPreviousBlock"), view);
-    m_previous->setText(QStringLiteral("Previous"));
-    m_previous->setIcon(BCIcon::icon(QStringLiteral("backward.end"), 14, BC::Desktop::Colors::text));
-    connect(m_previous, &QToolButton::clicked, this, [this] { stepBlock(-1); });
+    m_previous = workspaceButton(QStringLiteral("plannerPreviousBlock"), QStringLiteral("Previous"),
+                                 QStringLiteral("backward.end"), view);
+    connect(m_previous, &QAbstractButton::clicked, this, [this] { stepBlock(-1); });
     controls->addWidget(m_previous);
     m_readout = new QLabel(view);
     m_readout->setObjectName(QStringLiteral("plannerTimerReadout"));
@@ -738,20 +737,17 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
         return digits;
     });
     controls->addWidget(m_readout);
-    m_timer = workspaceToolButton(QStringLiteral("plannerTimer"), view);
-    connect(m_timer, &QToolButton::clicked, this, &DesktopTrainingWorkspace::toggleTimer);
+    m_timer = workspaceButton(QStringLiteral("plannerTimer"), QStringLiteral("Start timer"), QStringLiteral("timer"), view);
+    connect(m_timer, &QAbstractButton::clicked, this, &DesktopTrainingWorkspace::toggleTimer);
     controls->addWidget(m_timer);
-    m_resetTimer = workspaceToolButton(QStringLiteral("plannerResetTimer"), view);
-    m_resetTimer->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_resetTimer->setIcon(BCIcon::icon(QStringLiteral("arrow.counterclockwise"), 14, BC::Desktop::Colors::text));
-    m_resetTimer->setAccessibleName(QStringLiteral("Reset timer"));
+    m_resetTimer = workspaceSymbolButton(QStringLiteral("plannerResetTimer"), QStringLiteral("arrow.counterclockwise"),
+                                         QStringLiteral("Reset timer"), view);
     m_resetTimer->setToolTip(QStringLiteral("Reset timer"));
-    connect(m_resetTimer, &QToolButton::clicked, this, &DesktopTrainingWorkspace::resetTimer);
+    connect(m_resetTimer, &QAbstractButton::clicked, this, &DesktopTrainingWorkspace::resetTimer);
     controls->addWidget(m_resetTimer);
-    m_next = workspaceToolButton(QStringLiteral("plannerNextBlock"), view);
-    m_next->setText(QStringLiteral("Next"));
-    m_next->setIcon(BCIcon::icon(QStringLiteral("forward.end"), 14, BC::Desktop::Colors::text));
-    connect(m_next, &QToolButton::clicked, this, [this] { stepBlock(1); });
+    m_next = workspaceButton(QStringLiteral("plannerNextBlock"), QStringLiteral("Next"), QStringLiteral("forward.end"),
+                             view);
+    connect(m_next, &QAbstractButton::clicked, this, [this] { stepBlock(1); });
     controls->addWidget(m_next);
     column->addLayout(controls);
     m_ticker = new BCTicker(view, [this] { m_readout->setText(timerReadout(currentTime())); });
@@ -824,8 +820,7 @@ void DesktopTrainingWorkspace::refreshRunView() {
             m_runFocus->layout()->addWidget(new DeskFocusChip(*focus, m_runFocus));
     m_runPosition->setText(blockPosition());
     const auto& phases = block ? block->drillContent.phases : QList<DrillContent::Phase>{};
-    m_playPhases->setIcon(BCIcon::icon(m_playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), 14,
-                                       BC::Desktop::Colors::text));
+    m_playPhases->setSystemImage(m_playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
     m_playPhases->setAccessibleName(m_playing ? QStringLiteral("Pause phases") : QStringLiteral("Play phases"));
     m_playPhases->setEnabled(block && phases.size() >= 2);
     const auto& blocks = m_planner->blocks();
@@ -836,9 +831,8 @@ void DesktopTrainingWorkspace::refreshRunView() {
     m_previous->setEnabled(block && index > 0);
     m_next->setEnabled(index < blocks.size() - 1);
     const bool running = m_clock.deadline().has_value();
-    m_timer->setText(running ? QStringLiteral("Pause timer") : QStringLiteral("Start timer"));
-    m_timer->setIcon(BCIcon::icon(running ? QStringLiteral("pause") : QStringLiteral("timer"), 14,
-                                  BC::Desktop::Colors::text));
+    m_timer->setTitle(running ? QStringLiteral("Pause timer") : QStringLiteral("Start timer"));
+    m_timer->setSystemImage(running ? QStringLiteral("pause") : QStringLiteral("timer"));
     m_timer->setEnabled(block && block->durationMin.value_or(0) > 0);
     m_readout->setText(timerReadout(currentTime()));
 }
@@ -971,7 +965,7 @@ void DesktopTrainingWorkspace::refreshToolbar() {
     const bool failed = m_planner->saveFailed();
     m_saveStatus->setVisible(!failed);
     m_retry->setVisible(failed);
-    m_retry->setText(m_planner->saveStatusText() + QStringLiteral(" \u00B7 Retry"));
+    m_retry->setTitle(m_planner->saveStatusText() + QStringLiteral(" \u00B7 Retry"));
     QString symbol;
     switch (m_planner->saveState()) {
     case TrainingPlannerStore::SaveState::saved: symbol = QStringLiteral("checkmark"); break;
@@ -990,31 +984,26 @@ void DesktopTrainingWorkspace::refreshToolbar() {
     m_undo->setEnabled(m_planner->canEdit() && !draft.undo.isEmpty());
     m_redo->setEnabled(m_planner->canEdit() && !draft.redo.isEmpty());
     const QString title = trainingsidebar::title(m_sidebar);
-    m_toggleInspector->setText(title);
-    // Its name where it shows its symbol only (fitToolbar).
-    m_toggleInspector->setAccessibleName(title);
+    m_toggleInspector->setTitle(title);
     m_toggleInspector->setChecked(m_sidebarVisible);
     m_toggleInspector->setToolTip((m_sidebarVisible ? QStringLiteral("Hide the ") : QStringLiteral("Show the ")) +
                                   title + QStringLiteral(" sidebar"));
     m_run->setVisible(manage);
-    m_run->setText(running ? QStringLiteral("Exit run") : QStringLiteral("Run session"));
+    m_run->setTitle(running ? QStringLiteral("Exit run") : QStringLiteral("Run session"));
     m_run->setToolTip(running ? QStringLiteral("Back to planning") : QStringLiteral("Run the session block by block"));
-    m_run->setAccessibleName(running ? QStringLiteral("Exit run") : QStringLiteral("Run"));
     m_run->setEnabled(!m_planner->busy() && !m_planner->blocks().isEmpty());
     fitToolbar();
 }
 
 void DesktopTrainingWorkspace::fitToolbar() {
     QWidget* bar = m_run->parentWidget();
-    QList<QToolButton*> worded{m_toggleInspector, m_run};
+    QList<BCButton*> worded{m_toggleInspector, m_run};
     if (m_back)
         worded.prepend(m_back);
     // Each button's width with its words, whichever way it shows now.
-    const auto withWords = [](const QToolButton* button) {
+    const auto withWords = [](const BCButton* button) {
         const int width = button->sizeHint().width();
-        return button->toolButtonStyle() == Qt::ToolButtonIconOnly
-                   ? width + button->fontMetrics().horizontalAdvance(button->text()) + 6
-                   : width;
+        return button->isIconOnly() ? width + button->fontMetrics().horizontalAdvance(button->title()) + 6 : width;
     };
     const QMargins margins = bar->layout()->contentsMargins();
     int needs = margins.left() + margins.right();
@@ -1022,21 +1011,20 @@ void DesktopTrainingWorkspace::fitToolbar() {
     for (QWidget* item : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (item->isHidden())
             continue;
-        auto* button = qobject_cast<QToolButton*>(item);
+        auto* button = qobject_cast<BCButton*>(item);
         needs += button && worded.contains(button) ? withWords(button) : item->sizeHint().width();
         ++shown;
     }
     needs += std::max(0, shown - 1) * static_cast<BCBarLayout*>(bar->layout())->gap();
-    const Qt::ToolButtonStyle style = needs > bar->width() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
-    for (QToolButton* button : worded)
-        if (button && button->toolButtonStyle() != style)
-            button->setToolButtonStyle(style);
-    // Its symbol alone stands on the toolbar as the others do, in their colour: the tint's
-    // symbol on the raised grey of a button, or on the toolbar, was too faint to find.
-    const bool symbolOnly = style == Qt::ToolButtonIconOnly;
-    m_run->setAutoRaise(symbolOnly);
-    m_run->setIcon(BCIcon::icon(m_planner->isRunning() ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 14,
-                                symbolOnly ? BC::Desktop::Colors::text : BC::Desktop::Colors::tint));
+    const bool symbolOnly = needs > bar->width();
+    for (BCButton* button : worded)
+        if (button)
+            button->setIconOnly(symbolOnly);
+    // Its symbol alone stands on the toolbar as the others do, plain: on the raised grey of a
+    // button it was too faint to find.
+    m_run->setVariant(symbolOnly ? BCButton::Variant::ghost : BCButton::Variant::secondary);
+    m_run->setSystemImage(m_planner->isRunning() ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"));
+    m_run->setAccessibleName(m_planner->isRunning() ? QStringLiteral("Exit run") : QStringLiteral("Run"));
 }
 
 void DesktopTrainingWorkspace::refreshCourtArea() {

@@ -30,7 +30,7 @@ class QMenu;
 class QSplitter;
 class QScrollArea;
 class QStackedWidget;
-class QToolButton;
+class BCButton;
 class QUrl;
 class QVBoxLayout;
 class TrainingPlannerStore;
@@ -195,14 +195,14 @@ private:
     QWidget* m_editor = nullptr;
     std::optional<QString> m_editorBlockID;
     BCFocusReturn m_editorFocusReturn;
-    QToolButton* m_back = nullptr;
+    BCButton* m_back = nullptr;
     QLabel* m_saveStatus = nullptr;
-    QToolButton* m_retry = nullptr;
-    QToolButton* m_undo = nullptr;
-    QToolButton* m_redo = nullptr;
-    QToolButton* m_toggleInspector = nullptr;
-    QToolButton* m_run = nullptr;
-    QToolButton* m_actions = nullptr;
+    BCButton* m_retry = nullptr;
+    BCButton* m_undo = nullptr;
+    BCButton* m_redo = nullptr;
+    BCButton* m_toggleInspector = nullptr;
+    BCButton* m_run = nullptr;
+    BCButton* m_actions = nullptr;
     QScrollArea* m_body = nullptr; // under the toolbar, holding the split
     QSplitter* m_split = nullptr;
     QStackedWidget* m_courtArea = nullptr;
@@ -213,12 +213,12 @@ private:
     QWidget* m_runFocus = nullptr;
     QLabel* m_runPosition = nullptr;
     QWidget* m_runPhase = nullptr;
-    QToolButton* m_playPhases = nullptr;
-    QToolButton* m_previous = nullptr;
+    BCButton* m_playPhases = nullptr;
+    BCButton* m_previous = nullptr;
     QLabel* m_readout = nullptr;
-    QToolButton* m_timer = nullptr;
-    QToolButton* m_resetTimer = nullptr;
-    QToolButton* m_next = nullptr;
+    BCButton* m_timer = nullptr;
+    BCButton* m_resetTimer = nullptr;
+    BCButton* m_next = nullptr;
     class BCTicker* m_ticker = nullptr;
     void refreshRunView();
     QWidget* m_inspector = nullptr;
@@ -232,7 +232,7 @@ private:
     class QPushButton* m_dismissNotice = nullptr;
     class QPushButton* m_showNoticeFolder = nullptr;
     QWidget* m_inspectorHeader = nullptr;
-    QToolButton* m_sidebarBack = nullptr;
+    BCButton* m_sidebarBack = nullptr;
     QList<LocalVideoGrant> m_recordingGrants;
     QPointer<class QMessageBox> m_mergePrompt;
     std::optional<PlannerMerge::Question> m_mergeShown;    // what the open prompt asks

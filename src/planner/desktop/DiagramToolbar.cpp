@@ -1,8 +1,8 @@
 #include "planner/desktop/DiagramToolbar.h"
-#include "planner/desktop/DiagramPalette.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/contracts/NonBlank.h"
+#include "design/BCButton.h"
 #include "design/BCIcon.h"
 #include "design/BrindleTokens.h"
 #include "planner/data/TrainingRun.h"
@@ -17,25 +17,28 @@
 #include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-const BCColor kToolbarSymbol = DiagramPalette::controlSymbol;
-
 QString toolbarKey(const QKeySequence& key) { return key.toString(QKeySequence::NativeText); }
 
-QToolButton* toolbarButton(const QString& title, const QString& symbol, const QString& help, bool checkable,
-                           QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setText(title);
-    button->setIcon(BCIcon::icon(symbol, 15, kToolbarSymbol));
-    button->setAccessibleName(title);
+// A tool: the kit's plain button showing its symbol, named by its title.
+BCButton* toolbarButton(const QString& title, const QString& symbol, const QString& help, bool checkable,
+                        QWidget* parent) {
+    auto* button = BCButton::iconOnly(symbol, title, BCButton::Variant::ghost, BCButton::Size::small, parent);
     button->setToolTip(help);
     button->setCheckable(checkable);
-    button->setAutoRaise(true);
     // Each tool is a Tab stop (Return and Space press it), beside its key in the Diagram menu.
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+// A tool that shows its title beside its symbol while the bar has room for it.
+BCButton* titledToolbarButton(const QString& title, const QString& symbol, const QString& help, BCButton::Variant variant,
+                              QWidget* parent) {
+    auto* button = new BCButton(title, symbol, variant, BCButton::Size::small, false, false, {}, parent);
+    button->setToolTip(help);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
@@ -45,9 +48,12 @@ QToolButton* toolbarButton(const QString& title, const QString& symbol, const QS
 DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::function<void()> leave, QWidget* parent)
     : QWidget(parent), m_state(state), m_event(std::move(event)), m_leave(std::move(leave)) {
     setObjectName(QStringLiteral("diagramToolbar"));
+    // The kit's buttons keep their own room above and below their bodies (their targets are
+    // taller than what they draw): the bar adds none, so at the largest text its two rows
+    // leave the court its room.
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 4, 8, 4);
-    column->setSpacing(4);
+    column->setContentsMargins(8, 0, 8, 0);
+    column->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
@@ -63,20 +69,18 @@ DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::fun
                                     toolbarKey(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1)) + QLatin1Char(')'),
                                 true, this);
     m_navigator->setObjectName(QStringLiteral("diagramToggleNavigator"));
-    connect(m_navigator, &QToolButton::toggled, this, [this](bool on) {
+    connect(m_navigator, &QAbstractButton::toggled, this, [this](bool on) {
         if (m_state.showsNavigator() != on)
             m_state.setShowsNavigator(on);
     });
     row->addWidget(m_navigator);
 
-    m_back = toolbarButton(m_event.title, QStringLiteral("chevron.left"), QStringLiteral("Back to the run sheet"), false,
-                           this);
+    // The training's name as the server wrote it (the kit's buttons draw no mnemonics).
+    m_back = titledToolbarButton(m_event.title, QStringLiteral("chevron.left"), QStringLiteral("Back to the run sheet"),
+                                 BCButton::Variant::ghost, this);
     m_back->setObjectName(QStringLiteral("plannerBackToRunSheet"));
     m_back->setAccessibleName(QStringLiteral("Run sheet"));
-    m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    // Names from the server are plain text; "&" would mark a mnemonic.
-    m_back->setText(QString(m_event.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    connect(m_back, &QToolButton::clicked, this, [this] {
+    connect(m_back, &QAbstractButton::clicked, this, [this] {
         DiagramEditor& editor = m_state.editor();
         editor.stopPlayback();
         editor.cancelInteraction();
@@ -89,7 +93,8 @@ DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::fun
     titles->setObjectName(QStringLiteral("diagramBlockTitle"));
     auto* titleColumn = new QVBoxLayout(titles);
     titleColumn->setContentsMargins(0, 0, 0, 0);
-    titleColumn->setSpacing(2);
+    // Close together: in two rows at the largest text, the lower row is as tall as these lines.
+    titleColumn->setSpacing(0);
     m_title = new ElidedLine(QString(), 24, titles);
     m_title->setFont(BC::font(BC::TextStyle::headline, QFont::DemiBold));
     m_subtitle = new ElidedLine(QString(), 24, titles);
@@ -124,7 +129,7 @@ DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::fun
                              QStringLiteral("Show previous phase (") +
                                  toolbarKey(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G)) + QLatin1Char(')'),
                              true, this);
-    connect(m_ghosts, &QToolButton::toggled, this, [this](bool on) {
+    connect(m_ghosts, &QAbstractButton::toggled, this, [this](bool on) {
         if (m_state.editor().showsGhosts() != on)
             m_state.editor().setShowsGhosts(on);
     });
@@ -134,7 +139,7 @@ DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::fun
                                 toolbarKey(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M)) + QLatin1Char(')'),
                             true, this);
     m_moves->setObjectName(QStringLiteral("diagramToggleMoves"));
-    connect(m_moves, &QToolButton::toggled, this, [this](bool on) {
+    connect(m_moves, &QAbstractButton::toggled, this, [this](bool on) {
         if (m_state.showsMoves() != on)
             m_state.setShowsMoves(on);
     });
@@ -143,23 +148,21 @@ DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::fun
     m_undo = toolbarButton(QStringLiteral("Undo"), QStringLiteral("arrow.uturn.backward"),
                            QStringLiteral("Undo (") + toolbarKey(QKeySequence(QKeySequence::Undo)) + QLatin1Char(')'),
                            false, this);
-    connect(m_undo, &QToolButton::clicked, this, [this] { m_state.undo(); });
+    connect(m_undo, &QAbstractButton::clicked, this, [this] { m_state.undo(); });
     row->addWidget(m_undo);
     m_redo = toolbarButton(QStringLiteral("Redo"), QStringLiteral("arrow.uturn.forward"),
                            QStringLiteral("Redo (") + toolbarKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) +
                                QLatin1Char(')'),
                            false, this);
-    connect(m_redo, &QToolButton::clicked, this, [this] { m_state.redo(); });
+    connect(m_redo, &QAbstractButton::clicked, this, [this] { m_state.redo(); });
     row->addWidget(m_redo);
 
-    m_play = toolbarButton(QStringLiteral("Play"), QStringLiteral("play.fill"),
-                           QStringLiteral("Play the phases (") + toolbarKey(QKeySequence(Qt::Key_Space)) +
-                               QLatin1Char(')'),
-                           false, this);
+    m_play = titledToolbarButton(QStringLiteral("Play"), QStringLiteral("play.fill"),
+                                 QStringLiteral("Play the phases (") + toolbarKey(QKeySequence(Qt::Key_Space)) +
+                                     QLatin1Char(')'),
+                                 BCButton::Variant::secondary, this);
     m_play->setObjectName(QStringLiteral("plannerPlay"));
-    m_play->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_play->setAutoRaise(false);
-    connect(m_play, &QToolButton::clicked, this,
+    connect(m_play, &QAbstractButton::clicked, this,
             [this] { m_state.editor().togglePlayback(QDateTime::currentDateTimeUtc()); });
     row->addWidget(m_play);
 
@@ -168,7 +171,7 @@ DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::fun
                                     toolbarKey(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0)) + QLatin1Char(')'),
                                 true, this);
     m_inspector->setObjectName(QStringLiteral("plannerToggleInspector"));
-    connect(m_inspector, &QToolButton::toggled, this, [this](bool on) {
+    connect(m_inspector, &QAbstractButton::toggled, this, [this](bool on) {
         if (m_state.showsInspector() != on)
             m_state.setShowsInspector(on);
     });
@@ -181,8 +184,8 @@ DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::fun
     fitToWidth();
 }
 
-QToolButton* DiagramToolbar::button(const QString& objectNameOrTitle) const {
-    for (QToolButton* button : {m_navigator, m_back, m_ghosts, m_moves, m_undo, m_redo, m_play, m_inspector})
+BCButton* DiagramToolbar::button(const QString& objectNameOrTitle) const {
+    for (BCButton* button : {m_navigator, m_back, m_ghosts, m_moves, m_undo, m_redo, m_play, m_inspector})
         if (button->objectName() == objectNameOrTitle || button->accessibleName() == objectNameOrTitle)
             return button;
     return nullptr;
@@ -244,9 +247,8 @@ void DiagramToolbar::refresh() {
     m_undo->setEnabled(planner.canEdit() && !draft.undo.isEmpty());
     m_redo->setEnabled(planner.canEdit() && !draft.redo.isEmpty());
     const bool playing = editor.isPlaying();
-    m_play->setText(playing ? QStringLiteral("Stop") : QStringLiteral("Play"));
-    m_play->setAccessibleName(m_play->text());
-    m_play->setIcon(BCIcon::icon(playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 15, kToolbarSymbol));
+    m_play->setTitle(playing ? QStringLiteral("Stop") : QStringLiteral("Play"));
+    m_play->setSystemImage(playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"));
     const auto block = planner.selectedBlock();
     m_play->setEnabled(block && block->drillContent.phases.size() >= 2);
 }
@@ -331,13 +333,11 @@ void DiagramToolbar::setCompact(bool compact) {
 }
 
 void DiagramToolbar::setBackCompact(bool compact) {
-    const Qt::ToolButtonStyle back = compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
-    if (m_back->toolButtonStyle() != back)
-        m_back->setToolButtonStyle(back);
+    m_back->setIconOnly(compact);
+    m_back->setAccessibleName(QStringLiteral("Run sheet"));
     // Play shows its symbol only too, named as before: at the largest text its word took the
     // room the block's title needs.
-    if (m_play->toolButtonStyle() != back)
-        m_play->setToolButtonStyle(back);
+    m_play->setIconOnly(compact);
     m_back->setToolTip(compact ? m_event.title + QStringLiteral(" \u00B7 Back to the run sheet")
                                : QStringLiteral("Back to the run sheet"));
 }

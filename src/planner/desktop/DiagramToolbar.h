@@ -13,7 +13,7 @@ class DesktopDiagramState;
 class DiagramToolbarCenter;
 class QHBoxLayout;
 class QLabel;
-class QToolButton;
+class BCButton;
 
 class DiagramToolbar : public QWidget {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     // The block title's two lines.
     QString titleLine() const;
     QString subtitleLine() const;
-    QToolButton* button(const QString& objectNameOrTitle) const;
+    BCButton* button(const QString& objectNameOrTitle) const;
     QLabel* saveStatus() const { return m_saveStatus; }
     DiagramToolbarCenter* center() const { return m_center; }
 
@@ -50,18 +50,18 @@ private:
     const Event m_event;
     std::function<void()> m_leave;
     DiagramToolbarCenter* m_center = nullptr;
-    QToolButton* m_navigator = nullptr;
-    QToolButton* m_back = nullptr;
+    BCButton* m_navigator = nullptr;
+    BCButton* m_back = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     QLabel* m_saveStatus = nullptr;
     QLabel* m_saveIcon = nullptr;
-    QToolButton* m_ghosts = nullptr;
-    QToolButton* m_moves = nullptr;
-    QToolButton* m_undo = nullptr;
-    QToolButton* m_redo = nullptr;
-    QToolButton* m_play = nullptr;
-    QToolButton* m_inspector = nullptr;
+    BCButton* m_ghosts = nullptr;
+    BCButton* m_moves = nullptr;
+    BCButton* m_undo = nullptr;
+    BCButton* m_redo = nullptr;
+    BCButton* m_play = nullptr;
+    BCButton* m_inspector = nullptr;
     bool m_compact = false;
     bool m_twoRows = false;
     QHBoxLayout* m_row = nullptr;

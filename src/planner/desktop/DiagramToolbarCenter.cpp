@@ -1,14 +1,12 @@
 #include "planner/desktop/DiagramToolbarCenter.h"
-#include "planner/desktop/DiagramPalette.h"
 
-#include "design/BCIcon.h"
+#include "design/BCButton.h"
 #include "design/BCSegmentedControl.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/store/TrainingPlannerStore.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QToolButton>
 
 namespace {
 
@@ -56,12 +54,9 @@ namespace {
 
 QString keyText(const QKeySequence& key) { return key.toString(QKeySequence::NativeText); }
 
-QToolButton* iconButton(const QString& title, const QString& symbol, const QString& help, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setIcon(BCIcon::icon(symbol, 14, DiagramPalette::controlSymbol));
-    button->setAccessibleName(title);
+BCButton* iconButton(const QString& title, const QString& symbol, const QString& help, QWidget* parent) {
+    auto* button = BCButton::iconOnly(symbol, title, BCButton::Variant::ghost, BCButton::Size::small, parent);
     button->setToolTip(help);
-    button->setAutoRaise(true);
     return button;
 }
 
@@ -102,12 +97,12 @@ DiagramToolbarCenter::DiagramToolbarCenter(DesktopDiagramState& state, QWidget* 
                             QStringLiteral("Previous phase (") +
                                 keyText(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)) + QLatin1Char(')'),
                             m_phaseRow);
-    connect(m_previous, &QToolButton::clicked, this, [this] { m_state.editor().stepPhase(-1); });
+    connect(m_previous, &QAbstractButton::clicked, this, [this] { m_state.editor().stepPhase(-1); });
     m_duplicate = iconButton(QStringLiteral("Duplicate Phase"), QStringLiteral("plus"),
                              QStringLiteral("Duplicate phase (") + keyText(QKeySequence(Qt::CTRL | Qt::Key_D)) +
                                  QLatin1Char(')'),
                              m_phaseRow);
-    connect(m_duplicate, &QToolButton::clicked, this, [this] { m_state.editor().duplicatePhase(std::nullopt); });
+    connect(m_duplicate, &QAbstractButton::clicked, this, [this] { m_state.editor().duplicatePhase(std::nullopt); });
     m_phaseLayout->addWidget(m_previous);
     m_phaseLayout->addWidget(m_duplicate);
     layout->addWidget(m_phaseRow);

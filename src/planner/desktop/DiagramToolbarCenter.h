@@ -9,7 +9,7 @@
 class BCSegmentedControl;
 class DesktopDiagramState;
 class QHBoxLayout;
-class QToolButton;
+class BCButton;
 
 class DiagramToolbarCenter : public QWidget {
     Q_OBJECT
@@ -19,8 +19,8 @@ public:
     BCSegmentedControl* toolPicker() const { return m_tools; }
     QWidget* phaseControl() const { return m_phaseRow; }
     BCSegmentedControl* phasePicker() const { return m_phases; }
-    QToolButton* previousButton() const { return m_previous; }
-    QToolButton* duplicateButton() const { return m_duplicate; }
+    BCButton* previousButton() const { return m_previous; }
+    BCButton* duplicateButton() const { return m_duplicate; }
     // A tool's symbol and the letter of its key in the "Diagram" menu.
     static QString toolSymbol(DiagramEditor::Tool tool);
     static QString toolLetter(DiagramEditor::Tool tool);
@@ -35,9 +35,9 @@ private:
     BCSegmentedControl* m_tools = nullptr;
     QWidget* m_phaseRow = nullptr;
     QHBoxLayout* m_phaseLayout = nullptr;
-    QToolButton* m_previous = nullptr;
+    BCButton* m_previous = nullptr;
     BCSegmentedControl* m_phases = nullptr;
-    QToolButton* m_duplicate = nullptr;
+    BCButton* m_duplicate = nullptr;
     QStringList m_phaseIDs;
     QStringList m_phaseTitles;
 };

@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "base/async/Sleep.h"
 #include "base/async/WaitUntil.h"
+#include "design/BCButton.h"
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCBadge.h"
@@ -155,21 +156,17 @@ TrainingAttendanceInspector::TrainingAttendanceInspector(AppStore& app, QString 
     m_loadingMark->setMaximumWidth(40);
     m_loadingMark->setAccessibleName(QStringLiteral("Refreshing attendance"));
     header->addWidget(m_loadingMark);
-    m_refresh = new QToolButton(page);
+    m_refresh = BCButton::iconOnly(QStringLiteral("arrow.clockwise"), QStringLiteral("Refresh attendance"),
+                                   BCButton::Variant::ghost, BCButton::Size::small, page);
     m_refresh->setObjectName(QStringLiteral("training-attendance-refresh"));
-    m_refresh->setText(QString::fromUtf8("⟳"));
     m_refresh->setToolTip(QStringLiteral("Refresh attendance"));
-    m_refresh->setAccessibleName(QStringLiteral("Refresh attendance"));
-    m_refresh->setAutoRaise(true);
-    connect(m_refresh, &QToolButton::clicked, this, [this] { plannerTasks().keep(reload()); });
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] { plannerTasks().keep(reload()); });
     header->addWidget(m_refresh);
-    m_addGuest = new QToolButton(page);
+    m_addGuest = BCButton::iconOnly(QStringLiteral("plus"), QStringLiteral("Add guest"), BCButton::Variant::ghost,
+                                    BCButton::Size::small, page);
     m_addGuest->setObjectName(QStringLiteral("training-attendance-add-guest"));
-    m_addGuest->setText(QStringLiteral("+"));
     m_addGuest->setToolTip(QStringLiteral("Add guest"));
-    m_addGuest->setAccessibleName(QStringLiteral("Add guest"));
-    m_addGuest->setAutoRaise(true);
-    connect(m_addGuest, &QToolButton::clicked, this, [this] { setAddingGuest(true); });
+    connect(m_addGuest, &QAbstractButton::clicked, this, [this] { setAddingGuest(true); });
     header->addWidget(m_addGuest);
     layout->addLayout(header);
 

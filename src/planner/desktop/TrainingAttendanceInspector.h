@@ -30,6 +30,7 @@ class QLineEdit;
 class QMenu;
 class QMessageBox;
 class QPushButton;
+class BCButton;
 class QToolButton;
 class QVBoxLayout;
 class TrainingGuestEditor;
@@ -183,8 +184,8 @@ private:
 
     BCViewTasks* m_tasks = nullptr;
     QWidget* m_loadingMark = nullptr;
-    QToolButton* m_refresh = nullptr;
-    QToolButton* m_addGuest = nullptr;
+    BCButton* m_refresh = nullptr;
+    BCButton* m_addGuest = nullptr;
     QLabel* m_counts = nullptr;
     QLabel* m_coachCounts = nullptr;
     QWidget* m_guestsSummaryHost = nullptr;

@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 #include "design/BCButton.h"
+#include "design/BCMenuButton.h"
 #include "design/BCSeparator.h"
 
 #include "design/BCClashQuestion.h"
@@ -25,8 +26,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -350,10 +349,11 @@ QWidget* DesktopClubBenchmarkInspector::headerSection() {
             for (const std::optional<Cell>& cell : m_row->cells) {
                 if (!cell)
                     continue;
-                auto* button = new QPushButton(literalTitle(QStringLiteral("Track in ") + m_group.name));
+                auto* button = new BCButton(QStringLiteral("Track in ") + m_group.name, QString(), BCButton::Variant::secondary,
+                                            BCButton::Size::small);
                 button->setObjectName(QStringLiteral("club-benchmark-track"));
                 const ClubBenchmarks::Benchmark source = cell->benchmark;
-                connect(button, &QPushButton::clicked, this, [this, source] { track(source); });
+                connect(button, &QAbstractButton::clicked, this, [this, source] { track(source); });
                 rows.append(button);
                 break;
             }
@@ -554,10 +554,8 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
         rows.append(line);
     }
     if (editable) {
-        auto* add = new QToolButton;
+        auto* add = new BCMenuButton(QStringLiteral("Add team"));
         add->setObjectName(QStringLiteral("club-group-add-team"));
-        add->setText(QStringLiteral("Add team"));
-        add->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(add);
         const QList<ClubBenchmarkText::TeamCandidate> candidates =
             ClubBenchmarkText::teamCandidates(m_benchmarks->list(), m_group.id);

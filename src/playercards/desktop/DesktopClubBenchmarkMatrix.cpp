@@ -433,7 +433,9 @@ DesktopClubBenchmarkMatrix::DesktopClubBenchmarkMatrix(QWidget* parent)
     // read as focused; it scrolls only where the highlight asks to be revealed.
     setAutoScroll(false);
     setFocusPolicy(Qt::StrongFocus);
+    // No grid and no frame, as every table of the program.
     setShowGrid(false);
+    setFrameShape(QFrame::NoFrame);
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -299,6 +299,9 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
         tableOptions.contentColumns.append({c, 84});
     // A column per Benchmark: past the pane's width they scroll sideways beside the names.
     tableOptions.keptColumns = 1;
+    // Narrow, each benchmark's result stands under the player's name.
+    for (int c = 2; c < 2 + kMostBenchmarkColumns; ++c)
+        tableOptions.narrowFolds.append({c, 0});
     BCDesktopTable::install(m_table, tableOptions);
     // Each title starts where its cells' texts do, the stretched last column's too.
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -658,6 +661,10 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
                 box->setToolTip(cell.tooltip);
                 box->setAccessibleName(cell.accessibility);
                 BCAccessible::setCombined(box);
+                // What the widget shows, for a table that draws it where the widget does not stand.
+                auto* result = new QTableWidgetItem;
+                result->setData(Qt::AccessibleTextRole, cell.change ? cell.value + QLatin1Char(' ') + *cell.change : cell.value);
+                m_table->setItem(r, 2 + c, result);
                 m_table->setCellWidget(r, 2 + c, box);
             }
         }

@@ -281,6 +281,8 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     tableOptions.idColumn = 1;
     // Where the columns outgrow the pane, they scroll sideways beside the switch and the name.
     tableOptions.keptColumns = 2;
+    // Narrow, a benchmark's section, direction, target and source stand under its name.
+    tableOptions.narrowFolds = {{2, 1}, {3, 1}, {4, 1}, {5, 1}};
     BCDesktopTable::install(m_table, tableOptions);
     // The rows refit to a new text size once the cells' widgets have their new fonts.
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
@@ -712,6 +714,10 @@ void DesktopPlayerCardSetup::fillTable(const Model& model) {
                 targetRow->addWidget(more);
             }
             targetRow->addStretch(1);
+            // What the widget shows, for a table that draws it where the widget does not stand.
+            auto* targetItem = new QTableWidgetItem;
+            targetItem->setData(Qt::AccessibleTextRole, value->text());
+            m_table->setItem(r, 4, targetItem);
             m_table->setCellWidget(r, 4, target);
             const QString recordedSymbol = b.source == Source::testDay         ? QStringLiteral("stopwatch")
                                            : b.source == Source::homeChallenge ? QStringLiteral("house")

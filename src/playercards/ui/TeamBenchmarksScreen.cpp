@@ -8,6 +8,7 @@
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCMenuButton.h"
 #include "design/BCRefresh.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCSeparator.h"
@@ -152,12 +153,8 @@ TeamBenchmarksScreen::TeamBenchmarksScreen(AppStore& store, QWidget* parent)
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(20, 8, 20, 0);
     toolbar->addStretch(1);
-    m_add = new QToolButton(this);
+    m_add = new BCMenuButton(QStringLiteral("Add Benchmark"), this);
     m_add->setObjectName(QStringLiteral("team-benchmarks-add"));
-    m_add->setText(QStringLiteral("Add Benchmark"));
-    m_add->setIcon(BCIcon::icon(QStringLiteral("plus"), 16, BC::Colors::accent));
-    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_add->setPopupMode(QToolButton::InstantPopup);
     m_addMenu = new QMenu(QStringLiteral("Add Benchmark"), m_add);
     m_add->setMenu(m_addMenu);
     toolbar->addWidget(m_add);

@@ -28,7 +28,6 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -278,12 +277,10 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
             [this](const QVariant& value) { m_metric = RankMetrics::allCases.at(value.toInt()); });
     bar->addWidget(m_picker);
     // The ranks screen with its lenses (leaderboard, benchmarks, the player's card).
-    auto* lenses = new QToolButton(this);
+    auto* lenses = new BCButton(QStringLiteral("Lenses"), QStringLiteral("chart.bar"), BCButton::Variant::ghost,
+                                BCButton::Size::small, false, false, {}, this);
     lenses->setObjectName(QStringLiteral("ranksLenses"));
-    lenses->setText(QStringLiteral("Lenses"));
-    lenses->setIcon(BCIcon::icon(QStringLiteral("chart.bar"), 14, BC::Colors::accent));
-    lenses->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(lenses, &QToolButton::clicked, this, [this] { emit destinationRequested(QStringLiteral("ranks"), QString()); });
+    connect(lenses, &QAbstractButton::clicked, this, [this] { emit destinationRequested(QStringLiteral("ranks"), QString()); });
     bar->addWidget(lenses);
     // The pane's toggle in the kit's plain toolbar look, as every screen's inspector toggle.
     m_inspectorButton = new BCButton(QStringLiteral("Player"), QStringLiteral("sidebar.trailing"),
@@ -318,7 +315,6 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
-    m_table->setFrameShape(QFrame::NoFrame);
     m_table->setItemDelegateForColumn(0, new RankDelegate(m_table));
     m_table->setColumnWidth(1, 260);
     // The player column takes the room the figures leave, but never less than its names and

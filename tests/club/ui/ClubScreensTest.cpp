@@ -312,7 +312,7 @@ TEST_F(ClubScreensTest, AHallTimesNoteStopsAtItsLimitAndItsRefusalSaysSo) {
 }
 
 // The hall times' toolbar is the kit's: its creating buttons the small primary button of every
-// screen's "New event", Close Hall… and the inspector's toggle the kit's plain toolbar look, the
+// screen's "New event", Close Hall…, the period and the inspector's toggle the kit's plain toolbar look, the
 // arrows and the compact bar's Actions the kit's icon buttons; and Actions still opens its menu.
 TEST_F(ClubScreensTest, TheHallTimesToolbarIsTheKits) {
     signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
@@ -330,14 +330,20 @@ TEST_F(ClubScreensTest, TheHallTimesToolbarIsTheKits) {
                  {"hallTimes-inspector", BCButton::Variant::ghost, "Inspector"},
                  {"hallTimes-previous", BCButton::Variant::ghost, ""},
                  {"hallTimes-next", BCButton::Variant::ghost, ""},
-                 {"hallTimes-actions", BCButton::Variant::ghost, ""}};
+                 {"hallTimes-actions", BCButton::Variant::ghost, ""},
+                 // The period reads as the bar's title, a plain button back to the current one.
+                 {"hallTimes-period", BCButton::Variant::ghost, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto* button = qobject_cast<BCButton*>(find<QWidget>(&halls, c.name));
         ASSERT_TRUE(button) << "a stock button";
         EXPECT_EQ(button->variant(), c.variant);
         EXPECT_EQ(button->buttonSize(), BCButton::Size::small);
-        EXPECT_EQ(button->title(), QString::fromUtf8(c.title));
+        if (c.title) {
+            EXPECT_EQ(button->title(), QString::fromUtf8(c.title));
+        } else {
+            EXPECT_FALSE(button->title().isEmpty());
+        }
     }
     auto* actions = find<QAbstractButton>(&halls, "hallTimes-actions");
     auto* menu = actions->findChild<QMenu*>();

@@ -14,6 +14,7 @@
 #include "planner/desktop/DesktopTrainingWorkspace.h"
 #include "planner/desktop/DesktopMovesTimeline.h"
 #include "planner/desktop/DesktopSessionTimeline.h"
+#include "design/BCButton.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPopover.h"
@@ -257,7 +258,7 @@ TEST_F(DesktopEventsEndToEndTest, TheTrainingsScreenPreviewsTheDemoPlanOfTheSoon
     QTest::mouseClick(find<QAbstractButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return view.isPlanning() && view.findChild<QWidget*>("inlineTrainingPlanner"); }));
     auto planner = view.planner();
-    QTest::mouseClick(find<QToolButton>(view.findChild<QWidget*>("inlineTrainingPlanner"), "plannerBack"), Qt::LeftButton);
+    QTest::mouseClick(find<BCButton>(view.findChild<QWidget*>("inlineTrainingPlanner"), "plannerBack"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return !view.isPlanning(); }));
     EXPECT_TRUE(waitFor([&] { settle(); return planner->suspended(); }));
 }
@@ -405,7 +406,7 @@ TEST_F(DesktopEventsEndToEndTest, ACoachDrawsADrillOnTheCourtAndTheBackendKeepsI
                  chip->mapTo(chip->window(), QPoint(chip->width() / 2, chip->height() / 2)) +
                      QPointF(0.5 * timeline->scale(), 0));
     EXPECT_EQ(diagram.transitionMs(*planner.selectedPhaseID()), std::min<qint64>(before + 500, 10000));
-    auto* play = editor->toolbarSlot()->findChild<QToolButton*>("plannerPlay");
+    auto* play = editor->toolbarSlot()->findChild<BCButton*>("plannerPlay");
     QTest::mouseClick(play, Qt::LeftButton);
     EXPECT_TRUE(diagram.isPlaying());
     EXPECT_TRUE(canvas->isShowingPlayback());
@@ -425,10 +426,10 @@ TEST_F(DesktopEventsEndToEndTest, ACoachDrawsADrillOnTheCourtAndTheBackendKeepsI
     EXPECT_NE(*planner.selectedBlock(), drawn);
     redo->trigger();
     EXPECT_EQ(*planner.selectedBlock(), drawn);
-    auto* back = editor->toolbarSlot()->findChild<QToolButton*>("plannerBackToRunSheet");
+    auto* back = editor->toolbarSlot()->findChild<BCButton*>("plannerBackToRunSheet");
     QTest::mouseClick(back, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return !workspace->editingDiagram(); }));
-    QTest::mouseClick(find<QToolButton>(workspace, "plannerBack"), Qt::LeftButton);
+    QTest::mouseClick(find<BCButton>(workspace, "plannerBack"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return !view.isPlanning() && view.planner() && view.planner()->loaded(); },
                         std::chrono::seconds(10)));
 

@@ -109,7 +109,7 @@ TEST_F(MatchScreensJourney, ACoachPreparesTheNextMatchAndFollowsTheLeague) {
     ASSERT_TRUE(waitFor([&] { settle(); return league->grid() != nullptr; }, std::chrono::seconds(10)));
     const auto current = store->league()->currentMatchday();
     ASSERT_TRUE(current);
-    find<QToolButton>(league.get(), "league-desktop-previous")->click();
+    find<QAbstractButton>(league.get(), "league-desktop-previous")->click();
     settle();
     EXPECT_EQ(league->matchday(), *current - 1);
     EXPECT_EQ(league->highlightPicker()->currentText(), QString("Matchday %1").arg(*current - 1));

@@ -2,6 +2,7 @@
 // thumbnail and bench chip.
 #include "base/DateFieldFormat.h"
 #include "PlannerFixture.h"
+#include "design/BCButton.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSegmentedControl.h"
@@ -89,7 +90,7 @@ TEST(DiagramToolbarItems, TitleScheduleTogglesUndoAndPlay) {
     EXPECT_EQ(toolbar.subtitleLine(), "Block 1 of 1 \u00B7 " + shortTimeText(training.date) + " \u00B7 10 min");
     planner.store->setTitle("   ", "B");
     EXPECT_EQ(toolbar.titleLine(), "Untitled block");
-    EXPECT_EQ(toolbar.button("plannerBackToRunSheet")->text(), "Tuesday && Co");
+    EXPECT_EQ(toolbar.button("plannerBackToRunSheet")->title(), "Tuesday & Co");
     EXPECT_EQ(toolbar.button("diagramToggleNavigator")->toolTip(), "Show or hide the navigator (Ctrl+Alt+1)");
 
     // Toggles follow the state both ways.
@@ -106,14 +107,14 @@ TEST(DiagramToolbarItems, TitleScheduleTogglesUndoAndPlay) {
     toolbar.button("Undo")->click();
     EXPECT_EQ(toolbar.titleLine(), " Serve ");
     EXPECT_TRUE(toolbar.button("Redo")->isEnabled());
-    QToolButton* play = toolbar.button("plannerPlay");
+    BCButton* play = toolbar.button("plannerPlay");
     EXPECT_TRUE(play->isEnabled());
     play->click();
     EXPECT_TRUE(state.editor().isPlaying());
-    EXPECT_EQ(play->text(), "Stop");
+    EXPECT_EQ(play->title(), "Stop");
     play->click();
     EXPECT_FALSE(state.editor().isPlaying());
-    EXPECT_EQ(play->text(), "Play");
+    EXPECT_EQ(play->title(), "Play");
     EXPECT_EQ(toolbar.saveStatus()->text(), planner.store->saveStatusText());
 
     // Back to the run sheet stops a playback first.
@@ -351,10 +352,28 @@ TEST(DiagramToolbarItems, ControlSymbolsReadInBothAppearances) {
         int checked = 0;
         for (QWidget* root : {static_cast<QWidget*>(&toolbar), static_cast<QWidget*>(&inspector)})
             for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-                if (!button->isVisible() || button->icon().isNull() || !button->isEnabled())
+                auto* kit = qobject_cast<BCButton*>(button);
+                if (!button->isVisible() || !button->isEnabled() || (button->icon().isNull() && !kit) ||
+                    (kit && kit->systemImage().isEmpty()))
                     continue;
-                const QColor symbol = meanOfOpaque(button->icon().pixmap(QSize(16, 16)).toImage());
                 const QColor behind = button->palette().color(button->backgroundRole());
+                // The kit's buttons draw their symbols: the pixel that stands out most from
+                // what lies behind is the symbol's.
+                QColor symbol;
+                if (kit) {
+                    const QImage drawn = button->grab().toImage();
+                    double best = 0;
+                    for (int y = 0; y < drawn.height(); ++y)
+                        for (int x = 0; x < drawn.width(); ++x)
+                            if (const QColor c = drawn.pixelColor(x, y); c.alphaF() > 0.5) {
+                                if (const double ratio = BCDesktopTable::contrast(c, behind); ratio > best) {
+                                    best = ratio;
+                                    symbol = c;
+                                }
+                            }
+                } else {
+                    symbol = meanOfOpaque(button->icon().pixmap(QSize(16, 16)).toImage());
+                }
                 EXPECT_GE(BCDesktopTable::contrast(symbol, behind), 3.0)
                     << button->objectName().toStdString() << " " << button->accessibleName().toStdString() << " "
                     << symbol.name().toStdString() << " on " << behind.name().toStdString();

@@ -13,6 +13,7 @@
 #include "planner/desktop/DiagramStatusLine.h"
 #include "planner/desktop/MetresField.h"
 #include "base/TypedNumber.h"
+#include "design/BCButton.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCTextField.h"
 #include <vector>
@@ -536,10 +537,10 @@ TEST(DesktopCourtEditorShell, UndoKeysAndToolbarButtonsStepThroughOneHistory) {
     diagram.addMarker(DrillContent::Marker{"n2", "note", {}, QString("Second"), 0, 0, true}, 0.6, 0.6);
 
     const auto button = [&](const QString& title) {
-        for (auto* candidate : editor.toolbarSlot()->findChildren<QToolButton*>())
+        for (auto* candidate : editor.toolbarSlot()->findChildren<BCButton*>())
             if (candidate->accessibleName() == title)
                 return candidate;
-        return static_cast<QToolButton*>(nullptr);
+        return static_cast<BCButton*>(nullptr);
     };
     const auto notes = [&] {
         QStringList ids;

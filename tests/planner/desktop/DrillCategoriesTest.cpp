@@ -87,7 +87,7 @@ TEST_F(DrillCategoriesTest, ACoachCreatesRenamesAndArchivesCategories) {
     EXPECT_TRUE(library->catalog().categoryIDs.contains(ownID));
 
     // New: the dialog closes and the category joins the section.
-    find<QToolButton>(&catalog, "macDrillsNewCategory")->click();
+    find<QAbstractButton>(&catalog, "macDrillsNewCategory")->click();
     ASSERT_TRUE(catalog.nameDialog() && catalog.naming());
     auto* field = catalog.nameDialog()->findChild<QLineEdit*>("macDrillsCategoryNameField");
     EXPECT_TRUE(field->text().isEmpty());

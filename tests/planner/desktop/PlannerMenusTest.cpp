@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
+#include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include <QMainWindow>
 #include <QMenu>
@@ -140,9 +141,9 @@ TEST_F(PlannerMenusTest, AfterABenchDragTheMenusActOnTheCourtAndShareOneHistoryW
                                  QStringLiteral("Select All Players"), QStringLiteral("Show Navigator")})
         EXPECT_TRUE(diagramMenu->item(entry)->isEnabled()) << entry.toStdString();
 
-    QToolButton* toolbarUndo = nullptr;
-    QToolButton* toolbarRedo = nullptr;
-    for (auto* button : editor->toolbarSlot()->findChildren<QToolButton*>()) {
+    BCButton* toolbarUndo = nullptr;
+    BCButton* toolbarRedo = nullptr;
+    for (auto* button : editor->toolbarSlot()->findChildren<BCButton*>()) {
         if (button->accessibleName() == "Undo")
             toolbarUndo = button;
         if (button->accessibleName() == "Redo")
@@ -227,7 +228,7 @@ TEST_F(PlannerMenusTest, ALengthTypedInTheRunSheetIsOneUndoStep) {
     DesktopTrainingWorkspace& workspace = *view->workspace();
     const TrainingBlock block = planner->blocks().first();
     auto* length = find<QLineEdit>(sheet->detail(), "plannerRunSheetLength");
-    auto* undo = find<QToolButton>(&workspace, "plannerUndo");
+    auto* undo = find<BCButton>(&workspace, "plannerUndo");
     const auto minutes = [&] { return planner->blocks().first().durationMin; };
     const qsizetype steps = planner->draft().undo.size();
 
@@ -295,7 +296,7 @@ TEST_F(PlannerMenusTest, TheEditMenuUndoesWhatTheLengthsArrowsDidWhileTheirField
     settle();
     ASSERT_EQ(minutes(), before + 5);
     edit->refresh();
-    EXPECT_TRUE(find<QToolButton>(&workspace, "plannerUndo")->isEnabled());
+    EXPECT_TRUE(find<BCButton>(&workspace, "plannerUndo")->isEnabled());
     EXPECT_TRUE(edit->undoAction()->isEnabled()) << "the menu's undo is live like the toolbar's";
     edit->undoAction()->trigger();
     settle();

@@ -1,6 +1,7 @@
 // A coach's way through the training workspace's inspector against the development
 // backend on a loopback port: answers with a reason and its undo, a guest added, the
 // guests page's reminder, groups of three, and the training's details.
+#include "design/BCButton.h"
 #include "design/BCAnnouncer.h"
 #include "events/desktop/DesktopEventModels.h"
 #include "planner/desktop/DesktopTrainingWorkspace.h"
@@ -84,7 +85,7 @@ TEST_F(TrainingInspectorJourneyTest, ACoachAnswersAddsAGuestRemindsAndMakesGroup
     EXPECT_EQ(saved()->reason.value_or(QString()), QString()); // the reason as it was before
 
     // A guest added by name.
-    find<QToolButton>(attendance, "training-attendance-add-guest")->click();
+    find<QAbstractButton>(attendance, "training-attendance-add-guest")->click();
     settle();
     ASSERT_TRUE(attendance->guestEditor());
     attendance->guestEditor()->setName("Pia Quist");
@@ -126,7 +127,7 @@ TEST_F(TrainingInspectorJourneyTest, ACoachAnswersAddsAGuestRemindsAndMakesGroup
     workspace.showPage(TrainingSidebar::teams);
     settle();
     EXPECT_FALSE(groups->draft().groups.isEmpty());
-    EXPECT_TRUE(find<QToolButton>(&workspace, "plannerSidebarBack")->isVisible());
+    EXPECT_TRUE(find<BCButton>(&workspace, "plannerSidebarBack")->isVisible());
     planner->suspend();
 }
 

@@ -524,7 +524,7 @@ TEST_F(TrainingInspectorTest, TheResponseEditorSavesPositionsAndConvertsAGuestBy
 TEST_F(TrainingInspectorTest, TheGuestEditorSaysWhyANameIsRefusedWhileTyping) {
     signInAs("COACH");
     auto page = openAttendance();
-    find<QToolButton>(page.get(), "training-attendance-add-guest")->click();
+    find<QAbstractButton>(page.get(), "training-attendance-add-guest")->click();
     settle();
     TrainingGuestEditor* editor = page->guestEditor();
     ASSERT_TRUE(editor);
@@ -567,7 +567,7 @@ TEST_F(TrainingInspectorTest, TheGuestEditorOffersUnlistedGuestsAndClosesAfterAn
         return FakeReply::json(200, QJsonObject{{"rsvp", QJsonObject{{"status", "YES"}, {"userId", "g7"}}}});
     });
     auto page = openAttendance();
-    find<QToolButton>(page.get(), "training-attendance-add-guest")->click();
+    find<QAbstractButton>(page.get(), "training-attendance-add-guest")->click();
     settle();
     TrainingGuestEditor* editor = page->guestEditor();
     ASSERT_TRUE(editor);
@@ -772,7 +772,7 @@ TEST_F(TrainingInspectorTest, TheGuestsCardFollowsAnswersAndAddedGuests) {
     EXPECT_TRUE(waitFor([&] { settle(); return line().startsWith("3 of 14 spots taken"); })) << line().toStdString();
 
     // A guest added here takes a place too.
-    find<QToolButton>(page.get(), "training-attendance-add-guest")->click();
+    find<QAbstractButton>(page.get(), "training-attendance-add-guest")->click();
     settle();
     TrainingGuestEditor* editor = page->guestEditor();
     ASSERT_TRUE(editor);

@@ -1,6 +1,7 @@
 // The planner screen, the training workspace with its toolbar and actions, and the drill
 // library reached from it, against the development backend on a loopback port.
 #include "events/desktop/DesktopEventModels.h"
+#include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 #include "planner/desktop/DesktopCourtEditor.h"
@@ -69,7 +70,7 @@ protected:
         view.resize(size);
         view.show();
         ASSERT_TRUE(waitFor([&] { settle(); return view.state() == "workspace"; }, std::chrono::seconds(10)));
-        find<QToolButton>(view.workspace(), "plannerRun")->click();
+        find<BCButton>(view.workspace(), "plannerRun")->click();
         settle();
         ASSERT_TRUE(view.workspace()->showsRunView());
     }
@@ -215,8 +216,8 @@ TEST_F(TrainingWorkspaceTest, TheScreenLoadsTheWorkspaceAndItsToolbarFollowsTheP
     view.show();
     EXPECT_EQ(find<QLabel>(&view, "plannerTitle")->text(), training.title);
     ASSERT_TRUE(waitFor([&] { settle(); return view.state() == "workspace"; }, std::chrono::seconds(10)));
-    EXPECT_FALSE(view.findChild<QToolButton*>("plannerBack")->isVisible() &&
-                 view.findChild<QToolButton*>("plannerBack")->parent() == &view);
+    EXPECT_FALSE(view.findChild<BCButton*>("plannerBack")->isVisible() &&
+                 view.findChild<BCButton*>("plannerBack")->parent() == &view);
     // The workspace names the training once in view (its run sheet), not in a header over it too.
     {
         QStringList naming;
@@ -231,9 +232,9 @@ TEST_F(TrainingWorkspaceTest, TheScreenLoadsTheWorkspaceAndItsToolbarFollowsTheP
     auto* status = find<QLabel>(&workspace, "plannerSaveStatus");
     EXPECT_EQ(status->text(), "Saved");
     EXPECT_EQ(status->property("symbol").toString(), "checkmark");
-    EXPECT_FALSE(find<QToolButton>(&workspace, "plannerUndo")->isEnabled());
-    auto* run = find<QToolButton>(&workspace, "plannerRun");
-    EXPECT_EQ(run->text(), "Run session");
+    EXPECT_FALSE(find<BCButton>(&workspace, "plannerUndo")->isEnabled());
+    auto* run = find<BCButton>(&workspace, "plannerRun");
+    EXPECT_EQ(run->title(), "Run session");
     EXPECT_TRUE(run->isEnabled());
     EXPECT_EQ(menuEntries(workspace),
               (QStringList{"Drills", "Attendance", "Guests", "Team Generator", "Event Details and Your Response", "-",
@@ -246,8 +247,8 @@ TEST_F(TrainingWorkspaceTest, TheScreenLoadsTheWorkspaceAndItsToolbarFollowsTheP
     view.resize(1200, 800);
     settle();
     EXPECT_EQ(workspace.findChild<QSplitter*>()->orientation(), Qt::Horizontal);
-    auto* toggle = find<QToolButton>(&workspace, "plannerToggleInspector");
-    EXPECT_EQ(toggle->text(), "Drills");
+    auto* toggle = find<BCButton>(&workspace, "plannerToggleInspector");
+    EXPECT_EQ(toggle->title(), "Drills");
     EXPECT_EQ(toggle->toolTip(), "Hide the Drills sidebar");
     toggle->click();
     EXPECT_FALSE(workspace.sidebarVisible());
@@ -262,7 +263,7 @@ TEST_F(TrainingWorkspaceTest, TheScreenLoadsTheWorkspaceAndItsToolbarFollowsTheP
     EXPECT_TRUE(planner->isRunning());
     EXPECT_EQ(status->text(), "Read-only run");
     EXPECT_EQ(status->property("symbol").toString(), "lock");
-    EXPECT_EQ(run->text(), "Exit run");
+    EXPECT_EQ(run->title(), "Exit run");
     EXPECT_TRUE(workspace.showsRunView());
     EXPECT_TRUE(workspace.findChild<QWidget*>("plannerRunView")->isVisible());
     QMenu menu;
@@ -276,27 +277,27 @@ TEST_F(TrainingWorkspaceTest, TheScreenLoadsTheWorkspaceAndItsToolbarFollowsTheP
     const qsizetype blockCount = planner->blocks().size();
     ASSERT_GE(blockCount, 2);
     EXPECT_EQ(find<QLabel>(&workspace, "plannerBlockPosition")->text(), "Block 1 of " + QString::number(blockCount));
-    EXPECT_FALSE(find<QToolButton>(&workspace, "plannerPreviousBlock")->isEnabled());
+    EXPECT_FALSE(find<BCButton>(&workspace, "plannerPreviousBlock")->isEnabled());
     const qint64 minutes = planner->blocks().first().durationMin.value_or(0);
-    auto* timer = find<QToolButton>(&workspace, "plannerTimer");
+    auto* timer = find<BCButton>(&workspace, "plannerTimer");
     if (minutes > 0) {
         EXPECT_EQ(workspace.timerReadout(now), QString::number(minutes) + ":00");
         timer->click();
-        EXPECT_EQ(timer->text(), "Pause timer");
+        EXPECT_EQ(timer->title(), "Pause timer");
         now = now.addSecs(30);
         EXPECT_EQ(workspace.timerReadout(now), DesktopTrainingWorkspace::readoutText(minutes * 60 - 30));
     }
-    find<QToolButton>(&workspace, "plannerNextBlock")->click();
+    find<BCButton>(&workspace, "plannerNextBlock")->click();
     settle();
     EXPECT_EQ(find<QLabel>(&workspace, "plannerBlockPosition")->text(), "Block 2 of " + QString::number(blockCount));
-    EXPECT_EQ(timer->text(), "Start timer");
+    EXPECT_EQ(timer->title(), "Start timer");
     now = now.addSecs(60);
-    find<QToolButton>(&workspace, "plannerPreviousBlock")->click();
+    find<BCButton>(&workspace, "plannerPreviousBlock")->click();
     settle();
     if (minutes > 0) {
         EXPECT_EQ(workspace.timerReadout(now), DesktopTrainingWorkspace::readoutText(minutes * 60 - 30));
     }
-    find<QToolButton>(&workspace, "plannerBack")->click();
+    find<BCButton>(&workspace, "plannerBack")->click();
     settle();
     EXPECT_FALSE(planner->isRunning());
     EXPECT_EQ(dismissed, 0);
@@ -322,7 +323,7 @@ TEST_F(TrainingWorkspaceTest, TheScreenLoadsTheWorkspaceAndItsToolbarFollowsTheP
 
     // A pending edit: leaving sends it once and suspends the store.
     planner->setTitle("Renamed warm-up", first.id);
-    find<QToolButton>(&workspace, "plannerBack")->click();
+    find<BCButton>(&workspace, "plannerBack")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return dismissed == 1; }, std::chrono::seconds(10)));
     EXPECT_TRUE(planner->suspended());
     EXPECT_FALSE(planner->draft().dirty);
@@ -376,7 +377,7 @@ TEST_F(TrainingWorkspaceTest, LeavingTheCourtEditorGivesTheKeyboardBack) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ASSERT_TRUE(waitFor([&] { settle(); return view->state() == "workspace"; }, std::chrono::seconds(10)));
     DesktopTrainingWorkspace& workspace = *view->workspace();
-    auto* back = find<QToolButton>(&workspace, "plannerBack");
+    auto* back = find<BCButton>(&workspace, "plannerBack");
     back->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), back);
     workspace.editDiagram(planner->blocks().first().id);
@@ -605,7 +606,7 @@ TEST_F(TrainingWorkspaceTest, ThePreviewHasNoWayBackAndTheAttendanceLineFollowsA
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     openTraining();
     DesktopTrainingWorkspace workspace(*store, planner, training, {});
-    EXPECT_EQ(workspace.findChild<QToolButton*>("plannerBack"), nullptr); // the preview has no way back
+    EXPECT_EQ(workspace.findChild<BCButton*>("plannerBack"), nullptr); // the preview has no way back
     // Answers change the participants' key; the summary counts the going answers.
     QList<Attendee> attendees;
     Attendee a;
@@ -815,7 +816,7 @@ TEST_F(TrainingWorkspaceTest, TheCompactRunViewHoldsItsWrappedTitleAndControls) 
     // Each block of the plan in turn, with its own title.
     view.resize(560, 640);
     settle();
-    auto* next = find<QToolButton>(view.workspace(), "plannerNextBlock");
+    auto* next = find<BCButton>(view.workspace(), "plannerNextBlock");
     for (int block = 2; next->isEnabled() && block <= 10; ++block) {
         next->click();
         settle();
@@ -860,7 +861,7 @@ TEST_F(TrainingWorkspaceTest, AnOpenWorkspacesTextsFollowTheTextSize) {
     };
     const auto view = open();
     ASSERT_TRUE(view->workspace());
-    find<QToolButton>(view->workspace(), "plannerRun")->click(); // the run view's texts show too
+    find<BCButton>(view->workspace(), "plannerRun")->click(); // the run view's texts show too
     settle();
     ASSERT_TRUE(view->workspace()->showsRunView());
     ASSERT_FALSE(find<QWidget>(view->workspace(), "plannerPhases")->findChildren<PlannerPhaseChip*>().isEmpty());
@@ -884,7 +885,7 @@ TEST_F(TrainingWorkspaceTest, AnOpenWorkspacesTextsFollowTheTextSize) {
     strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    find<QToolButton>(view->workspace(), "plannerRun")->setFocus(Qt::TabFocusReason);
+    find<BCButton>(view->workspace(), "plannerRun")->setFocus(Qt::TabFocusReason);
     settle();
     chips.first()->setFocus(Qt::TabFocusReason);
     settle();

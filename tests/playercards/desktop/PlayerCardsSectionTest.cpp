@@ -1111,15 +1111,23 @@ TEST_F(PlayerCardsSectionTest, TablesFitTheirCellsAtEveryTextSize) {
         ASSERT_TRUE(waitFor([&] { settle(); return table->isVisible() && table->rowCount() > 0; }));
         const auto misfits = [&] {
             QStringList found;
+            // A narrow table's folded columns take no place: their cells stand under the name.
+            const BCDesktopTable* kit = BCDesktopTable::of(table);
             for (int r = 0; r < table->rowCount(); ++r)
                 for (int c = 0; c < table->columnCount(); ++c) {
+                    if (kit->isNarrow() && kit->isFolded(c)) {
+                        if (!table->isColumnHidden(c))
+                            found << QStringLiteral("folded %1,%2 shown").arg(r).arg(c);
+                        continue;
+                    }
                     const QSize needs = table->cellWidget(r, c) ? table->cellWidget(r, c)->sizeHint()
                                                                 : table->sizeHintForIndex(table->model()->index(r, c));
                     if (needs.width() > table->columnWidth(c) || needs.height() > table->rowHeight(r))
                         found << QStringLiteral("%1,%2").arg(r).arg(c);
                 }
             for (int c = 0; c < table->columnCount(); ++c)
-                if (table->horizontalHeader()->sectionSizeHint(c) > table->columnWidth(c))
+                if (!(kit->isNarrow() && kit->isFolded(c)) &&
+                    table->horizontalHeader()->sectionSizeHint(c) > table->columnWidth(c))
                     found << QStringLiteral("header %1").arg(c);
             return found;
         };

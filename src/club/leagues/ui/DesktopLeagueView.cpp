@@ -1,5 +1,6 @@
 #include "club/leagues/ui/DesktopLeagueView.h"
 
+#include "design/BCMenuButton.h"
 #include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
@@ -40,7 +41,6 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -151,13 +151,8 @@ DesktopLeagueView::DesktopLeagueView(AppStore& store, QWidget* parent)
                              false, false, [this] { LeagueUI::tasks().keep(reload()); });
     m_refresh->setObjectName(QStringLiteral("league-desktop-refresh"));
     bar->addWidget(m_refresh);
-    m_sams = new QToolButton;
+    m_sams = new BCMenuButton(tr("SAMS team"));
     m_sams->setObjectName(QStringLiteral("league-desktop-sams"));
-    m_sams->setText(tr("SAMS team"));
-    m_sams->setIcon(BCIcon::icon(QStringLiteral("link"), 14, BC::Colors::ink));
-    m_sams->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_sams->setPopupMode(QToolButton::InstantPopup);
-    m_sams->setAutoRaise(true);
     m_samsMenu = new QMenu(m_sams);
     QAction* change = m_samsMenu->addAction(BCIcon::icon(QStringLiteral("arrow.left.arrow.right"), 14, BC::Colors::ink),
                                             tr("Change SAMS team…"));
@@ -405,7 +400,9 @@ QWidget* DesktopLeagueView::tableWidget(const TeamLeague& league) {
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
+    // No grid and no frame, as every table of the program.
     m_table->setShowGrid(false);
+    m_table->setFrameShape(QFrame::NoFrame);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Where its columns are wider than the column it stands in (a narrow window, a large text
     // size), the table scrolls sideways inside its frame rather than cutting its names.
@@ -552,15 +549,13 @@ QWidget* DesktopLeagueView::matchdayBox(const TeamLeague& league) {
     if (index >= 0) {
         QPointer<DesktopLeagueView> self(this);
         const auto step = [&](const QString& symbol, const QString& label, const QString& name, qsizetype target, bool enabled) {
-            auto* button = new QToolButton;
+            auto* button = BCButton::iconOnly(symbol, label, BCButton::Variant::ghost, BCButton::Size::small);
             button->setObjectName(name);
-            button->setIcon(BCIcon::icon(symbol, 14, BC::Colors::ink));
-            button->setAccessibleName(label);
             button->setToolTip(label);
             button->setEnabled(enabled);
             if (enabled) {
                 const qint64 day = days.at(target);
-                connect(button, &QToolButton::clicked, this, [self, day] {
+                connect(button, &QAbstractButton::clicked, this, [self, day] {
                     if (self)
                         self->chooseMatchday(day);
                 });

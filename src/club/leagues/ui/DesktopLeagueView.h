@@ -21,7 +21,7 @@ class QMenu;
 class QMessageBox;
 class QStackedWidget;
 class QTableWidget;
-class QToolButton;
+class BCMenuButton;
 class QVBoxLayout;
 class BCButton;
 
@@ -46,7 +46,7 @@ public:
     QTableWidget* table() const { return m_table; }
     DesktopResultsGrid* grid() const { return m_grid; }
     QComboBox* highlightPicker() const { return m_picker; }
-    QToolButton* samsMenuButton() const { return m_sams; }
+    BCMenuButton* samsMenuButton() const { return m_sams; }
     BCButton* refreshButton() const { return m_refresh; }
     std::optional<QString> selection() const { return m_selection; }
     std::optional<qint64> matchday() const { return m_matchday; }
@@ -80,7 +80,7 @@ private:
     QWidget* m_desktop;
     QVBoxLayout* m_content;
     BCButton* m_refresh;
-    QToolButton* m_sams;
+    BCMenuButton* m_sams;
     QMenu* m_samsMenu;
     QTableWidget* m_table = nullptr;
     DesktopResultsGrid* m_grid = nullptr;

@@ -2,6 +2,7 @@
 
 #include "club/leagues/LeagueDates.h"
 #include "club/leagues/ui/LeagueComponents.h"
+#include "design/BCButton.h"
 #include "design/BCAccessible.h"
 #include "design/BCBadge.h"
 #include "design/BCDateTile.h"
@@ -14,7 +15,6 @@
 
 #include <QBoxLayout>
 #include <QPainter>
-#include <QToolButton>
 
 namespace {
 
@@ -218,17 +218,14 @@ LeagueMatchdayStepper::LeagueMatchdayStepper(qint64 matchday, const QList<qint64
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const auto button = [&](const QString& symbol, const QString& label, const QString& name, qsizetype target, bool enabled) {
-        auto* b = new QToolButton;
+        // At least 44 points square, as the kit's buttons' targets are.
+        auto* b = BCButton::iconOnly(symbol, label, BCButton::Variant::ghost, BCButton::Size::medium);
         b->setObjectName(name);
-        b->setAutoRaise(true);
-        b->setFixedSize(44, 44);
-        b->setIcon(BCIcon::icon(symbol, 18, BC::Colors::ink));
-        b->setAccessibleName(label);
         b->setToolTip(label);
         b->setEnabled(enabled);
         if (enabled) {
             const qint64 day = matchdays.at(target);
-            connect(b, &QToolButton::clicked, this, [select, day] { select(day); });
+            connect(b, &QAbstractButton::clicked, this, [select, day] { select(day); });
         }
         row->addWidget(b);
         return b;

@@ -28,7 +28,6 @@
 #include <QMessageBox>
 #include <QShortcut>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
 
@@ -61,15 +60,13 @@ LeagueView::LeagueView(AppStore& store, QWidget* parent)
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(20, 4, 20, 0);
     bar->addStretch(1);
-    m_options = new QToolButton;
+    m_options = BCButton::iconOnly(QStringLiteral("ellipsis"), tr("League options"), BCButton::Variant::ghost,
+                                   BCButton::Size::medium);
     m_options->setObjectName(QStringLiteral("league-options"));
-    m_options->setIcon(BCIcon::icon(QStringLiteral("ellipsis"), 18, BC::Colors::ink));
-    m_options->setAccessibleName(tr("League options"));
     m_options->setToolTip(tr("League options"));
-    m_options->setPopupMode(QToolButton::InstantPopup);
-    m_options->setAutoRaise(true);
     m_menu = new QMenu(m_options);
-    m_options->setMenu(m_menu);
+    connect(m_options, &QAbstractButton::clicked, m_menu,
+            [this] { m_menu->popup(m_options->mapToGlobal(QPoint(0, m_options->height()))); });
     bar->addWidget(m_options);
     outer->addLayout(bar);
 

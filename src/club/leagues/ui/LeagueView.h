@@ -17,7 +17,7 @@ class BCViewTasks;
 class LeagueLinkSheet;
 class QMenu;
 class QMessageBox;
-class QToolButton;
+class BCButton;
 class QVBoxLayout;
 class BCSheet;
 
@@ -31,7 +31,7 @@ public:
     // "unknown", the time alone for today, else the abbreviated date and the time.
     static QString updatedText(const TeamLeague& league, const QDateTime& now);
 
-    QToolButton* optionsButton() const { return m_options; }
+    BCButton* optionsButton() const { return m_options; }
     QMenu* optionsMenu() const { return m_menu; }
     std::optional<qint64> chosenMatchday() const { return m_matchday; }
     QPointer<LeagueLinkSheet> linkSheet() const { return m_linkSheet; }
@@ -59,7 +59,7 @@ private:
 
     AppStore& m_store;
     std::function<QDateTime()> m_now;
-    QToolButton* m_options;
+    BCButton* m_options;
     QMenu* m_menu;
     QVBoxLayout* m_body;
     BCViewTasks* m_tasks;

@@ -85,12 +85,13 @@ DesktopVideoReviewsView::DesktopVideoReviewsView(AppStore& store, QWidget* paren
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setFrameShape(QFrame::NoFrame);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     // The title takes what the counts and the date leave, and wraps in it.
     BCDesktopTable::install(m_table, {.fitRowsToContents = true,
                                       .columnWidths = {{1, 70}, {2, 60}, {3, 140}},
                                       .keptColumns = 1,
+                                      // Narrow, the counts and the date stand under the title.
+                                      .narrowFolds = {{1, 0}, {2, 0}, {3, 0}},
                                       .idRole = kReviewsIDRole});
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);

@@ -12,6 +12,8 @@
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 
+#include "design/BCMenuButton.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -277,12 +279,12 @@ TEST_F(DesktopLeagueViewTest, TheBoxThePickerAndTheSelectionMoveTogether) {
     ASSERT_TRUE(waitFor([&] { settle(); return screen->grid() != nullptr; }));
     const auto title = [&] { return find<BCTextLabel>(screen, "league-desktop-matchday-title")->text(); };
     EXPECT_EQ(title(), "Matchday 1");
-    EXPECT_FALSE(find<QToolButton>(screen, "league-desktop-previous")->isEnabled());
-    find<QToolButton>(screen, "league-desktop-next-matchday")->click();
+    EXPECT_FALSE(find<QAbstractButton>(screen, "league-desktop-previous")->isEnabled());
+    find<QAbstractButton>(screen, "league-desktop-next-matchday")->click();
     settle();
     EXPECT_EQ(title(), "Matchday 2");
     EXPECT_EQ(screen->highlightPicker()->currentText(), "Matchday 2") << "the box moves the picker";
-    EXPECT_FALSE(find<QToolButton>(screen, "league-desktop-next-matchday")->isEnabled());
+    EXPECT_FALSE(find<QAbstractButton>(screen, "league-desktop-next-matchday")->isEnabled());
     screen->highlightPicker()->setCurrentIndex(0);
     emit screen->highlightPicker()->activated(0);
     settle();

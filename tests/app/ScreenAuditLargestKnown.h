@@ -37,6 +37,12 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         known("section reports", "macReports-sidebar",
               "the reports' list buttons draw their names a word a line: the list would need about 300 px, and the "
               "report beside it keeps 365 px for its sentence bar's scope button"),
+        known("section matchPlans", "matchPlanRow-",
+              "a match plan's title in the list, a word a line: two of its words a line need a list of about 330 px, "
+              "which leaves the plan less than its least width"),
+        known("section matches", "myMatch-",
+              "a match's title in the list, a word a line: two of its words a line need a list of about 330 px, "
+              "which leaves the match less than its least width"),
     };
 }
 

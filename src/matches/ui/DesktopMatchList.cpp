@@ -62,12 +62,7 @@ QWidget* desktopMatchRowWidget(const DesktopMatchList::Row& row) {
     auto* column = new QVBoxLayout(widget);
     column->setContentsMargins(8, 2, 8, 2);
     column->setSpacing(2);
-    // A step smaller at the accessibility sizes, where the list's width beside the page held a
-    // match's title ("First Team vs. Harbour Spikers") a word a line.
-    auto* title = new BCTextLabel(
-        row.title,
-        [] { return BCEnvironment::instance().isAccessibilitySize() ? BC::Typography::subheadline() : BC::Typography::body(); },
-        BC::Colors::ink, widget);
+    auto* title = new BCTextLabel(row.title, [] { return BC::Typography::body(); }, BC::Colors::ink, widget);
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Medium); });

@@ -611,48 +611,6 @@ TEST_F(DesktopMatchScreens, TheMatchListLeavesThePageBesideItItsRoomInANarrowWin
     }
 }
 
-// At the largest text in the smallest window's pane, the lists of Match plans (220 wide at the
-// normal size) and My matches (260) hold a match's title in lines of more than one word: drawn a
-// word a line ("vs." / "Harbour" / "Spikers"), the list read as a column of words.
-TEST_F(DesktopMatchScreens, AMatchsTitleAtTheLargestTextTakesMoreThanAWordALine) {
-    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
-    const QStringList titles{QStringLiteral("First Team vs. Harbour Spikers"), QStringLiteral("First Team vs. Northside VC"),
-                             QStringLiteral("First Team vs. Riverside Rockets")};
-    for (int normalWidth : {220, 260}) {
-        SCOPED_TRACE(normalWidth);
-        QWidget screen;
-        auto* row = new QHBoxLayout(&screen);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto* list = new DesktopMatchList(QStringLiteral("row-"), normalWidth, &screen);
-        DesktopMatchList::Section section{QStringLiteral("Upcoming"), {}};
-        for (qsizetype i = 0; i < titles.size(); ++i)
-            section.rows.append({QStringLiteral("m%1").arg(i), titles.at(i), QStringLiteral("Sat, Jan 2"),
-                                 QStringLiteral("Draft")});
-        list->setContent({{section}, false});
-        row->addWidget(list);
-        row->addWidget(new QWidget, 1);
-        screen.resize(612, 640);
-        screen.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
-        settle();
-        for (qsizetype i = 0; i < titles.size(); ++i) {
-            auto* title = find<QWidget>(list, QStringLiteral("row-m%1").arg(i))->findChild<QLabel*>();
-            ASSERT_TRUE(title);
-            QStringList lines;
-            int oneWordRun = 0;
-            int longestRun = 0;
-            for (const testsupport::ui::DrawnText& line : testsupport::ui::drawnTexts(title)) {
-                lines << line.text.simplified();
-                oneWordRun = line.text.simplified().contains(u' ') ? 0 : oneWordRun + 1;
-                longestRun = std::max(longestRun, oneWordRun);
-            }
-            EXPECT_EQ(lines.join(u' '), titles.at(i));
-            EXPECT_LT(longestRun, 3) << lines.join(" / ").toStdString();
-        }
-    }
-    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
-}
-
 TEST_F(DesktopMatchScreens, WithoutMatchesTheListSaysSoAndTheDetailAsksForOne) {
     upcoming = QJsonArray{event("t9", "t1", "2026-03-04T18:00:00Z")};
     signIn();

@@ -1,7 +1,7 @@
 // The club benchmark matrix with 40 rows and 8 groups: the first paint (built, laid out and
 // painted into an image), then 100 keyboard moves, each moving the highlight, scrolling it
 // into view and painting again; against the floor: the same pixels drawn with plain QPainter
-// calls and the style's own frame and scroll bars (clubmatrixfloor below), laid out and
+// calls and the style's own scroll bars (clubmatrixfloor below), laid out and
 // scrolled as the table lays out and scrolls, compared with a frame of the matrix before the
 // runs and after the moves (SameFrame.h: a floor that draws otherwise fails the program).
 // Both draw with the style, fonts and window palette the program installs.
@@ -179,7 +179,7 @@ Layout layout(const Matrix& matrix, QSize size) {
     for (int w : l.widths)
         l.contentWidth += w;
     QStyle* style = QApplication::style();
-    l.frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    l.frame = 0; // the matrix draws no frame, as no table does
     l.extent = style->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QRect inside = QRect(QPoint(0, 0), size).adjusted(l.frame, l.frame, -l.frame, -l.frame);
     l.header = QRect(inside.left(), inside.top(), inside.width() - l.extent, l.headerHeight);
@@ -241,14 +241,6 @@ void paint(QImage& image, const Layout& l, QPoint scroll, const std::optional<Po
     QPainter p(&image);
     const QRect whole = image.rect();
     p.fillRect(whole, palette.window());
-    QStyleOptionFrame frame;
-    frame.rect = whole;
-    frame.palette = palette;
-    frame.palette.setCurrentColorGroup(QPalette::Inactive);
-    frame.state = QStyle::State_Enabled | QStyle::State_Sunken;
-    frame.frameShape = QFrame::StyledPanel;
-    frame.lineWidth = l.frame;
-    style->drawControl(QStyle::CE_ShapedFrame, &frame, &p);
 
     const QColor ink = BC::Desktop::Colors::text.resolve();
     const QColor secondary = BC::Desktop::Colors::textSecondary.resolve();

@@ -43,8 +43,6 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         known("section matches", "myMatch-",
               "a match's title in the list, a word a line: two of its words a line need a list of about 330 px, "
               "which leaves the match less than its least width"),
-        known("section matchPlans", "matchPlanToolbar",
-              "the match plan's toolbar takes three lines: no two of its buttons fit one line of the plan's pane"),
     };
 }
 

@@ -168,6 +168,13 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
                                BCButton::Size::small, false, false, [this] { setInspectorShown(!inspectorShown()); });
     m_fromScout->setObjectName(QStringLiteral("matchPlanFromScout"));
     bar->addWidget(m_fromScout);
+    m_fromScoutSymbol = BCButton::iconOnly(QStringLiteral("sidebar.trailing"), tr("From the scout"),
+                                           BCButton::Variant::ghost, BCButton::Size::small);
+    m_fromScoutSymbol->setObjectName(QStringLiteral("matchPlanFromScoutSymbol"));
+    m_fromScoutSymbol->setToolTip(tr("From the scout"));
+    m_fromScoutSymbol->setAction([this] { setInspectorShown(!inspectorShown()); });
+    m_fromScoutSymbol->hide();
+    bar->addWidget(m_fromScoutSymbol);
     m_loadedColumn->addWidget(m_toolbar);
     // What stands under the toolbar scrolls on its own where the window is shorter than it, so
     // that the toolbar stays in view above it.
@@ -339,6 +346,7 @@ void DesktopMatchPlanView::arrange() {
     if (m_arranging)
         return;
     const QScopedValueRollback guard(m_arranging, true);
+    fitToolbar();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const QWidget* outlinePage = m_outlineScroll->isHidden() ? nullptr : m_outlineScroll->widget();
     // Beside the detail the outline is as wide as its titles on one line where there is room,
@@ -602,6 +610,35 @@ void DesktopMatchPlanView::refreshToolbar(const MatchPlanContracts::Read* read) 
     m_planMenu->setEnabled(!saving && !editing);
     m_share->setVisible(!read->plan->sharedAt.has_value());
     m_share->setEnabled(!saving && !editing);
+    fitToolbar();
+}
+
+// The toolbar in two lines at most: where its buttons with their words would take a third (the
+// largest text in a pane beside the match list), "From the scout" shows its symbol alone, as the
+// planner's toolbar does.
+void DesktopMatchPlanView::fitToolbar() {
+    const auto* bar = static_cast<const BCBarLayout*>(m_toolbar->layout());
+    const QMargins margins = bar->contentsMargins();
+    const int room = m_loaded->width() - margins.left() - margins.right();
+    int lines = 0;
+    int used = 0;
+    for (const QWidget* button : {static_cast<QWidget*>(m_planMenu), static_cast<QWidget*>(m_share),
+                                  static_cast<QWidget*>(m_fromScout)}) {
+        if (button != m_fromScout && button->isHidden())
+            continue;
+        const int width = button->sizeHint().width();
+        if (lines == 0 || used + bar->gap() + width > room) {
+            ++lines;
+            used = width;
+        } else {
+            used += bar->gap() + width;
+        }
+    }
+    const bool symbol = lines > 2;
+    if (m_fromScoutSymbol->isHidden() == symbol) {
+        m_fromScout->setVisible(!symbol);
+        m_fromScoutSymbol->setVisible(symbol);
+    }
 }
 
 void DesktopMatchPlanView::clearDetail(bool keepSectionEditor) {

@@ -101,6 +101,9 @@ public:
     QToolButton* planMenuButton() const { return m_planMenu; }
     BCButton* shareButton() const { return m_share; }
     BCButton* fromScoutButton() const { return m_fromScout; }
+    // "From the scout" as its symbol alone, shown in its place where the toolbar has no room for
+    // its words.
+    BCButton* fromScoutSymbol() const { return m_fromScoutSymbol; }
     const QHash<QString, MatchPlan::Person>& cardNotices() const { return m_cardNotices; }
     // Rebuilds the outline and the detail from the store now (store changes do it on the next turn).
     void refreshContent();
@@ -125,6 +128,7 @@ private:
     void placeInspectorBeside();
     void scheduleContent();
     void refreshToolbar(const MatchPlanContracts::Read* read);
+    void fitToolbar();
     void showDetail(const MatchPlanContracts::Read& read, const MatchPlan& plan);
     void clearDetail(bool keepSectionEditor);
     void sectionSaved(MatchPlan::SectionKey key, std::optional<MatchPlan::Person> person);
@@ -161,6 +165,7 @@ private:
     QToolButton* m_planMenu = nullptr;
     BCButton* m_share = nullptr;
     BCButton* m_fromScout = nullptr;
+    BCButton* m_fromScoutSymbol = nullptr;
     QWidget* m_offline = nullptr;
     BCTextLabel* m_offlineText = nullptr;
     BCSideArea* m_outlineScroll = nullptr;

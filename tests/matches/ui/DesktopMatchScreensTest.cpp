@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace storetest;
 using testsupport::await;
 using testsupport::ui::find;
@@ -846,6 +848,66 @@ TEST_F(DesktopMatchScreens, MyMatchesOpensTheFirstMatchAndAClearedSelectionSaysS
 }
 
 } // namespace
+// The plan's toolbar beside the match list stands in two lines at most, "From the scout" among
+// its controls: in a pane too narrow for its three buttons' words in two lines (the largest text
+// in the smallest window) that button shows its symbol alone, named as the button was, and it
+// still opens and closes the evidence.
+TEST_F(DesktopMatchScreens, ThePlanToolbarTakesTwoLinesAtMostAndKeepsFromTheScout) {
+    reads.insert("m1", planRead("m1", false));
+    signIn();
+    const struct {
+        BC::DynamicTypeSize size;
+        int width; // the screen's, the match list's share of it included
+        bool symbol;
+    } cases[] = {
+        {BC::DynamicTypeSize::large, 612, false},
+        {BC::DynamicTypeSize::accessibility5, 1200, false},
+        {BC::DynamicTypeSize::accessibility5, 612, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.size) << " in " << c.width);
+        BCEnvironment::instance().setTypeSize(c.size);
+        DesktopMatchPlansView view(*store);
+        view.resize(c.width, 457);
+        view.show();
+        ASSERT_TRUE(waitFor([&] { return view.editor() && view.editor()->shareButton()->isVisible(); }));
+        settle();
+        DesktopMatchPlanView* editor = view.editor();
+        auto* toolbar = find<QWidget>(editor, "matchPlanToolbar");
+        // The lines the shown controls stand in, read from where they are.
+        QList<std::pair<int, int>> spans;
+        QList<QAbstractButton*> fromScout;
+        for (QWidget* control : toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->isVisible()) {
+                const QPoint top = control->mapTo(toolbar, QPoint());
+                spans.append({top.y(), top.y() + control->height()});
+                if (auto* button = qobject_cast<QAbstractButton*>(control);
+                    button && (button->accessibleName() == "From the scout" || button->text() == "From the scout"))
+                    fromScout << button;
+            }
+        std::sort(spans.begin(), spans.end());
+        int lines = 0;
+        int bottom = -1;
+        for (const auto& [top, end] : spans) {
+            if (lines == 0 || top >= bottom) {
+                ++lines;
+                bottom = end;
+            } else {
+                bottom = std::max(bottom, end);
+            }
+        }
+        EXPECT_EQ(spans.size(), 3);
+        EXPECT_LE(lines, 2);
+        ASSERT_EQ(fromScout.size(), 1);
+        EXPECT_EQ(fromScout.first()->text().isEmpty(), c.symbol);
+        EXPECT_TRUE(toolbar->rect().contains(QRect(fromScout.first()->mapTo(toolbar, QPoint()), fromScout.first()->size())));
+        const bool shown = editor->inspectorShown();
+        QTest::mouseClick(fromScout.first(), Qt::LeftButton);
+        EXPECT_NE(editor->inspectorShown(), shown);
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
 TEST_F(DesktopMatchScreens, TheNoPlanStateStaysOneGroupInTheMiddle) {
     signIn();
     auto* editor = new DesktopMatchPlanView(*store, "m2", {}, &host);

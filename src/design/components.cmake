@@ -19,6 +19,7 @@ list(APPEND DESIGN_SOURCES
   BCBaselineRow.h BCBaselineRow.cpp
   BCCaret.h BCCaret.cpp
   BCMenuButton.h BCMenuButton.cpp
+  BCMenuOpener.h BCMenuOpener.cpp
   BCSegmentedControl.h BCSegmentedControl.cpp
   BCBrand.h BCBrand.cpp BrandArtCore.h
   BCHeroField.h BCHeroField.cpp "BCHeroField+Step.cpp"

@@ -132,16 +132,6 @@ TEST_F(ScreenAuditPlanner, SmallestLargestTextDark) {
         {Check::unelided, {}, QStringLiteral("planner (row detail)"), QStringLiteral("plannerRunSheetObjective"),
          "a one-line field shows the start of an objective longer than its width, as a text field does; an objective "
          "that wraps is not built yet"},
-        {Check::stock, {}, QStringLiteral("planner (court editor)"), QStringLiteral("diagramPaletteTool-"),
-         "the court's tool palette over the canvas is stock tool buttons"},
-        {Check::stock, {}, QStringLiteral("planner (row detail)"), QStringLiteral("drillNoteEditor-"),
-         "the note editor's format buttons grow their symbols as tool buttons; no kit toggle of that kind yet"},
-        {Check::stock, {}, QStringLiteral("planner (row detail)"), QStringLiteral("plannerFocusPicker"),
-         "the run sheet row's focus picker is a stock menu tool button"},
-        {Check::stock, {}, QStringLiteral("planner (row detail)"), QStringLiteral("plannerRunSheetGroupSize-"),
-         "the run sheet row's group sizes are stock tool buttons"},
-        {Check::stock, {}, QStringLiteral("planner (row detail)"), QStringLiteral("plannerRunSheetPhase-"),
-         "the run sheet row's phase chips are stock tool buttons"},
     };
     QStringList failing;
     for (const screenaudit::Fault& fault : m_auditor.faults) {

@@ -1,7 +1,9 @@
 // Menus and dialogs by the keyboard: a menu opened by keys starts on its first item, Escape
 // from the menu bar gives the keyboard back, the response buttons keep it while they save.
 #include "design/BCAlert.h"
+#include "design/BCButton.h"
 #include "design/BCMenuButton.h"
+#include "design/BCMenuOpener.h"
 #include "design/BCRSVPGroup.h"
 #include "design/BCSubmenus.h"
 #include "support/ui/ViewFixture.h"
@@ -140,16 +142,24 @@ TEST_F(MenuDialogKeysTest, AMenuOpenedByKeysStartsOnItsFirstEnabledItem) {
         {"Return", [](QAbstractButton* b) { QTest::keyClick(b, Qt::Key_Return); }, true},
         {"pointer", [](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }, false},
     };
-    for (const bool kit : {true, false}) {
+    // The kit's menu button, a stock tool button, and a kit symbol button that opens a menu.
+    for (const char* kind : {"menu button", "tool button", "symbol button"}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(kit ? "menu button, " : "tool button, ") + c.how);
+            SCOPED_TRACE(std::string(kind) + ", " + c.how);
             QWidget window;
             auto* layout = new QVBoxLayout(&window);
-            QToolButton* button = kit ? new BCMenuButton(QStringLiteral("Event actions"))
-                                      : new QToolButton;
-            if (!kit) {
-                button->setText(QStringLiteral("More"));
-                button->setPopupMode(QToolButton::InstantPopup);
+            const std::string_view k(kind);
+            QAbstractButton* button = nullptr;
+            if (k == "menu button") {
+                button = new BCMenuButton(QStringLiteral("Event actions"));
+            } else if (k == "tool button") {
+                auto* tool = new QToolButton;
+                tool->setText(QStringLiteral("More"));
+                tool->setPopupMode(QToolButton::InstantPopup);
+                button = tool;
+            } else {
+                button = BCButton::iconOnly(QStringLiteral("ellipsis"), QStringLiteral("More"), BCButton::Variant::ghost,
+                                            BCButton::Size::small);
             }
             button->setFocusPolicy(Qt::StrongFocus);
             auto* menu = new QMenu(button);
@@ -158,7 +168,10 @@ TEST_F(MenuDialogKeysTest, AMenuOpenedByKeysStartsOnItsFirstEnabledItem) {
             menu->addSeparator();
             QAction* duplicate = menu->addAction(QStringLiteral("Duplicate"));
             menu->addAction(QStringLiteral("Delete…"));
-            button->setMenu(menu);
+            if (auto* tool = qobject_cast<QToolButton*>(button))
+                tool->setMenu(menu);
+            else
+                BCMenuOpener::opensMenu(button, menu);
             layout->addWidget(button);
             showActive(window);
             button->setFocus();

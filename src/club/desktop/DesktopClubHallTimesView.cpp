@@ -12,6 +12,7 @@
 #include "design/BCSideArea.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCMenuOpener.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -160,9 +161,7 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
             connect(action, &QAction::triggered, button, &QAbstractButton::click);
         }
     });
-    connect(m_actions, &QAbstractButton::clicked, this, [this, actionsMenu] {
-        actionsMenu->popup(m_actions->mapToGlobal(QPoint(0, m_actions->height())));
-    });
+    BCMenuOpener::opensMenu(m_actions, actionsMenu);
     m_actions->hide();
     bar->addWidget(m_actions);
     m_bar = bar;

@@ -26,22 +26,10 @@ struct NoteToolbarItem {
     const char* suffix;
 };
 
-QToolButton* noteToolbarButton(const QString& symbol, const QString& title, const QString& identifier) {
-    auto* button = new QToolButton;
-    button->setIcon(BCIcon::icon(symbol, 18, BC::Colors::ink));
-    // The symbols grow with the text beside them, and the buttons with their symbols.
-    const auto grow = [button] {
-        const int side = int(std::lround(BC::scaled(18)));
-        button->setIconSize(QSize(side, side));
-        // Room around the symbol as at the normal size: 28 for 18.
-        const int least = side + 10;
-        button->setMinimumSize(least, least);
-    };
-    grow();
-    BCKit::onTypeSizeChanged(button, grow);
-    button->setAutoRaise(true);
+// The kit's symbol button: its symbol grows with the text, and the button with its symbol.
+BCButton* noteToolbarButton(const QString& symbol, const QString& title, const QString& identifier) {
+    auto* button = BCButton::iconOnly(symbol, title, BCButton::Variant::ghost, BCButton::Size::small);
     button->setToolTip(title);
-    button->setAccessibleName(title);
     button->setObjectName(identifier);
     return button;
 }
@@ -157,24 +145,24 @@ void RichNoteEditor::buildRich() {
                                         {"underline", "Underline", "-underline"}};
     const Emphasis kinds[] = {Emphasis::bold, Emphasis::italic, Emphasis::underline};
     for (int i = 0; i < 3; ++i) {
-        QToolButton* button = noteToolbarButton(QLatin1String(emphases[i].symbol), tr(emphases[i].title),
+        BCButton* button = noteToolbarButton(QLatin1String(emphases[i].symbol), tr(emphases[i].title),
                                                 m_identifier + QLatin1String(emphases[i].suffix));
         button->setCheckable(true);
         const Emphasis kind = kinds[i];
         // Every press toggles in the model; the button shows the model's state.
-        connect(button, &QToolButton::clicked, this, [this, kind] {
+        connect(button, &QAbstractButton::clicked, this, [this, kind] {
             m_model->toggle(kind);
             refreshToolbar();
         });
         m_emphasisButtons.append(button);
     }
-    QToolButton* link = noteToolbarButton(QStringLiteral("link"), tr("Add or edit link"), m_identifier + "-link");
-    connect(link, &QToolButton::clicked, this, &RichNoteEditor::openLinkPopover);
+    BCButton* link = noteToolbarButton(QStringLiteral("link"), tr("Add or edit link"), m_identifier + "-link");
+    connect(link, &QAbstractButton::clicked, this, &RichNoteEditor::openLinkPopover);
     m_emphasisButtons.append(link);
-    QToolButton* bullets = noteToolbarButton(QStringLiteral("list.bullet"), tr("Bulleted list"), m_identifier + "-bullets");
-    connect(bullets, &QToolButton::clicked, this, [this] { m_model->toggleList(false); });
-    QToolButton* numbers = noteToolbarButton(QStringLiteral("list.number"), tr("Numbered list"), m_identifier + "-numbers");
-    connect(numbers, &QToolButton::clicked, this, [this] { m_model->toggleList(true); });
+    BCButton* bullets = noteToolbarButton(QStringLiteral("list.bullet"), tr("Bulleted list"), m_identifier + "-bullets");
+    connect(bullets, &QAbstractButton::clicked, this, [this] { m_model->toggleList(false); });
+    BCButton* numbers = noteToolbarButton(QStringLiteral("list.number"), tr("Numbered list"), m_identifier + "-numbers");
+    connect(numbers, &QAbstractButton::clicked, this, [this] { m_model->toggleList(true); });
     m_listButtons = {bullets, numbers};
     // Each group flows onto more lines where the toolbar is narrower than it (a narrow column at
     // a large text size, the buttons grown with the text), so no button lies over another.
@@ -183,7 +171,7 @@ void RichNoteEditor::buildRich() {
     for (auto [group, buttons] : {std::pair{m_emphasisGroup, m_emphasisButtons}, std::pair{m_listGroup, m_listButtons}}) {
         auto* flow = new BCWordFlow(2, group);
         flow->setContentsMargins(0, 0, 0, 0);
-        for (QToolButton* button : buttons)
+        for (BCButton* button : buttons)
             flow->addWidget(button);
     }
     column->addWidget(m_toolbar);
@@ -206,7 +194,7 @@ void RichNoteEditor::arrangeToolbar() {
     auto* rows = static_cast<QVBoxLayout*>(m_toolbar->layout());
     constexpr int gap = 2;
     int oneRowWidth = 0;
-    for (QToolButton* button : m_emphasisButtons + m_listButtons)
+    for (BCButton* button : m_emphasisButtons + m_listButtons)
         oneRowWidth += button->sizeHint().expandedTo(button->minimumSize()).width() + gap;
     const bool oneRow = width() <= 0 || width() >= oneRowWidth;
     if (rows->count() > 0 && oneRow == m_oneRow)
@@ -240,8 +228,8 @@ void RichNoteEditor::refreshToolbar() {
         m_emphasisButtons.at(i)->setChecked(active.contains(kinds[i]));
 }
 
-QToolButton* RichNoteEditor::toolbarButton(const QString& suffix) const {
-    for (QToolButton* button : m_emphasisButtons + m_listButtons)
+BCButton* RichNoteEditor::toolbarButton(const QString& suffix) const {
+    for (BCButton* button : m_emphasisButtons + m_listButtons)
         if (button->objectName() == m_identifier + suffix)
             return button;
     return nullptr;

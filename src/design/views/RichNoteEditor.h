@@ -14,7 +14,7 @@
 
 class QLabel;
 class QLineEdit;
-class QToolButton;
+class BCButton;
 class BCButton;
 class BCTextLabel;
 
@@ -34,7 +34,7 @@ public:
     bool isRichMode() const { return m_rich; }
     NoteEditorModel* model() const { return m_model; }
     KeyboardNoteTextView* textView() const { return m_native ? m_native->textView() : nullptr; }
-    QToolButton* toolbarButton(const QString& suffix) const;
+    BCButton* toolbarButton(const QString& suffix) const;
     bool isOneRowToolbar() const { return m_oneRow; }
 
     // The link popover ("Add or edit link").
@@ -76,8 +76,8 @@ private:
     QWidget* m_toolbar = nullptr;
     QWidget* m_emphasisGroup = nullptr; // bold, italic, underline and link, flowing as the width asks
     QWidget* m_listGroup = nullptr;     // the two lists
-    QList<QToolButton*> m_emphasisButtons;
-    QList<QToolButton*> m_listButtons;
+    QList<BCButton*> m_emphasisButtons;
+    QList<BCButton*> m_listButtons;
     bool m_oneRow = true;
     // Link popover state.
     bool m_editingLink = false;

@@ -4,6 +4,7 @@
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
 #include "design/BCMenuButton.h"
+#include "design/BCMenuOpener.h"
 #include "design/BCComponentKit.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
@@ -1351,8 +1352,7 @@ void DesktopDrillCatalog::rebuildFilters() {
         button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         auto* menu = new QMenu(button);
         menu->setObjectName(QStringLiteral("macDrillsFilterMenu"));
-        connect(button, &QAbstractButton::clicked, menu,
-                [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+        BCMenuOpener::opensMenu(button, menu);
         for (const auto& category : members) {
             QString title = category.label;
             QAction* action = menu->addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));

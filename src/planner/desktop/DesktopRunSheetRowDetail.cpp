@@ -3,7 +3,10 @@
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
 #include "base/TypedNumber.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCMenuButton.h"
+#include "design/BCSegmentedControl.h"
 #include "design/BCSpinEntry.h"
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
@@ -242,9 +245,10 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     focusBox->setSpacing(4);
     focusBox->addWidget(rowDetailLabel(QStringLiteral("Focus"), BC::TextStyle::caption, QFont::DemiBold,
                                        BC::Desktop::Colors::textSecondary, left));
-    m_focus = new QToolButton(left);
+    // The kit's menu button with no title of its own: the chosen focus (its chip) sits inside,
+    // the chevron after it.
+    m_focus = new BCMenuButton(QString(), left);
     m_focus->setObjectName(QStringLiteral("plannerFocusPicker"));
-    m_focus->setPopupMode(QToolButton::InstantPopup);
     m_focus->setAutoRaise(true);
     m_focus->setFixedHeight(rowDetailLineHeight(BC::Typography::footnote()));
     BCKit::onTypeSizeChanged(m_focus, [this] { m_focus->setFixedHeight(rowDetailLineHeight(BC::Typography::footnote())); });
@@ -569,8 +573,8 @@ void DesktopRunSheetRowDetail::rebuildFocus() {
         label->addWidget(rowDetailLabel(QStringLiteral("No focus"), BC::TextStyle::footnote, QFont::Normal,
                                         BC::Desktop::Colors::textTertiary, m_focus));
     label->addStretch(1);
-    label->addWidget(rowDetailLabel(QStringLiteral("\u2195"), BC::TextStyle::caption, QFont::DemiBold,
-                                    BC::Desktop::Colors::textSecondary, m_focus));
+    // The chip keeps clear of the chevron the button draws at its end.
+    label->setContentsMargins(10, 0, m_focus->width() - m_focus->chevronRect().left() + 6, 0);
     for (QWidget* child : m_focus->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* menu = new QMenu(m_focus);
@@ -639,24 +643,19 @@ void DesktopRunSheetRowDetail::rebuildGroups() {
         line->setSpacing(8);
         line->addWidget(rowDetailLabel(QStringLiteral("Per group"), BC::TextStyle::caption, QFont::Normal,
                                        BC::Desktop::Colors::textSecondary, row));
-        auto* sizes = new QWidget(row);
+        const QList<int> choices{2, 3, 4};
+        auto* sizes = BCSegmentedControl::create<int>(QStringLiteral("Players per group"), choices, m_groupSize,
+                                                      [](const int& size) { return QString::number(size); }, row);
         sizes->setObjectName(QStringLiteral("plannerRunSheetGroupSize"));
-        sizes->setAccessibleName(QStringLiteral("Players per group"));
-        auto* sizeLine = new QHBoxLayout(sizes);
-        sizeLine->setContentsMargins(2, 2, 2, 2);
-        sizeLine->setSpacing(0);
-        for (int size : {2, 3, 4}) {
-            auto* button = new QToolButton(sizes);
-            button->setObjectName(QStringLiteral("plannerRunSheetGroupSize-") + QString::number(size));
-            button->setText(QString::number(size));
-            button->setAccessibleName(QString::number(size) + QStringLiteral(" per group"));
-            button->setCheckable(true);
-            button->setChecked(size == m_groupSize);
-            button->setAutoRaise(true);
-            button->setMinimumHeight(24);
-            connect(button, &QToolButton::clicked, this, [this, size] { setGroupSize(size); });
-            sizeLine->addWidget(button);
+        sizes->setKeepsTitlesWhole(true);
+        sizes->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        for (int i = 0; i < choices.size(); ++i) {
+            QAbstractButton* segment = sizes->segment(i);
+            segment->setObjectName(QStringLiteral("plannerRunSheetGroupSize-") + QString::number(choices[i]));
+            segment->setAccessibleName(QString::number(choices[i]) + QStringLiteral(" per group"));
         }
+        connect(sizes, &BCSegmentedControl::selectionChanged, this,
+                [this](const QVariant& size) { setGroupSize(size.toInt()); });
         line->addWidget(sizes);
         auto* make = new DeskTintButton(m_block.groups ? QStringLiteral("Reshuffle") : QStringLiteral("Make groups"), row);
         make->setObjectName(QStringLiteral("plannerRunSheetReshuffle"));
@@ -721,14 +720,12 @@ void DesktopRunSheetRowDetail::rebuildCourt() {
                                         BC::Desktop::Colors::textSecondary, chipsHost));
     } else {
         for (int i = 0; i < phases.size(); ++i) {
-            auto* chip = new QToolButton(chipsHost);
+            auto* chip = new BCButton(phaseTitle(m_block, i), QString(), BCButton::Variant::ghost,
+                                      BCButton::Size::small, false, false, {}, chipsHost);
             chip->setObjectName(QStringLiteral("plannerRunSheetPhase-") + phases[i].id);
-            chip->setText(phaseTitle(m_block, i));
             chip->setCheckable(true);
             chip->setChecked(i == m_phaseIndex);
-            chip->setAutoRaise(true);
-            chip->setMinimumHeight(26);
-            connect(chip, &QToolButton::clicked, this, [this, i] { setPhaseIndex(i); });
+            connect(chip, &QAbstractButton::clicked, this, [this, i] { setPhaseIndex(i); });
             chips->addWidget(chip);
         }
     }

@@ -22,7 +22,7 @@ class BCTextLabel;
 class DeskTintButton;
 class QLineEdit;
 class QSpinBox;
-class QToolButton;
+class BCMenuButton;
 class QVBoxLayout;
 class RichNoteEditor;
 class TrainingPlannerStore;
@@ -129,7 +129,7 @@ private:
     // The length typed and not yet committed, and whether the text shown now is refused.
     std::optional<QString> m_lengthTyped;
     bool m_lengthRefused = false;
-    QToolButton* m_focus = nullptr;
+    BCMenuButton* m_focus = nullptr;
     QLineEdit* m_objective = nullptr;
     QWidget* m_notesHost = nullptr;
     RichNoteEditor* m_notes = nullptr;

@@ -12,6 +12,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCButton.h"
+#include "design/BCMenuOpener.h"
 #include "design/BCIcon.h"
 #include "design/BCRefresh.h"
 #include "design/BCTicker.h"
@@ -666,8 +667,7 @@ QWidget* DesktopTrainingWorkspace::makeToolbar() {
     auto* menu = new QMenu(m_actions);
     menu->setObjectName(QStringLiteral("plannerActionsMenu"));
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillActionsMenu(*menu); });
-    connect(m_actions, &QAbstractButton::clicked, menu,
-            [this, menu] { menu->popup(m_actions->mapToGlobal(QPoint(0, m_actions->height()))); });
+    BCMenuOpener::opensMenu(m_actions, menu);
     row->addWidget(m_actions);
     return bar;
 }

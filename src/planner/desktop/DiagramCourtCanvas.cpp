@@ -1,5 +1,6 @@
 #include "planner/desktop/DiagramCourtCanvas.h"
 
+#include "design/BCButton.h"
 #include "design/BCCheckBox.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
@@ -29,7 +30,6 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPainterPath>
-#include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -384,20 +384,18 @@ DiagramCourtCanvas::DiagramCourtCanvas(DesktopDiagramState& state, Hooks hooks, 
     auto* palette = new CourtCanvasPanel(12, this);
     palette->setObjectName(QStringLiteral("diagramToolPalette"));
     auto* tools = new QVBoxLayout(palette);
-    tools->setContentsMargins(4, 4, 4, 4);
-    tools->setSpacing(2);
+    // The kit's buttons keep their own room round their bodies: the palette adds little.
+    tools->setContentsMargins(2, 2, 2, 2);
+    tools->setSpacing(0);
     for (const Tool tool : DiagramEditor::allTools()) {
-        auto* button = new QToolButton(palette);
+        auto* button = BCButton::iconOnly(DiagramToolbarCenter::toolSymbol(tool), DiagramEditor::title(tool),
+                                          BCButton::Variant::ghost, BCButton::Size::small, palette);
         button->setObjectName(QStringLiteral("diagramPaletteTool-") + DiagramEditor::title(tool));
-        button->setIcon(BCIcon::icon(DiagramToolbarCenter::toolSymbol(tool), 15, DiagramPalette::controlSymbol));
-        button->setAccessibleName(DiagramEditor::title(tool));
         button->setToolTip(DiagramEditor::title(tool) + QStringLiteral(" (") + DiagramToolbarCenter::toolLetter(tool) +
                            QLatin1Char(')'));
         button->setCheckable(true);
-        button->setAutoRaise(true);
-        button->setFixedSize(30, 28);
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, tool, button] {
+        connect(button, &QAbstractButton::clicked, this, [this, tool, button] {
             editor().setTool(tool);
             button->setChecked(editor().tool() == tool);
         });
@@ -716,7 +714,7 @@ void DiagramCourtCanvas::placeOverlay() {
     if (!shown)
         return;
     m_palette->setEnabled(editable);
-    for (auto* button : m_palette->findChildren<QToolButton*>()) {
+    for (auto* button : m_palette->findChildren<BCButton*>()) {
         const bool current = button->accessibleName() == DiagramEditor::title(editor().tool());
         button->setChecked(current);
     }

@@ -71,7 +71,7 @@ TEST_F(RichNoteEditorTest, ToolbarControls) {
                                                         {"-bullets", "Bulleted list"},
                                                         {"-numbers", "Numbered list"}};
     for (const auto& [suffix, title] : rows) {
-        QToolButton* button = editor->toolbarButton(suffix);
+        BCButton* button = editor->toolbarButton(suffix);
         ASSERT_NE(button, nullptr) << suffix;
         EXPECT_EQ(button->toolTip(), title);
         EXPECT_EQ(button->accessibleName(), title);
@@ -87,23 +87,37 @@ TEST_F(RichNoteEditorTest, ToolbarControls) {
 // The toolbar's symbols grow with the text, opened at a size or changed while it shows.
 TEST_F(RichNoteEditorTest, TheToolbarSymbolsGrowWithTheText) {
     open("");
-    const int normal = editor->toolbarButton("-bold")->iconSize().width();
+    // What a button draws: its symbol's inked box (a ghost button draws no body at rest).
+    const auto drawnSymbol = [](QWidget* button) {
+        const QImage drawn = button->grab().toImage();
+        QRect ink;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixelColor(x, y).alphaF() > 0.5)
+                    ink |= QRect(x, y, 1, 1);
+        return ink.size() / drawn.devicePixelRatio();
+    };
+    const QStringList suffixes{"-bold", "-italic", "-underline", "-link", "-bullets", "-numbers"};
+    QHash<QString, QSize> normal;
+    for (const QString& suffix : suffixes) {
+        normal[suffix] = drawnSymbol(editor->toolbarButton(suffix));
+        EXPECT_FALSE(normal[suffix].isEmpty()) << suffix.toStdString();
+    }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
     settle();
-    const int grown = int(std::lround(BC::scaled(normal)));
-    EXPECT_GT(grown, normal * 2);
-    for (const char* suffix : {"-bold", "-italic", "-underline", "-link", "-bullets", "-numbers"}) {
-        QToolButton* button = editor->toolbarButton(suffix);
-        EXPECT_EQ(button->iconSize(), QSize(grown, grown)) << suffix;
-        EXPECT_GE(button->width(), grown) << suffix;
-        // Drawn as large as its box, not the normal size's symbol in a larger button.
-        const QPixmap drawn = button->icon().pixmap(button->iconSize());
-        EXPECT_EQ(drawn.deviceIndependentSize().toSize(), QSize(grown, grown)) << suffix;
+    QHash<QString, QSize> grownAt;
+    for (const QString& suffix : suffixes) {
+        BCButton* button = editor->toolbarButton(suffix);
+        const QSize grown = drawnSymbol(button);
+        grownAt[suffix] = grown;
+        EXPECT_GT(grown.height(), normal[suffix].height() * 2) << suffix.toStdString();
+        EXPECT_GE(button->width(), grown.width()) << suffix.toStdString();
+        EXPECT_GE(button->height(), grown.height()) << suffix.toStdString();
     }
     // However narrow the column, no button lies over another: the rows break as they must.
     const auto overlapping = [this] {
         QStringList pairs;
-        const QList<QToolButton*> buttons = editor->findChildren<QToolButton*>();
+        const QList<BCButton*> buttons = editor->findChildren<BCButton*>();
         const auto placed = [this](const QWidget* button) {
             return QRect(button->mapTo(editor.get(), QPoint()), button->size());
         };
@@ -120,7 +134,7 @@ TEST_F(RichNoteEditorTest, TheToolbarSymbolsGrowWithTheText) {
         EXPECT_EQ(overlapping(), "") << width << " px, changed while shown";
     }
     open("");
-    EXPECT_EQ(editor->toolbarButton("-bold")->iconSize(), QSize(grown, grown)) << "opened at the largest size";
+    EXPECT_EQ(drawnSymbol(editor->toolbarButton("-bold")), grownAt["-bold"]) << "opened at the largest size";
     editor->resize(160, 300);
     settle();
     EXPECT_EQ(overlapping(), "") << "opened at the largest size";
@@ -329,7 +343,7 @@ TEST_F(RichNoteEditorTest, PreservedMarkupEditsTextRunsOnly) {
     open("<h2>only</h2><p>unclosed");
     EXPECT_FALSE(editor->isRichMode());
     EXPECT_TRUE(editor->findChildren<QPlainTextEdit*>().isEmpty());
-    EXPECT_TRUE(editor->findChildren<QToolButton*>().isEmpty());
+    EXPECT_TRUE(editor->findChildren<QAbstractButton*>().isEmpty());
     EXPECT_EQ(editor->text(), "<h2>only</h2><p>unclosed");
 }
 

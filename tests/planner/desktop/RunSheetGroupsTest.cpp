@@ -47,7 +47,7 @@ TEST_F(RunSheetGroupsTest, MakeGroupsGeneratesForTheGoingPlayersAndKeepsThemOnTh
     sheet.open(blockID);
     settle();
     ASSERT_TRUE(sheet.detail());
-    find<QToolButton>(sheet.detail(), "plannerRunSheetGroupSize-2")->click();
+    find<QAbstractButton>(sheet.detail(), "plannerRunSheetGroupSize-2")->click();
     EXPECT_EQ(sheet.detail()->groupSize(), 2);
     auto* make = find<QPushButton>(sheet.detail(), "plannerRunSheetReshuffle");
     ASSERT_TRUE(make->isEnabled());

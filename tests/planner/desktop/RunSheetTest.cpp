@@ -1664,7 +1664,7 @@ TEST_F(RunSheetTest, TheRowDetailsPhasesAndEditCourtStayWholeAtTheLargestText) {
         QWidget* detail = sheet->detail();
         ASSERT_TRUE(detail);
         QList<QWidget*> parts;
-        for (QToolButton* chip : detail->findChildren<QToolButton*>())
+        for (QAbstractButton* chip : detail->findChildren<QAbstractButton*>())
             if (chip->objectName().startsWith(u"plannerRunSheetPhase-") && chip->isVisible()) {
                 EXPECT_GE(chip->height(), chip->sizeHint().height()) << chip->text().toStdString();
                 EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();

@@ -10,6 +10,7 @@
 #include "club/leagues/ui/LeagueTable.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCMenuOpener.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -65,8 +66,7 @@ LeagueView::LeagueView(AppStore& store, QWidget* parent)
     m_options->setObjectName(QStringLiteral("league-options"));
     m_options->setToolTip(tr("League options"));
     m_menu = new QMenu(m_options);
-    connect(m_options, &QAbstractButton::clicked, m_menu,
-            [this] { m_menu->popup(m_options->mapToGlobal(QPoint(0, m_options->height()))); });
+    BCMenuOpener::opensMenu(m_options, m_menu);
     bar->addWidget(m_options);
     outer->addLayout(bar);
 

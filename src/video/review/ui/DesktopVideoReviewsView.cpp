@@ -7,6 +7,7 @@
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCMenuOpener.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCFeedback.h"
@@ -69,9 +70,8 @@ DesktopVideoReviewsView::DesktopVideoReviewsView(AppStore& store, QWidget* paren
     m_new->setObjectName(QStringLiteral("videoReviewNew"));
     m_new->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_newMenu = new QMenu(m_new);
-    connect(m_new, &QAbstractButton::clicked, this, [this] {
-        newReviewMenu()->popup(m_new->mapToGlobal(QPoint(0, m_new->height())));
-    });
+    connect(m_newMenu, &QMenu::aboutToShow, this, [this] { newReviewMenu(); });
+    BCMenuOpener::opensMenu(m_new, m_newMenu);
     bar->addWidget(m_new);
     outer->addLayout(bar);
 

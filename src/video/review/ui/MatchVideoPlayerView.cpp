@@ -15,7 +15,8 @@
 #include <QProgressBar>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QToolButton>
+#include <QAbstractButton>
+#include <QPainter>
 #include <cmath>
 #include <functional>
 
@@ -25,6 +26,21 @@ namespace {
 int matchVideoSliderMs(double seconds) {
     return int(std::lround(std::max(0.0, seconds) * 1000));
 }
+
+// The picture as a button: a click plays or pauses; paused, it shows the play symbol in its
+// middle over the video (nothing else: no body, no frame).
+class MatchVideoPlayLayer : public QAbstractButton {
+public:
+    explicit MatchVideoPlayLayer(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::TabFocus); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (icon().isNull())
+            return;
+        QPainter p(this);
+        icon().paint(&p, rect(), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+};
 
 } // namespace
 
@@ -77,12 +93,10 @@ MatchVideoPlayerView::MatchVideoPlayerView(TrainingVideoPlayback& playback, QWid
     m_picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_surface = MediaPlayerEngine::makeVideoWidget(m_picture);
     m_surface->setObjectName(QStringLiteral("matchVideoSurface"));
-    m_play = new QToolButton(m_picture);
+    m_play = new MatchVideoPlayLayer(m_picture);
     m_play->setObjectName(QStringLiteral("matchVideoPlay"));
-    m_play->setAutoRaise(true);
     m_play->setIconSize(QSize(64, 64));
-    m_play->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
-    connect(m_play, &QToolButton::clicked, this, [this] {
+    connect(m_play, &QAbstractButton::clicked, this, [this] {
         if (m_playback)
             m_playback->togglePlayback();
     });

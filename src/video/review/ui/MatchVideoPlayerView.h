@@ -10,7 +10,7 @@ class BCTextLabel;
 class MatchVideoPicture;
 class QSlider;
 class QStackedWidget;
-class QToolButton;
+class QAbstractButton;
 class TrainingVideoPlayback;
 
 class MatchVideoPlayerView : public QWidget {
@@ -25,7 +25,7 @@ public:
     // "59 of 125 seconds".
     static QString positionValue(double scrubTime, double duration);
 
-    QToolButton* playButton() const { return m_play; }
+    QAbstractButton* playButton() const { return m_play; }
     QSlider* slider() const { return m_slider; }
     BCTextLabel* positionLabel() const { return m_position; }
     BCTextLabel* lengthLabel() const { return m_length; }
@@ -56,7 +56,7 @@ private:
     QWidget* m_content = nullptr;
     MatchVideoPicture* m_picture = nullptr;
     QWidget* m_surface = nullptr;
-    QToolButton* m_play = nullptr;
+    QAbstractButton* m_play = nullptr;
     QWidget* m_loading = nullptr;
     QSlider* m_slider = nullptr;
     BCTextLabel* m_position = nullptr;

@@ -6,9 +6,11 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAlert.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCMenuButton.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSidewaysStrip.h"
 #include "design/BCSymbolLabel.h"
@@ -32,12 +34,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <algorithm>
 #include <limits>
 #include <set>
@@ -78,13 +78,10 @@ QWidget* reviewScreenWaiting(const QString& text, QWidget* parent) {
     return page;
 }
 
-QToolButton* reviewToolButton(const QString& objectName, const QString& symbol, const QString& title, QWidget* parent) {
-    auto* button = new QToolButton(parent);
+BCButton* reviewToolButton(const QString& objectName, const QString& symbol, const QString& title, QWidget* parent) {
+    auto* button = new BCButton(title, symbol, BCButton::Variant::ghost, BCButton::Size::small, false, false, {}, parent);
     button->setObjectName(objectName);
-    button->setIcon(BCIcon::icon(symbol, 14, BC::Colors::accent));
-    button->setText(title);
     button->setAccessibleName(title);
-    button->setAutoRaise(true);
     return button;
 }
 
@@ -206,16 +203,15 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     auto* bar = new QHBoxLayout(m_toolbar);
     bar->setContentsMargins(16, 6, 16, 6);
     bar->addStretch(1);
-    m_matches = reviewToolButton(QStringLiteral("reviewMatches"), QStringLiteral("rectangle.stack"), QString(), m_toolbar);
+    m_matches = new BCMenuButton(QString(), m_toolbar);
+    m_matches->setObjectName(QStringLiteral("reviewMatches"));
+    m_matches->setAutoRaise(true);
     m_matches->setToolTip(QStringLiteral("Matches this Video Review filters"));
-    m_matches->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_matches->setPopupMode(QToolButton::InstantPopup);
     m_matches->setMenu(new QMenu(m_matches));
     connect(m_matches->menu(), &QMenu::aboutToShow, this, [this] { matchesMenu(); });
     bar->addWidget(m_matches);
     m_rename = reviewToolButton(QStringLiteral("reviewRename"), QStringLiteral("pencil"), QStringLiteral("Rename"), m_toolbar);
-    m_rename->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(m_rename, &QToolButton::clicked, this, &VideoReviewScreen::openRename);
+    connect(m_rename, &QAbstractButton::clicked, this, &VideoReviewScreen::openRename);
     bar->addWidget(m_rename);
     outer->addWidget(m_toolbar);
 
@@ -225,9 +221,10 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     m_phases->addWidget(m_loadingPage);
     m_failedPage = new QWidget(m_phases);
     auto* failedColumn = new QVBoxLayout(m_failedPage);
-    auto* retryButton = new QPushButton(QStringLiteral("Try again"), m_failedPage);
+    auto* retryButton = new BCButton(QStringLiteral("Try again"), QString(), BCButton::Variant::secondary,
+                                     BCButton::Size::medium, false, false, {}, m_failedPage);
     retryButton->setObjectName(QStringLiteral("reviewRetry"));
-    connect(retryButton, &QPushButton::clicked, this, &VideoReviewScreen::retry);
+    connect(retryButton, &QAbstractButton::clicked, this, &VideoReviewScreen::retry);
     m_failed = new BCEmptyState(QStringLiteral("Video Review couldn’t load"), QString(),
                                 QStringLiteral("exclamationmark.triangle"), retryButton, m_failedPage);
     m_failed->setObjectName(QStringLiteral("reviewFailed"));
@@ -251,12 +248,11 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     // Room above and below the chips for a focused chip's ring.
     m_filterRow->setContentsMargins(12, 3, 12, 3);
     m_filterRow->setSpacing(2);
-    m_newFilter = new QPushButton(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::accent), QString(), m_filterBar);
+    m_newFilter = BCButton::iconOnly(QStringLiteral("plus"), QStringLiteral("New filter"), BCButton::Variant::ghost,
+                                     BCButton::Size::small, m_filterBar);
     m_newFilter->setObjectName(QStringLiteral("reviewNewFilter"));
     m_newFilter->setToolTip(QStringLiteral("New Review Filter"));
-    m_newFilter->setAccessibleName(QStringLiteral("New filter"));
-    m_newFilter->setFlat(true);
-    connect(m_newFilter, &QPushButton::clicked, this, [this] { m_review->addFilter(); });
+    connect(m_newFilter, &QAbstractButton::clicked, this, [this] { m_review->addFilter(); });
     m_filterRow->addWidget(m_newFilter);
     m_filterRow->addStretch(1);
     barScroll->setWidget(m_filterBar);
@@ -414,10 +410,10 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     titles->addWidget(m_resultSubtitle);
     m_detailRow->addLayout(titles, 1);
     m_detailRow->addLayout(detailRow);
-    m_wholeRally = new QPushButton(BCIcon::icon(QStringLiteral("arrow.left.and.right.circle"), 14, BC::Colors::accent),
-                                   QStringLiteral("Watch whole Rally"), m_detailHeader);
+    m_wholeRally = new BCButton(QStringLiteral("Watch whole Rally"), QStringLiteral("arrow.left.and.right.circle"),
+                                BCButton::Variant::secondary, BCButton::Size::small, false, false, {}, m_detailHeader);
     m_wholeRally->setObjectName(QStringLiteral("reviewWholeRally"));
-    connect(m_wholeRally, &QPushButton::clicked, this, [this] {
+    connect(m_wholeRally, &QAbstractButton::clicked, this, [this] {
         if (const auto selected = m_review->selectedResult()) {
             const ReviewResult result = *selected;
             reviewScreenTasks().keep(m_video->play(result, true));
@@ -427,34 +423,44 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     detailRow->addLayout(tools);
     m_pin = reviewToolButton(QStringLiteral("reviewPin"), QStringLiteral("pin"), QStringLiteral("Pin"), m_detailHeader);
     m_pin->setToolTip(QStringLiteral("Pin to the top"));
-    connect(m_pin, &QToolButton::clicked, this, [this] {
+    m_pin->setIconOnly(true);
+    connect(m_pin, &QAbstractButton::clicked, this, [this] {
         if (const auto selected = m_review->selectedResult())
             m_review->togglePin(*selected);
     });
     tools->addWidget(m_pin);
     m_hide = reviewToolButton(QStringLiteral("reviewHide"), QStringLiteral("eye.slash"), QStringLiteral("Hide"), m_detailHeader);
     m_hide->setToolTip(QStringLiteral("Hide from this filter"));
-    connect(m_hide, &QToolButton::clicked, this, [this] {
+    m_hide->setIconOnly(true);
+    connect(m_hide, &QAbstractButton::clicked, this, [this] {
         if (const auto selected = m_review->selectedResult())
             m_review->toggleHidden(*selected);
     });
     tools->addWidget(m_hide);
     m_previous = reviewToolButton(QStringLiteral("reviewPrevious"), QStringLiteral("chevron.up"), QStringLiteral("Previous"),
                                   m_detailHeader);
+    m_previous->setIconOnly(true);
+    m_previous->setToolTip(m_previous->title());
     m_previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
-    connect(m_previous, &QToolButton::clicked, this, [this] { m_review->moveSelection(-1); });
+    connect(m_previous, &QAbstractButton::clicked, this, [this] { m_review->moveSelection(-1); });
     tools->addWidget(m_previous);
     m_next = reviewToolButton(QStringLiteral("reviewNext"), QStringLiteral("chevron.down"), QStringLiteral("Next"),
                               m_detailHeader);
+    m_next->setIconOnly(true);
+    m_next->setToolTip(m_next->title());
     m_next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
-    connect(m_next, &QToolButton::clicked, this, [this] { m_review->moveSelection(+1); });
+    connect(m_next, &QAbstractButton::clicked, this, [this] { m_review->moveSelection(+1); });
     tools->addWidget(m_next);
     detail->addWidget(m_detailHeader);
     m_note = new QPlainTextEdit(m_ready);
     m_note->setObjectName(QStringLiteral("reviewNote"));
     m_note->setAccessibleName(QStringLiteral("Note"));
     m_note->setPlaceholderText(QStringLiteral("Add a note for the team…"));
-    m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 3 + 18);
+    // Three lines of its text at the text size in effect, switched while it shows too.
+    const auto noteHeight = [this] { m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 3 + 18); };
+    noteHeight();
+    // Once the field has taken the new size's font.
+    BCKit::onTypeSizeChanged(m_note, [this, noteHeight] { QMetaObject::invokeMethod(m_note, noteHeight, Qt::QueuedConnection); });
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
         const std::optional<ReviewResult> selected = m_review->selectedResult();
         if (!selected)
@@ -616,8 +622,8 @@ QWidget* VideoReviewScreen::phasePage() const {
     return m_phases->currentWidget();
 }
 
-QToolButton* VideoReviewScreen::filterButton(const QString& filterID) const {
-    for (QToolButton* button : m_filterButtons)
+BCButton* VideoReviewScreen::filterButton(const QString& filterID) const {
+    for (BCButton* button : m_filterButtons)
         if (button->property("filterID").toString() == filterID)
             return button;
     return nullptr;
@@ -679,12 +685,10 @@ void VideoReviewScreen::applyFilters(const Model& model) {
     while (m_filterButtons.size() > model.filters.size())
         delete m_filterButtons.takeLast();
     while (m_filterButtons.size() < model.filters.size()) {
-        auto* card = new QToolButton(m_filterBar);
-        card->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        auto* card = new BCButton(QString(), QString(), BCButton::Variant::ghost, BCButton::Size::small, false, false, {},
+                                  m_filterBar);
         card->setCheckable(true);
-        card->setAutoRaise(true);
-        card->setMinimumHeight(40);
-        connect(card, &QToolButton::clicked, this, [this, card] {
+        connect(card, &QAbstractButton::clicked, this, [this, card] {
             m_review->setSelectedFilterID(card->property("filterID").toString());
             m_review->setSelectedResultKey(std::nullopt);
         });
@@ -704,17 +708,13 @@ void VideoReviewScreen::applyFilters(const Model& model) {
     }
     for (qsizetype i = 0; i < model.filters.size(); ++i) {
         const FilterCard& f = model.filters.at(i);
-        QToolButton* card = m_filterButtons.at(i);
+        BCButton* card = m_filterButtons.at(i);
         card->setObjectName(QStringLiteral("reviewFilter-") + f.id);
         card->setProperty("filterID", f.id);
-        card->setText(f.name + QStringLiteral("  ") + QString::number(f.count));
-        card->setIcon(BCIcon::icon(f.touches ? QStringLiteral("hand.point.up.left") : QStringLiteral("arrow.left.and.right"),
-                                   12, f.selected ? BC::Colors::accent : BC::Colors::muted));
+        card->setTitle(f.name + QStringLiteral("  ") + QString::number(f.count));
+        card->setSystemImage(f.touches ? QStringLiteral("hand.point.up.left") : QStringLiteral("arrow.left.and.right"));
         card->setChecked(f.selected);
         BCKit::setSelected(card, f.selected);
-        // As high as its title and symbol ask, at least the usual 40: the bar grows with it.
-        card->setMinimumHeight(40);
-        card->setMinimumHeight(std::max(40, card->sizeHint().height()));
         card->setAccessibleName(f.name + QStringLiteral(", ") + QString::number(f.count) + u' ' +
                                 (f.touches ? QStringLiteral("Touches") : QStringLiteral("Rallies")));
     }
@@ -790,12 +790,12 @@ void VideoReviewScreen::applyDetail(const Model& model) {
     m_resultTitle->setText(model.resultTitle);
     m_resultSubtitle->setText(model.resultSubtitle);
     m_wholeRally->setVisible(model.wholeRally);
-    m_pin->setText(model.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"));
-    m_pin->setAccessibleName(m_pin->text());
-    m_pin->setIcon(BCIcon::icon(model.pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), 14, BC::Colors::accent));
-    m_hide->setText(model.hidden ? QStringLiteral("Show") : QStringLiteral("Hide"));
-    m_hide->setAccessibleName(m_hide->text());
-    m_hide->setIcon(BCIcon::icon(model.hidden ? QStringLiteral("eye") : QStringLiteral("eye.slash"), 14, BC::Colors::accent));
+    m_pin->setTitle(model.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"));
+    m_pin->setAccessibleName(m_pin->title());
+    m_pin->setSystemImage(model.pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
+    m_hide->setTitle(model.hidden ? QStringLiteral("Show") : QStringLiteral("Hide"));
+    m_hide->setAccessibleName(m_hide->title());
+    m_hide->setSystemImage(model.hidden ? QStringLiteral("eye") : QStringLiteral("eye.slash"));
     if (m_note->toPlainText() != model.note) {
         const QSignalBlocker blocker(m_note);
         m_note->setPlainText(model.note);

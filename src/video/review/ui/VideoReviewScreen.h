@@ -28,9 +28,9 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
-class QPushButton;
 class QStackedWidget;
-class QToolButton;
+class BCButton;
+class BCMenuButton;
 class QVBoxLayout;
 class ReviewStepBuilder;
 class ReviewVideo;
@@ -108,10 +108,10 @@ public:
 
     QListWidget* results() const { return m_results; }
     QWidget* filterBar() const { return m_filterBar; }
-    QToolButton* filterButton(const QString& filterID) const;
-    QPushButton* newFilterButton() const { return m_newFilter; }
-    QToolButton* matchesButton() const { return m_matches; }
-    QToolButton* renameButton() const { return m_rename; }
+    BCButton* filterButton(const QString& filterID) const;
+    BCButton* newFilterButton() const { return m_newFilter; }
+    BCMenuButton* matchesButton() const { return m_matches; }
+    BCButton* renameButton() const { return m_rename; }
     QInputDialog* renameDialog() const { return m_renameDialog; }
     QMessageBox* deleteConfirmation() const { return m_deleteAlert; }
     QWidget* noticesStrip() const { return m_notices; }
@@ -120,11 +120,11 @@ public:
     BCEmptyState* emptyState() const { return m_empty; }
     BCTextLabel* resultTitleLabel() const { return m_resultTitle; }
     BCTextLabel* resultSubtitleLabel() const { return m_resultSubtitle; }
-    QPushButton* wholeRallyButton() const { return m_wholeRally; }
-    QToolButton* pinButton() const { return m_pin; }
-    QToolButton* hideButton() const { return m_hide; }
-    QToolButton* previousButton() const { return m_previous; }
-    QToolButton* nextButton() const { return m_next; }
+    BCButton* wholeRallyButton() const { return m_wholeRally; }
+    BCButton* pinButton() const { return m_pin; }
+    BCButton* hideButton() const { return m_hide; }
+    BCButton* previousButton() const { return m_previous; }
+    BCButton* nextButton() const { return m_next; }
     QPlainTextEdit* noteEditor() const { return m_note; }
     ReviewStepBuilder* stepBuilder() const { return m_builder; }
     ReviewVideoSurface* videoSurface() const { return m_surface; }
@@ -167,8 +167,8 @@ private:
     QWidget* m_ready = nullptr;
     QWidget* m_filterBar = nullptr;
     QHBoxLayout* m_filterRow = nullptr;
-    QList<QToolButton*> m_filterButtons;
-    QPushButton* m_newFilter = nullptr;
+    QList<BCButton*> m_filterButtons;
+    BCButton* m_newFilter = nullptr;
     QWidget* m_notices = nullptr;
     QVBoxLayout* m_noticeRows = nullptr;
     BCTextLabel* m_count = nullptr;
@@ -180,16 +180,16 @@ private:
     QWidget* m_detailHeader = nullptr;
     BCTextLabel* m_resultTitle = nullptr;
     BCTextLabel* m_resultSubtitle = nullptr;
-    QPushButton* m_wholeRally = nullptr;
-    QToolButton* m_pin = nullptr;
-    QToolButton* m_hide = nullptr;
-    QToolButton* m_previous = nullptr;
-    QToolButton* m_next = nullptr;
+    BCButton* m_wholeRally = nullptr;
+    BCButton* m_pin = nullptr;
+    BCButton* m_hide = nullptr;
+    BCButton* m_previous = nullptr;
+    BCButton* m_next = nullptr;
     QPlainTextEdit* m_note = nullptr;
     ReviewStepBuilder* m_builder = nullptr;
     QWidget* m_toolbar = nullptr;
-    QToolButton* m_matches = nullptr;
-    QToolButton* m_rename = nullptr;
+    BCMenuButton* m_matches = nullptr;
+    BCButton* m_rename = nullptr;
     QPointer<QInputDialog> m_renameDialog;
     QPointer<QMessageBox> m_deleteAlert;
     QList<Row> m_shownRows;

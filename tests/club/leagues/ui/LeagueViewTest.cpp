@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <string_view>
+#include <QTest>
 #include <QToolButton>
 
 using namespace storetest;
@@ -342,6 +344,31 @@ TEST_F(LeagueViewTest, ATableRowOpensThatTeamsSheet) {
     find<QAbstractButton>(view, "league-row-3")->click();
     settle();
     EXPECT_TRUE(findAll(view->teamSheet(), "league-against-you").isEmpty());
+}
+
+// The options open from the keyboard on their first item, where the arrows and Return act;
+// opened by the pointer, on nothing.
+TEST_F(LeagueViewTest, TheOptionsOpenedByTheKeysStartOnTheirFirstItem) {
+    show();
+    ASSERT_TRUE(waitFor([&] { settle(); return visible("league-table"); }));
+    const std::pair<const char*, bool> cases[] = {{"Space", true}, {"Return", true}, {"pointer", false}};
+    for (const auto& [how, highlighted] : cases) {
+        SCOPED_TRACE(how);
+        BCButton* options = view->optionsButton();
+        QMenu* menu = view->optionsMenu();
+        options->setFocus();
+        if (std::string_view(how) == "Space")
+            QTest::keyClick(options, Qt::Key_Space);
+        else if (std::string_view(how) == "Return")
+            QTest::keyClick(options, Qt::Key_Return);
+        else
+            QTest::mouseClick(options, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+        ASSERT_FALSE(menu->actions().isEmpty());
+        EXPECT_EQ(menu->activeAction(), highlighted ? menu->actions().first() : nullptr);
+        menu->close();
+        settle();
+    }
 }
 
 TEST_F(LeagueViewTest, AFailedUnlinkShowsItsAlertEachTime) {

@@ -316,7 +316,7 @@ TEST_F(VideoReviewEndToEndTest, TheReviewFitsANarrowPageAndItsFilterBarGrowsWith
         auto* strip = qobject_cast<QScrollArea*>(bar->parentWidget()->parentWidget());
         ASSERT_TRUE(strip);
         int chips = 0;
-        for (auto* chip : bar->findChildren<QToolButton*>()) {
+        for (auto* chip : bar->findChildren<BCButton*>()) {
             if (!chip->objectName().startsWith("reviewFilter-"))
                 continue;
             ++chips;

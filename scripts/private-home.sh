@@ -11,6 +11,7 @@
 #   - no process the run started is still alive (each carries BC_TEST_RUN in its
 #     environment, daemons included); those found are listed and ended by their PID;
 #   - the private temporary folder is empty (the runtime folder is for daemons' sockets);
+#   - nothing in the machine's shared memory (/dev/shm) was made or changed;
 #   - the run wrote nothing of ours into the real home (Brindlecot's, Qt's or GStreamer's
 #     files, keyrings, test programs' settings).
 #
@@ -129,6 +130,16 @@ if [ -n "$(ls -A "$run_root/tmp" 2>/dev/null)" ]; then
   (cd "$run_root/tmp" && find . -mindepth 1 -maxdepth 7 | sed 's|^\./|  |' | head -20) >&2
 fi
 
+# The machine's shared memory lies outside the private home, and what a program leaves there
+# (a file, or a lock in a database such as JACK's) meets every later program on the machine.
+# Nothing of the run's belongs there once it has ended; another program on the machine that
+# writes there meanwhile is counted too, as it cannot be told from the run.
+shm_writes="$(find /dev/shm -mindepth 1 -maxdepth 3 -newer "$marker" -print 2>/dev/null | head -20)"
+if [ -n "$shm_writes" ]; then
+  report "the run made or changed files in the machine's shared memory:"
+  sed 's/^/  /' <<<"$shm_writes" >&2
+fi
+
 # Where programs write: the home itself and its configuration, cache and data folders
 # (the compiler cache, busy with every build on the machine, is not ours to judge).
 ours=(\( -iname '*brindlecot*' -o -name 'QtProject*' -o -name 'Unknown Organization' -o -name 'gstreamer-1.0'
@@ -157,4 +168,4 @@ fi
 if [ "$problems" -ne 0 ]; then
   exit 1
 fi
-echo "private-home: the run left nothing behind (no process, no temporary file, nothing new in $real_home)"
+echo "private-home: the run left nothing behind (no process, no temporary file, nothing new in $real_home or /dev/shm)"

@@ -55,4 +55,15 @@ if [ "$status" -eq 0 ] || ! grep -q "the run wrote into the real home" "$work/in
   cat "$work/inside.txt" >&2
   exit 1
 fi
-echo "only the run's own writes into the real home fail it"
+shm="/dev/shm/brindlecot-probe-$$"
+trap 'rm -rf "$work" "$shm"' EXIT
+set +e
+HOME="$home" "$root/scripts/private-home.sh" bash -c 'echo lock >"$1"' run "$shm" >"$work/shm.txt" 2>&1
+status=$?
+set -e
+if [ "$status" -eq 0 ] || ! grep -q "the machine's shared memory" "$work/shm.txt" || ! grep -q "$shm" "$work/shm.txt"; then
+  echo "a file the run left in /dev/shm was not reported (status $status):" >&2
+  cat "$work/shm.txt" >&2
+  exit 1
+fi
+echo "only the run's own writes into the real home fail it, and what it leaves in /dev/shm"

@@ -34,6 +34,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -288,6 +290,20 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
         EXPECT_EQ(appearance->mapTo(settings, appearance->rect().topRight()).x(),
                   language->mapTo(settings, language->rect().topRight()).x());
         EXPECT_EQ(appearanceLabel->mapTo(settings, QPoint()).x(), languageLabel->mapTo(settings, QPoint()).x());
+        // A wheel notch passing over either picker, as the window system delivers it, picks
+        // nothing: the appearance stays and nothing is saved.
+        const QString before = BCEnvironment::instance().preferredAppearance();
+        for (QComboBox* picker : {static_cast<QComboBox*>(appearanceMenu), qobject_cast<QComboBox*>(language)}) {
+            const int index = picker->currentIndex();
+            const QPoint local = picker->rect().center();
+            QWheelEvent wheel(local, picker->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(picker, &wheel);
+            testsupport::ui::settle();
+            EXPECT_EQ(picker->currentIndex(), index) << picker->objectName().toStdString();
+        }
+        EXPECT_EQ(BCEnvironment::instance().preferredAppearance(), before);
     }
     EXPECT_FALSE(find<QLabel>(settings, "settings-account-name")->text().isEmpty());
     EXPECT_TRUE(find<BCButton>(settings, "settings-delete-team")->title().startsWith("Delete "));

@@ -218,6 +218,21 @@ void focusReturnStart(const std::shared_ptr<FocusReturnRun>& run) {
     focusReturnLoop(run);
 }
 
+// Where Qt handed the keyboard of a control greyed while it had it.
+class FocusReturnGreyedHold : public QObject {
+public:
+    using QObject::QObject;
+    QPointer<QWidget> handedTo;
+    bool held = false;
+};
+
+FocusReturnGreyedHold* focusReturnGreyedHold(QWidget* control, bool make) {
+    for (QObject* child : control->children())
+        if (auto* hold = dynamic_cast<FocusReturnGreyedHold*>(child))
+            return hold;
+    return make ? new FocusReturnGreyedHold(control) : nullptr;
+}
+
 } // namespace
 
 QWidget* BCFocusReturn::paneOf(QWidget* widget) {
@@ -274,7 +289,10 @@ void BCFocusReturn::restore() {
     if (!m_remembered)
         return;
     m_remembered = false;
+    // An opener taken out of its window (a control being discarded) is in a window of its own now.
     QWidget* window = m_opener ? m_opener->window() : m_window.data();
+    if (m_window && window != m_window->window())
+        window = m_window->window();
     if (!window)
         return;
     QWidget* active = QApplication::activeWindow();
@@ -297,7 +315,66 @@ void BCFocusReturn::restore() {
     // Qt hands a hidden control's keyboard to the next one in the Tab order, often another
     // pane's: that is no place the person chose.
     QWidget* focused = window->focusWidget();
-    if (focused && run->pane && focused != run->pane && !run->pane->isAncestorOf(focused))
+    if (focused && ((run->pane && focused != run->pane && !run->pane->isAncestorOf(focused)) || m_rebuilt))
         run->astray = focused;
     focusReturnStart(run);
+}
+
+void BCFocusReturn::keepAcross(QWidget* view, const std::function<void()>& rebuild) {
+    QWidget* window = view ? view->window() : nullptr;
+    QWidget* focused = window && window == QApplication::activeWindow() ? window->focusWidget() : nullptr;
+    if (!focused || !(focused == view || view->isAncestorOf(focused))) {
+        rebuild();
+        return;
+    }
+    const QPointer<QWidget> had = focused;
+    const QPointer<QWidget> guard = view;
+    BCFocusReturn back;
+    back.remember(window);
+    rebuild();
+    if (!guard)
+        return;
+    back.m_rebuilt = true;
+    if (had && had->isVisible() && guard->isAncestorOf(had)) {
+        // Still standing, it may be on its way out all the same (a table deletes a cell's
+        // control it replaced at the next pass of events): given back once it goes, unless the
+        // view goes too (the watch is the view's, and the look waits a pass).
+        auto* watch = new QObject(guard);
+        auto later = std::make_shared<BCFocusReturn>(std::move(back));
+        QObject::connect(had, &QObject::destroyed, watch, [watch, later] {
+            QTimer::singleShot(0, watch, [watch, later] {
+                later->restore();
+                watch->deleteLater();
+            });
+        });
+        QTimer::singleShot(kFocusReturnTickMs, watch, [watch, had] {
+            if (had)
+                watch->deleteLater();
+        });
+        return;
+    }
+    back.restore();
+}
+
+void BCFocusReturn::setEnabledKeepingKeyboard(QWidget* control, bool enabled) {
+    if (!control)
+        return;
+    if (!enabled) {
+        const bool had = control->isEnabled() && control->hasFocus();
+        control->setEnabled(false);
+        if (had) {
+            FocusReturnGreyedHold* hold = focusReturnGreyedHold(control, true);
+            hold->held = true;
+            hold->handedTo = control->window()->focusWidget();
+        }
+        return;
+    }
+    control->setEnabled(true);
+    FocusReturnGreyedHold* hold = focusReturnGreyedHold(control, false);
+    if (!hold || !hold->held)
+        return;
+    hold->held = false;
+    QWidget* now = control->window()->focusWidget();
+    if (control->isEnabled() && control->isVisible() && (!now || now == hold->handedTo))
+        control->setFocus(Qt::OtherFocusReason);
 }

@@ -37,10 +37,12 @@ public:
 
     // Runs `rebuild`, a view building its controls anew (a form for a value just chosen), and
     // where the control that had the keyboard in `view` is gone or hidden after it, gives the
-    // keyboard to the one in its place by the rule above: a person who moved a picker with the
-    // arrows or switched a box with Space goes on from there. Whatever Qt handed the keyboard
-    // to meanwhile (the next control in the Tab order) is not the person's choice. Nothing
-    // moves in a window the person is not in.
+    // keyboard to the one built in its place (same identifier, else same accessible name, and
+    // same kind) once it shows: a person who moved a picker with the arrows or switched a box
+    // with Space goes on from there. Whatever Qt handed the keyboard to meanwhile (the next
+    // control in the Tab order) is not the person's choice; a place the view or the person
+    // gives it meanwhile is kept, and with no such control the keyboard stays where it is.
+    // Nothing moves in a window the person is not in.
     static void keepAcross(QWidget* view, const std::function<void()>& rebuild);
     // Enables or greys `control` (a box greyed while the change it made is saved): greyed with
     // the keyboard on it, Qt hands the keyboard to the next control; enabled again while the
@@ -57,8 +59,6 @@ public:
 
 private:
     bool m_remembered = false;
-    // The control was built anew: wherever the keyboard is when it is given back, Qt put it there.
-    bool m_rebuilt = false;
     QPointer<QWidget> m_opener;
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_pane;

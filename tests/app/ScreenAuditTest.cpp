@@ -647,9 +647,15 @@ private:
     void checkValuesKept(QWidget* window, QWidget* area, const QString& screen) {
         if (!refreshChecked(screen) || !area)
             return;
+        // The keyboard back where the walk had it, for the checks after this one.
+        const QPointer<QWidget> at = QApplication::focusWidget();
         waitQuiet(window);
         m_auditor.checkValueKept(window, area, m_state, screen);
         waitQuiet(window);
+        if (at && at->isVisible())
+            at->setFocus(Qt::OtherFocusReason);
+        else if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
     }
 
     // Escape on the screen's first control leaves the keyboard on a control of the screen.

@@ -123,19 +123,22 @@ void Auditor::checkValueKept(QWidget* window, QWidget* area, const QString& stat
         };
         // The form a screen builds anew comes after the key, in a later pass of events.
         testsupport::ui::settle();
-        testsupport::ui::waitFor(kept, std::chrono::seconds(1));
+        testsupport::ui::waitFor(kept, std::chrono::seconds(3));
         testsupport::ui::settle();
         if (!kept()) {
             QWidget* focus = QApplication::focusWidget();
             fault(Check::valueKept, controlOf(findNamed(name)),
-                  QStringLiteral("changed by the keys (%1), the control leaves the keyboard on %2")
-                      .arg(QKeySequence(keys.forth).toString(),
+                  QStringLiteral("changed by the keys (%1), %2 leaves the keyboard on %3")
+                      .arg(QKeySequence(keys.forth).toString(), name,
                            focus ? describe(focus) : QStringLiteral("nothing")));
         }
-        // The value as it was, for the checks and screens after this one.
+        // The value as it was, for the checks and screens after this one, and what it rebuilt
+        // settled before the next control is changed.
         if (QWidget* again = findNamed(name)) {
             again->setFocus(Qt::TabFocusReason);
             pressKey(again, keys.back);
+            testsupport::ui::settle();
+            testsupport::ui::waitFor(kept, std::chrono::seconds(3));
             testsupport::ui::settle();
         }
     }

@@ -319,21 +319,32 @@ TEST_F(FocusReturnRuleTest, AControlBuiltAnewForItsValueKeepsTheKeyboard) {
 }
 
 // A box greyed while its change is saved: Qt hands the keyboard on, and it comes back once the
-// box is enabled again, unless the person put it elsewhere meanwhile.
+// box is enabled again, unless the person put it elsewhere meanwhile or acted where Qt put it
+// (a key pressed there goes on from there).
 TEST_F(FocusReturnRuleTest, AControlGreyedWhileItSavesGetsTheKeyboardBack) {
-    for (const bool movedMeanwhile : {false, true}) {
-        SCOPED_TRACE(movedMeanwhile ? "the person moved meanwhile" : "left where Qt put it");
+    enum class Meanwhile { nothing, movedElsewhere, keyWhereQtPutIt };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        const char* expected;
+    } cases[] = {
+        {"left where Qt put it", Meanwhile::nothing, "form-picker"},
+        {"the person moved it elsewhere", Meanwhile::movedElsewhere, "content-first"},
+        {"the person pressed a key where Qt put it", Meanwhile::keyWhereQtPutIt, "form-after"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ValueForm w;
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
         QWidget* picker = w.picker();
         picker->setFocus(Qt::TabFocusReason);
         BCFocusReturn::setEnabledKeepingKeyboard(picker, false);
-        ASSERT_NE(QApplication::focusWidget(), picker);
-        QWidget* first = w.content->findChild<QWidget*>(QStringLiteral("content-first"));
-        if (movedMeanwhile)
-            first->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(focusRuleName(QApplication::focusWidget()), "form-after");
+        if (c.meanwhile == Meanwhile::movedElsewhere)
+            w.content->findChild<QWidget*>(QStringLiteral("content-first"))->setFocus(Qt::MouseFocusReason);
+        if (c.meanwhile == Meanwhile::keyWhereQtPutIt)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
         BCFocusReturn::setEnabledKeepingKeyboard(picker, true);
-        EXPECT_EQ(QApplication::focusWidget(), movedMeanwhile ? first : picker)
-            << focusRuleName(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(focusRuleName(QApplication::focusWidget()), c.expected);
     }
 }

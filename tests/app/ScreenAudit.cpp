@@ -133,6 +133,8 @@ QString checkName(Check check) {
         return QStringLiteral("largest");
     case Check::figure:
         return QStringLiteral("figure");
+    case Check::valueKept:
+        return QStringLiteral("valueKept");
     }
     return {};
 }

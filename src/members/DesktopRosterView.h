@@ -167,6 +167,7 @@ public:
     QWidget* inspectorPane() const { return m_inspector; }
     QWidget* memberPage() const { return m_page; }
     QWidget* presentedSheet() const { return m_sheet; }
+    int heightForWidth(int width) const override;
 
 signals:
     void destinationRequested(const QString& name, const QString& id);
@@ -184,6 +185,10 @@ private:
     void showInspector(const Model& model);
     // Whether the view is too narrow for every column of the table beside the inspector.
     bool tooNarrowForInspector() const;
+    // Whether it is too narrow even for the table's folded rows beside it (an accessibility
+    // size in a small window): the inspector then stands in the table's place while asked for.
+    bool crampedForInspector() const;
+    static constexpr int inspectorWidest = 440;
     // The member list in use: the coach's roster, else the teammates.
     std::optional<TeamMember> findMember(const QString& memberID) const;
     void showPage(const std::optional<QString>& memberID);
@@ -216,6 +221,7 @@ private:
     QPointer<QWidget> m_sheet;
     bool m_syncingSelection = false;
     bool m_narrow = false;
+    bool m_inPlace = false; // cramped, the inspector stands in the table's place
     std::optional<BC::DynamicTypeSize> m_inspectorSizedAt; // where its column was last sized
     RowsMemo m_rowsMemo;
     BCRender<Model> m_render;

@@ -3,7 +3,10 @@
 // with shirt numbers, positions, account states, sessions and Team Points. A coach also
 // sees the account column, "Add member" and the selected member's page in an inspector;
 // everyone else sees the teammates only. The table is one painted surface over a model:
-// rows are read and painted only when they come into view.
+// rows are read and painted only when they come into view. At the largest text in a small
+// window the table folds its figures under the names and scrolls its rows by itself, the page
+// round it still; with no room for the inspector beside it even then, "Member" shows the
+// inspector in the table's place and gives the table back.
 #include "club/leagues/Leaderboard.h"
 #include "design/BCRender.h"
 #include "design/BrindleTokens.h"

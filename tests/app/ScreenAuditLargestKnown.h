@@ -15,11 +15,6 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         return KnownFault{Check::largest, largest, QString::fromLatin1(screen), QString::fromLatin1(widget), why};
     };
     return {
-        // Tables whose columns do not all fit the smallest window's pane at the largest text, with
-        // no narrow layout of their own (the kit's folded columns, the calendar's compact rows) yet.
-        known("section roster", "macRoster-table",
-              "the roster's columns scroll sideways and its page scrolls round it at the largest text; no narrow "
-              "layout of its painted rows yet"),
         // Folded under the name, a licence's row (its name over its teams, a line under them) is
         // too tall for two in the room the duties above leave it.
         known("section clubReferees", "referees-licences",

@@ -1,0 +1,113 @@
+// The audit's checks of rows at the largest text in the smallest window, each against a small
+// main window laid out as a faulty screen was and as it should be: a list whose rows scroll
+// sideways, a table whose row buttons stand past its view.
+#include "ScreenAudit.h"
+
+#include "design/BCDesktopTable.h"
+#include "design/BCEnvironment.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using screenaudit::Check;
+using testsupport::ui::ViewTest;
+
+class ScreenAuditLists : public ViewTest {
+protected:
+    void TearDown() override {
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+        ViewTest::TearDown();
+    }
+};
+
+// A list of three rows, each a widget `rowWidth` wide (0: as wide as the list).
+QListWidget* rowsList(int rowWidth) {
+    auto* list = new QListWidget;
+    list->setFixedWidth(400);
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new QListWidgetItem(list);
+        auto* row = new QLabel(QStringLiteral("Set 1 · Rally %1").arg(i + 1));
+        item->setSizeHint(QSize(rowWidth > 0 ? rowWidth : 380, 40));
+        list->setItemWidget(item, row);
+    }
+    return list;
+}
+
+// A table of a name and a cell of buttons, its columns `nameWidth` and 300 wide, the name
+// named its figure (as a screen that lets its row actions scroll in does).
+QTableWidget* buttonsTable(int nameWidth) {
+    auto* table = new QTableWidget(2, 2);
+    table->setFixedWidth(600);
+    table->setHorizontalHeaderLabels({QStringLiteral("Name"), QString()});
+    for (int row = 0; row < 2; ++row) {
+        table->setItem(row, 0, new QTableWidgetItem(QStringLiteral("Guest %1").arg(row)));
+        auto* cell = new QWidget;
+        auto* line = new QHBoxLayout(cell);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(new QPushButton(QStringLiteral("Remove")));
+        line->addStretch(1);
+        table->setCellWidget(row, 1, cell);
+    }
+    BCDesktopTable::install(table, {.columnWidths = {{0, nameWidth}, {1, 300}}});
+    // Its figure is the name: the figures' check leaves the buttons' column to this one.
+    table->setProperty("bc.figureColumns", QVariantList{0});
+    return table;
+}
+
+TEST_F(ScreenAuditLists, FaultsRowsThatScrollSidewaysAtTheLargestText) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> build;
+        BC::DynamicTypeSize size = BC::DynamicTypeSize::accessibility5;
+        QString faultHolds; // empty: no fault
+    };
+    const Case cases[] = {
+        {"a list's rows wider than its view", [] { return rowsList(800); }, BC::DynamicTypeSize::accessibility5,
+         QStringLiteral("they scroll sideways")},
+        {"a list's rows in its view", [] { return rowsList(0); }, BC::DynamicTypeSize::accessibility5, {}},
+        {"wide rows at the normal text", [] { return rowsList(800); }, BC::DynamicTypeSize::large, {}},
+        {"a row's button past the table's view", [] { return buttonsTable(500); }, BC::DynamicTypeSize::accessibility5,
+         QStringLiteral("\"Remove\" (")},
+        {"a row's button in the table's view", [] { return buttonsTable(120); }, BC::DynamicTypeSize::accessibility5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BCEnvironment::instance().setTypeSize(c.size);
+        auto window = std::make_unique<QMainWindow>();
+        auto* central = new QWidget;
+        auto* column = new QVBoxLayout(central);
+        column->addWidget(c.build(), 1);
+        window->setCentralWidget(central);
+        window->resize(1000, 640);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        testsupport::ui::settle();
+        screenaudit::Auditor auditor;
+        auditor.screen = QSize(1280, 800);
+        auditor.audit(window.get(), QStringLiteral("test"), QString::fromLatin1(c.name));
+        QStringList faults;
+        for (const screenaudit::Fault& f : auditor.faults)
+            if (f.check == Check::largest)
+                faults << f.line();
+        if (c.faultHolds.isEmpty()) {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+            EXPECT_TRUE(faults.first().contains(c.faultHolds)) << faults.first().toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -548,8 +548,18 @@ namespace {
 
 // A row button: its title beside its symbol where the row has room for it, else its symbol
 // alone (the title stays its name and shows as its tool tip).
+// Its title whole on one line: the row gives it its whole width, never a wrapped title.
+class GuestsRowButton final : public BCButton {
+public:
+    using BCButton::BCButton;
+    QSize minimumSizeHint() const override {
+        const QSize least = BCButton::minimumSizeHint();
+        return isIconOnly() ? least : QSize(std::max(least.width(), sizeHint().width()), least.height());
+    }
+};
+
 BCButton* guestsRowButton(const QString& title, const QString& symbol, BCButton::Variant variant) {
-    auto* button = new BCButton(title, QString(), variant, BCButton::Size::small);
+    auto* button = new GuestsRowButton(title, QString(), variant, BCButton::Size::small);
     button->setProperty("bc.guestSymbol", symbol);
     button->setProperty("bc.guestShowsSymbol", symbol == u"qrcode");
     if (symbol == u"qrcode")

@@ -1,7 +1,7 @@
 // The audit's checks of rows at the largest text in the smallest window, each against a small
 // main window laid out as a faulty screen was and as it should be: a list whose rows scroll
 // sideways, a table whose row buttons stand past its view.
-#include "ScreenAudit.h"
+#include "ScreenAuditCase.h"
 
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
@@ -94,19 +94,9 @@ TEST_F(ScreenAuditLists, FaultsRowsThatScrollSidewaysAtTheLargestText) {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         testsupport::ui::settle();
-        screenaudit::Auditor auditor;
-        auditor.screen = QSize(1280, 800);
-        auditor.audit(window.get(), QStringLiteral("test"), QString::fromLatin1(c.name));
-        QStringList faults;
-        for (const screenaudit::Fault& f : auditor.faults)
-            if (f.check == Check::largest)
-                faults << f.line();
-        if (c.faultHolds.isEmpty()) {
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-        } else {
-            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
-            EXPECT_TRUE(faults.first().contains(c.faultHolds)) << faults.first().toStdString();
-        }
+        screenaudit::expectCaseFault(
+            window.get(), QSize(1280, 800), c.name, [](const screenaudit::Fault& f) { return f.check == Check::largest; },
+            c.faultHolds);
     }
 }
 

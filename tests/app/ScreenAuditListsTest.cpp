@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -24,13 +25,7 @@ namespace {
 using screenaudit::Check;
 using testsupport::ui::ViewTest;
 
-class ScreenAuditLists : public ViewTest {
-protected:
-    void TearDown() override {
-        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
-        ViewTest::TearDown();
-    }
-};
+using ScreenAuditLists = ViewTest;
 
 // A list of three rows, each a widget `rowWidth` wide (0: as wide as the list).
 QListWidget* rowsList(int rowWidth) {
@@ -82,18 +77,13 @@ TEST_F(ScreenAuditLists, FaultsRowsThatScrollSidewaysAtTheLargestText) {
          QStringLiteral("\"Remove\" (")},
         {"a row's button in the table's view", [] { return buttonsTable(120); }, BC::DynamicTypeSize::accessibility5, {}},
     };
+    // The text size goes back to the normal one for the tests after this one.
+    const auto normalAfter = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BCEnvironment::instance().setTypeSize(c.size);
-        auto window = std::make_unique<QMainWindow>();
-        auto* central = new QWidget;
-        auto* column = new QVBoxLayout(central);
-        column->addWidget(c.build(), 1);
-        window->setCentralWidget(central);
-        window->resize(1000, 640);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        testsupport::ui::settle();
+        const std::unique_ptr<QMainWindow> window = screenaudit::shownMainWindow(c.build(), QSize(1000, 640));
+        ASSERT_TRUE(window);
         screenaudit::expectCaseFault(
             window.get(), QSize(1280, 800), c.name, [](const screenaudit::Fault& f) { return f.check == Check::largest; },
             c.faultHolds);

@@ -730,8 +730,13 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
         if (keepWide(column, wanted))
             continue;
         const bool host = isNarrowHost(column);
-        if (column == stretched && host)
+        // Stretched, the one the others fold under takes what they leave, yet not less than
+        // the widgets in its cells (a guest's position menu), which the wrapping columns give
+        // way to.
+        if (column == stretched && host) {
+            stretchedLeast = std::max(stretchedLeast, cellWidgetsLeastIn(column));
             continue;
+        }
         if (column == stretched) {
             // The last column fills what the others leave, and never less than this (below).
             stretchedLeast = std::max(stretchedLeast, wanted);

@@ -392,6 +392,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkSqueezedTables(window);
     checkPageHeight(window);
     checkLargestText(window);
+    checkLargestRows(window);
     // Last: it presses keys and walks choices, which some screens answer with a new layout.
     checkKeys(window);
     checkRowMenus(window);

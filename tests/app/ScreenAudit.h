@@ -352,6 +352,9 @@ private:
     void checkDrawnRowsOf(QWidget* window, QWidget* surface);
     // The largest text in the smallest window (ScreenAuditLargest.cpp).
     void checkLargestText(QWidget* window);
+    // There too, a list's rows and a table's row buttons in view without a sideways scroll
+    // (ScreenAuditLists.cpp).
+    void checkLargestRows(QWidget* window);
     // A court a screen exists for cut, scrolled away or too small, a run sheet left a strip
     // (ScreenAuditPlanner.cpp).
     void checkFigures(QWidget* window);

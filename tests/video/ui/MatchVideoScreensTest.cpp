@@ -12,6 +12,7 @@
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCMenuButton.h"
 #include "design/BCEnvironment.h"
 #include "support/ui/FormChecks.h"
 #include "support/ui/FileDialogDriver.h"
@@ -34,7 +35,6 @@
 #include <QMessageBox>
 #include <QSlider>
 #include <QTest>
-#include <QToolButton>
 
 using namespace storetest;
 using testsupport::await;
@@ -546,7 +546,7 @@ TEST_F(ScoutVideoPanelTest, WithoutVideoTheCardShowsAndControlsWait) {
 // of their own under the jumps when the text is made one of the accessibility sizes while the
 // panel shows (they stayed squeezed onto one row, their texts cut), and come back.
 TEST_F(ScoutVideoPanelTest, TheTransportTakesTwoRowsAtTheAccessibilitySizesSwitchedWhileShown) {
-    auto* jumpBack = find<QToolButton>(panel.get(), "scoutVideoJumpBack10");
+    auto* jumpBack = find<BCButton>(panel.get(), "scoutVideoJumpBack10");
     const auto rowOf = [&](const char* id) { return find<QWidget>(panel.get(), id)->geometry().center().y(); };
     const auto sameRow = [&](bool wanted) {
         for (const char* id : {"scoutPlayPause", "scoutVideoSpeed", "scoutVideoSource"})
@@ -559,7 +559,7 @@ TEST_F(ScoutVideoPanelTest, TheTransportTakesTwoRowsAtTheAccessibilitySizesSwitc
     EXPECT_TRUE(waitFor([&] { return sameRow(false); }));
     for (const char* id : {"scoutPlayPause", "scoutVideoSpeed", "scoutVideoSource"})
         EXPECT_GT(rowOf(id), rowOf("scoutVideoJumpBack10")) << id;
-    for (QToolButton* button : panel->findChildren<QToolButton*>())
+    for (QAbstractButton* button : panel->findChildren<QAbstractButton*>())
         if (button->isVisibleTo(panel.get()) && !button->text().isEmpty()) {
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
         }
@@ -571,7 +571,7 @@ TEST_F(ScoutVideoPanelTest, TheTransportTakesTwoRowsAtTheAccessibilitySizesSwitc
 TEST_F(ScoutVideoPanelTest, PlayableVideoDrivesTheTransportAndPosition) {
     play(20000);
     EXPECT_TRUE(find<QWidget>(panel.get(), "scoutVideoCard")->isHidden());
-    auto* playPause = find<QToolButton>(panel.get(), "scoutPlayPause");
+    auto* playPause = find<BCButton>(panel.get(), "scoutPlayPause");
     EXPECT_TRUE(playPause->isEnabled());
     QTest::mouseClick(playPause, Qt::LeftButton);
     settle();
@@ -584,11 +584,11 @@ TEST_F(ScoutVideoPanelTest, PlayableVideoDrivesTheTransportAndPosition) {
     EXPECT_TRUE(loading->testAttribute(Qt::WA_TransparentForMouseEvents));
     engine->report(4000);
     EXPECT_TRUE(loading->isHidden());
-    QTest::mouseClick(find<QToolButton>(panel.get(), "scoutVideoJumpBack10"), Qt::LeftButton);
+    QTest::mouseClick(find<BCButton>(panel.get(), "scoutVideoJumpBack10"), Qt::LeftButton);
     EXPECT_EQ(engine->seeks.last(), 0); // clamped by the player
     engine->report(0);
 
-    auto* speed = find<QToolButton>(panel.get(), "scoutVideoSpeed");
+    auto* speed = find<BCMenuButton>(panel.get(), "scoutVideoSpeed");
     QStringList labels;
     for (QAction* action : speed->menu()->actions())
         labels << action->text();
@@ -632,7 +632,7 @@ TEST_F(ScoutVideoPanelTest, SourceMenuListsTheOptionsAndAFailedChoiceOffersRetry
     store->matchVideos().switchAccount("u1");
     await(model->refresh("ev1"));
     settle();
-    auto* source = find<QToolButton>(panel.get(), "scoutVideoSource");
+    auto* source = find<BCMenuButton>(panel.get(), "scoutVideoSource");
     QStringList items;
     for (QAction* action : source->menu()->actions())
         if (!action->isSeparator())
@@ -868,7 +868,7 @@ TEST_F(ScoutVideoPanelTest, FileChooserAddsCamerasOrLinksOriginalFiles) {
                   [server](const HTTPRequest&) { return FakeReply::json(200, server); });
     await(model->refresh("ev1"));
     settle();
-    QMenu* menu = find<QToolButton>(panel.get(), "scoutVideoSource")->menu();
+    QMenu* menu = find<BCMenuButton>(panel.get(), "scoutVideoSource")->menu();
     QStringList items;
     for (QAction* action : menu->actions())
         items << action->text();

@@ -15,6 +15,7 @@
 #include "design/BCMenuButton.h"
 #include "design/BCEnvironment.h"
 #include "support/ui/FormChecks.h"
+#include "support/ui/PageChecks.h"
 #include "support/ui/FileDialogDriver.h"
 #include "support/ui/ViewFixture.h"
 #include "platform/FileBookmark.h"
@@ -35,6 +36,8 @@
 #include <QMessageBox>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 using namespace storetest;
 using testsupport::await;
@@ -646,6 +649,51 @@ TEST_F(ScoutVideoPanelTest, SourceMenuListsTheOptionsAndAFailedChoiceOffersRetry
     settle();
     EXPECT_FALSE(find<QWidget>(panel.get(), "scoutVideoFailure")->isHidden());
     EXPECT_FALSE(find<QWidget>(panel.get(), "scoutVideoRetry")->isHidden());
+}
+
+// Without video, playing and failed, every button of the transport shown is the kit's, and a
+// press on one (let go off it) leaves the keyboard where it was.
+TEST_F(ScoutVideoPanelTest, EveryStateShowsTheKitsButtonsAndAPressLeavesTheKeyboard) {
+    auto* keyboard = new QLineEdit(panel.get());
+    keyboard->setObjectName("elsewhere");
+    keyboard->show();
+    struct Case {
+        const char* name;
+        std::function<void()> reach;
+        QStringList pressed;
+    } const cases[] = {
+        {"without video", [] {}, {"scoutVideoSource"}},
+        {"playing", [this] { play(20000); },
+         {"scoutVideoJumpBack10", "scoutVideoJumpBack2", "scoutPlayPause", "scoutVideoJumpForward2",
+          "scoutVideoJumpForward10", "scoutVideoSpeed", "scoutVideoSource"}},
+        {"failed", [this] { model->playback().setFailure(QString("The video couldn’t load. Close it and try again.")); },
+         {"scoutVideoRetry"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.reach();
+        settle();
+        const QStringList stock = testsupport::ui::stockButtonsShown(panel.get(), true);
+        EXPECT_TRUE(stock.isEmpty()) << stock.join(", ").toStdString();
+        for (const QString& id : c.pressed) {
+            SCOPED_TRACE(id.toStdString());
+            auto* button = find<QAbstractButton>(panel.get(), id);
+            ASSERT_TRUE(button->isVisibleTo(panel.get()) && button->isEnabled());
+            keyboard->setFocus();
+            // A menu a press opens in a loop of its own is closed, so the press returns.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, &closer, [] {
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->close();
+            });
+            closer.start(10);
+            QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+            QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-20, -20));
+            settle();
+            closer.stop();
+            EXPECT_EQ(QApplication::focusWidget(), keyboard);
+        }
+    }
 }
 
 // ---- Upload strip and sheet ----------------------------------------------------------------

@@ -5,25 +5,11 @@
 #include "design/BCButton.h"
 #include "support/ui/PageChecks.h"
 
-#include <QTimer>
 #include <functional>
 
 using namespace scoutui;
 using testsupport::ui::find;
 using testsupport::ui::settle;
-
-namespace {
-
-// The titles of the kit's buttons shown on `screen`.
-QStringList kitTitlesShown(QWidget* screen) {
-    QStringList out;
-    for (BCButton* button : screen->findChildren<BCButton*>())
-        if (button->isVisibleTo(screen) && !button->title().isEmpty())
-            out << button->title();
-    return out;
-}
-
-} // namespace
 
 TEST_F(ScoutingScreenTest, EveryStateOfTheScreenShowsOnlyTheKitsButtonsAndAPressLeavesTheKeys) {
     struct Case {
@@ -34,6 +20,13 @@ TEST_F(ScoutingScreenTest, EveryStateOfTheScreenShowsOnlyTheKitsButtonsAndAPress
         QStringList pressed; // object names of buttons a press on must leave the keyboard where it was
     };
     const auto nothing = [] {};
+    // A serve entered by the keys: the Touch a correction or an insert starts from.
+    const auto firstTouch = [this] {
+        key('#');
+        key(Qt::Key_Return);
+        settle();
+        return workspace->session().state().touches.first().id;
+    };
     const Case cases[] = {
         {"before the first set", [this] { return open(newDraft()); }, [this] { screen->setSheet(std::nullopt); },
          {"Start set 1"}, {"scoutClose", "scoutTheater", "scoutMore", "scoutNextSet"}},
@@ -63,21 +56,11 @@ TEST_F(ScoutingScreenTest, EveryStateOfTheScreenShowsOnlyTheKitsButtonsAndAPress
          nothing, {"1"}, {"scoutReviewUncertain"}},
         {"correcting a Touch",
          [this] { return started(); },
-         [this] {
-             key('#');
-             key(Qt::Key_Return);
-             settle();
-             workspace->editTouch(workspace->session().state().touches.first().id);
-         },
+         [this, firstTouch] { workspace->editTouch(firstTouch()); },
          {"Continue Rally", "Cancel"}, {"scoutEditContinueRally", "scoutEditCancel", "scoutUndo"}},
         {"adding a forgotten Rally",
          [this] { return started(); },
-         [this] {
-             key('#');
-             key(Qt::Key_Return);
-             settle();
-             workspace->startRallyInsert(workspace->session().state().touches.first().id);
-         },
+         [this, firstTouch] { workspace->startRallyInsert(firstTouch()); },
          {"Done"}, {"scoutInsertDone"}},
         {"a scout marked done",
          [this] { return started(); },
@@ -96,7 +79,9 @@ TEST_F(ScoutingScreenTest, EveryStateOfTheScreenShowsOnlyTheKitsButtonsAndAPress
         settle();
         const QStringList stock = testsupport::ui::stockButtonsShown(window.get(), true);
         EXPECT_TRUE(stock.isEmpty()) << stock.join(", ").toStdString();
-        const QStringList titles = kitTitlesShown(screen);
+        QStringList titles; // of the kit's buttons shown
+        for (BCButton* button : screen->findChildren<BCButton*>())
+            titles << (button->isVisibleTo(screen) ? button->title() : QString());
         for (const char* bar : {"Back", "Theater"})
             EXPECT_TRUE(titles.contains(QString::fromLatin1(bar))) << bar << " in " << titles.join(" | ").toStdString();
         for (const QString& title : c.shows)
@@ -109,17 +94,7 @@ TEST_F(ScoutingScreenTest, EveryStateOfTheScreenShowsOnlyTheKitsButtonsAndAPress
             ASSERT_TRUE(button->isEnabled());
             screen->setFocus(Qt::OtherFocusReason);
             ASSERT_EQ(QApplication::focusWidget(), screen);
-            // A menu a press opens in a loop of its own is closed, so the press returns.
-            QTimer closer;
-            QObject::connect(&closer, &QTimer::timeout, &closer, [] {
-                if (QWidget* popup = QApplication::activePopupWidget())
-                    popup->close();
-            });
-            closer.start(10);
-            QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
-            QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-20, -20));
-            settle();
-            closer.stop();
+            testsupport::ui::pressWithoutClick(button);
             EXPECT_EQ(QApplication::focusWidget(), screen);
         }
         window.reset();

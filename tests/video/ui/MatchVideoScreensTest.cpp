@@ -36,7 +36,6 @@
 #include <QMessageBox>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 using namespace storetest;
@@ -680,17 +679,7 @@ TEST_F(ScoutVideoPanelTest, EveryStateShowsTheKitsButtonsAndAPressLeavesTheKeybo
             auto* button = find<QAbstractButton>(panel.get(), id);
             ASSERT_TRUE(button->isVisibleTo(panel.get()) && button->isEnabled());
             keyboard->setFocus();
-            // A menu a press opens in a loop of its own is closed, so the press returns.
-            QTimer closer;
-            QObject::connect(&closer, &QTimer::timeout, &closer, [] {
-                if (QWidget* popup = QApplication::activePopupWidget())
-                    popup->close();
-            });
-            closer.start(10);
-            QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
-            QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-20, -20));
-            settle();
-            closer.stop();
+            testsupport::ui::pressWithoutClick(button);
             EXPECT_EQ(QApplication::focusWidget(), keyboard);
         }
     }

@@ -336,6 +336,9 @@ TEST_F(ScoutingScreenTest, TheWorkspaceFitsANarrowPageAndItsEntryButtonsGrowWith
         EXPECT_NE(remote->isVisibleTo(screen), remoteItem->isVisible());
         if (remote->isVisibleTo(screen)) {
             EXPECT_GE(remote->width(), remote->minimumSizeHint().width());
+            // Its title on one line: a row too narrow for that offers it in the menu instead.
+            EXPECT_GE(remote->width(), remote->sizeHint().width());
+            EXPECT_EQ(remote->height(), remote->sizeHint().height());
         }
         QList<QPair<QString, QRect>> placed;
         for (ScoutEntryButton* button : screen->inputPanel()->findChildren<ScoutEntryButton*>()) {

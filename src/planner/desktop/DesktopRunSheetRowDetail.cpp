@@ -26,6 +26,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QStyleOptionSpinBox>
@@ -59,6 +62,84 @@ QLineEdit* rowDetailField(const QString& id, QWidget* parent) {
     field->setTextMargins(6, 0, 6, 0);
     return field;
 }
+
+// A one-line text that wraps at its word breaks onto as many lines as it takes at the field's
+// width, so that it shows whole in a narrow column at every text size (an objective is a
+// sentence). As in every one-line field, a line break, paragraph break or tab typed or pasted
+// becomes a space, and Return adds none.
+class RowDetailWrappedField final : public QPlainTextEdit {
+public:
+    RowDetailWrappedField(const QString& id, QWidget* parent, std::function<void(const QString&)> edited)
+        : QPlainTextEdit(parent), m_edited(std::move(edited)) {
+        setObjectName(id);
+        setTabChangesFocus(true);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        const auto font = [this] {
+            setFont(BC::Typography::footnote());
+            fitHeight();
+        };
+        font();
+        BCKit::onTypeSizeChanged(this, font);
+        connect(this, &QPlainTextEdit::textChanged, this, [this] {
+            fitHeight();
+            if (!m_showing && m_edited)
+                m_edited(toPlainText());
+        });
+    }
+
+    QString text() const { return toPlainText(); }
+    // Shows `text` without counting as an edit, the cursor after it as a line edit puts it.
+    void showText(const QString& text) {
+        if (toPlainText() == text)
+            return;
+        m_showing = true;
+        setPlainText(text);
+        moveCursor(QTextCursor::End);
+        m_showing = false;
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->ignore();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData* source) override {
+        QString text = source->text();
+        for (QChar& c : text)
+            if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+                c = u' ';
+        insertPlainText(text);
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QPlainTextEdit::resizeEvent(event);
+        fitHeight();
+    }
+
+private:
+    // As tall as its lines at its width: one line as high as the row's other fields.
+    void fitHeight() {
+        const int spacing = fontMetrics().lineSpacing();
+        int lines = 0;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            lines += std::max(1, int(std::lround(document()->documentLayout()->blockBoundingRect(block).height() / spacing)));
+        const int chrome = 2 * frameWidth() + 2 * int(std::ceil(document()->documentMargin()));
+        const int height = std::max(rowDetailLineHeight(font()), chrome + std::max(1, lines) * spacing);
+        if (height != this->height() || minimumHeight() != height)
+            setFixedHeight(height);
+    }
+
+    std::function<void(const QString&)> m_edited;
+    bool m_showing = false;
+};
 
 // A caption over its content.
 QVBoxLayout* rowDetailSection(const QString& title, QWidget* parent, QVBoxLayout* into) {
@@ -265,12 +346,11 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     leftColumn->addWidget(m_lengthReason);
 
     QVBoxLayout* objective = rowDetailSection(QStringLiteral("Objective"), left, leftColumn);
-    m_objective = rowDetailField(QStringLiteral("plannerRunSheetObjective"), left);
-    m_objective->setAccessibleName(QStringLiteral("Objective"));
-    m_objective->setPlaceholderText(QStringLiteral("One line the players should remember"));
-    connect(m_objective, &QLineEdit::textEdited, this, [this](const QString& text) {
+    m_objective = new RowDetailWrappedField(QStringLiteral("plannerRunSheetObjective"), left, [this](const QString& text) {
         m_planner->setText(text, TrainingPlannerStore::TextField::objective, m_block.id);
     });
+    m_objective->setAccessibleName(QStringLiteral("Objective"));
+    m_objective->setPlaceholderText(QStringLiteral("One line the players should remember"));
     objective->addWidget(m_objective);
     QVBoxLayout* notes = rowDetailSection(QStringLiteral("Coaching points"), left, leftColumn);
     m_notesHost = new QWidget(left);
@@ -519,7 +599,7 @@ void DesktopRunSheetRowDetail::refresh() {
         m_stepper->setValue(int(minutes.value_or(0)));
     }
     m_stepper->setEnabled(edit);
-    setFieldText(m_objective, held.objective.value_or(QString()));
+    static_cast<RowDetailWrappedField*>(m_objective)->showText(held.objective.value_or(QString()));
     m_objective->setEnabled(edit);
     rebuildFocus();
 

@@ -5,6 +5,7 @@
 #include "base/TypedNumber.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCWrappedField.h"
 #include "design/BCMenuButton.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSpinEntry.h"
@@ -26,9 +27,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QMimeData>
-#include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QStyleOptionSpinBox>
@@ -62,84 +60,6 @@ QLineEdit* rowDetailField(const QString& id, QWidget* parent) {
     field->setTextMargins(6, 0, 6, 0);
     return field;
 }
-
-// A one-line text that wraps at its word breaks onto as many lines as it takes at the field's
-// width, so that it shows whole in a narrow column at every text size (an objective is a
-// sentence). As in every one-line field, a line break, paragraph break or tab typed or pasted
-// becomes a space, and Return adds none.
-class RowDetailWrappedField final : public QPlainTextEdit {
-public:
-    RowDetailWrappedField(const QString& id, QWidget* parent, std::function<void(const QString&)> edited)
-        : QPlainTextEdit(parent), m_edited(std::move(edited)) {
-        setObjectName(id);
-        setTabChangesFocus(true);
-        setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        const auto font = [this] {
-            setFont(BC::Typography::footnote());
-            fitHeight();
-        };
-        font();
-        BCKit::onTypeSizeChanged(this, font);
-        connect(this, &QPlainTextEdit::textChanged, this, [this] {
-            fitHeight();
-            if (!m_showing && m_edited)
-                m_edited(toPlainText());
-        });
-    }
-
-    QString text() const { return toPlainText(); }
-    // Shows `text` without counting as an edit, the cursor after it as a line edit puts it.
-    void showText(const QString& text) {
-        if (toPlainText() == text)
-            return;
-        m_showing = true;
-        setPlainText(text);
-        moveCursor(QTextCursor::End);
-        m_showing = false;
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            event->ignore();
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(event);
-    }
-
-    void insertFromMimeData(const QMimeData* source) override {
-        QString text = source->text();
-        for (QChar& c : text)
-            if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-                c = u' ';
-        insertPlainText(text);
-    }
-
-    void resizeEvent(QResizeEvent* event) override {
-        QPlainTextEdit::resizeEvent(event);
-        fitHeight();
-    }
-
-private:
-    // As tall as its lines at its width: one line as high as the row's other fields.
-    void fitHeight() {
-        const int spacing = fontMetrics().lineSpacing();
-        int lines = 0;
-        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-            lines += std::max(1, int(std::lround(document()->documentLayout()->blockBoundingRect(block).height() / spacing)));
-        const int chrome = 2 * frameWidth() + 2 * int(std::ceil(document()->documentMargin()));
-        const int height = std::max(rowDetailLineHeight(font()), chrome + std::max(1, lines) * spacing);
-        if (height != this->height() || minimumHeight() != height)
-            setFixedHeight(height);
-    }
-
-    std::function<void(const QString&)> m_edited;
-    bool m_showing = false;
-};
 
 // A caption over its content.
 QVBoxLayout* rowDetailSection(const QString& title, QWidget* parent, QVBoxLayout* into) {
@@ -346,7 +266,12 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     leftColumn->addWidget(m_lengthReason);
 
     QVBoxLayout* objective = rowDetailSection(QStringLiteral("Objective"), left, leftColumn);
-    m_objective = new RowDetailWrappedField(QStringLiteral("plannerRunSheetObjective"), left, [this](const QString& text) {
+    // Wraps: an objective is a sentence.
+    m_objective = new BCWrappedField(left);
+    m_objective->setObjectName(QStringLiteral("plannerRunSheetObjective"));
+    m_objective->setFontFunction([] { return BC::Typography::footnote(); });
+    m_objective->setLineHeight(rowDetailLineHeight);
+    connect(m_objective, &BCWrappedField::textEdited, this, [this](const QString& text) {
         m_planner->setText(text, TrainingPlannerStore::TextField::objective, m_block.id);
     });
     m_objective->setAccessibleName(QStringLiteral("Objective"));
@@ -599,7 +524,7 @@ void DesktopRunSheetRowDetail::refresh() {
         m_stepper->setValue(int(minutes.value_or(0)));
     }
     m_stepper->setEnabled(edit);
-    static_cast<RowDetailWrappedField*>(m_objective)->showText(held.objective.value_or(QString()));
+    m_objective->setText(held.objective.value_or(QString()));
     m_objective->setEnabled(edit);
     rebuildFocus();
 

@@ -110,7 +110,7 @@ protected:
 
 // The table region with the rating banner over it: at least 260 high, never less than the
 // banner and the table region need, and room for the table's header and three rows at the
-// text size shown.
+// text size shown (two at the accessibility sizes).
 class CalendarUpperPane : public QWidget {
 public:
     explicit CalendarUpperPane(QWidget* parent) : QWidget(parent) {
@@ -121,32 +121,29 @@ public:
     void setTable(DesktopCalendarTable* table) {
         m_table = table;
         // Its rows' height follows its font, and its going compact (which gives its columns
-        // other widths).
+        // other widths and its rows other lines).
         table->installEventFilter(this);
         connect(table, &BCPaintedTable::columnsResized, this, [this] {
-            if (m_table && m_table->isCompact() != m_compact) {
+            if (m_table && (m_table->isCompact() != m_compact || m_table->rowHeight() != m_rowHeight)) {
                 m_compact = m_table->isCompact();
+                m_rowHeight = m_table->rowHeight();
                 updateGeometry();
             }
         });
     }
     QSize minimumSizeHint() const override {
-        // Under the accessibility sizes the rows are tall and the window short: two of them, so
-        // that the screen fits the smallest window without a page scrolling round the table.
-        const bool large = BCKit::accessibilitySize();
-        QSize size = QWidget::minimumSizeHint().expandedTo(QSize(0, large ? 0 : 260));
-        // The table shown asks for its header, three rows and its scroll bar beyond what its
-        // own minimum counts; the rest of the pane (the banner) is in the layout's minimum.
-        if (m_table && m_table->isVisibleTo(this)) {
-            const auto [bar, least] = tableMeasures();
-            // Compact, the table never scrolls sideways: no room is kept for that bar.
-            const int table = m_table->headerHeight() + 2 * m_table->frameWidth() + (m_table->isCompact() ? 0 : bar) +
-                              (large ? kShownRowsLarge : kShownRows) * m_table->rowHeight();
-            const int beyond = table - least;
-            if (beyond > 0)
-                size.setHeight(std::max(size.height(), QWidget::minimumSizeHint().height() + beyond));
-        }
-        return size;
+        // Under the accessibility sizes the rows are tall and the window short: two of them.
+        return leastFor(BCKit::accessibilitySize() ? kShownRowsLarge : kShownRows);
+    }
+    // What the pane's least asks beyond the table's header and one row: at the accessibility
+    // sizes the screen does not count it in its own least (DesktopCalendarView::minimumSizeHint),
+    // so that in a short window the table scrolls by itself under a page that stands still,
+    // rather than the page scrolling round it. The splitter, which asks the pane's whole least,
+    // then takes what is missing from the table before the event's pane.
+    int spare() const {
+        if (!BCKit::accessibilitySize())
+            return 0;
+        return std::max(0, leastFor(kShownRowsLarge).height() - leastFor(1).height());
     }
 
 protected:
@@ -157,6 +154,23 @@ protected:
     }
 
 private:
+    QSize leastFor(int rows) const {
+        const bool large = BCKit::accessibilitySize();
+        QSize size = QWidget::minimumSizeHint().expandedTo(QSize(0, large ? 0 : 260));
+        // The table shown asks for its header, the rows and its scroll bar beyond what its own
+        // minimum counts; the rest of the pane (the banner) is in the layout's minimum.
+        if (m_table && m_table->isVisibleTo(this)) {
+            const auto [bar, least] = tableMeasures();
+            // Compact, the table never scrolls sideways: no room is kept for that bar.
+            const int table = m_table->headerHeight() + 2 * m_table->frameWidth() + (m_table->isCompact() ? 0 : bar) +
+                              rows * m_table->rowHeight();
+            const int beyond = table - least;
+            if (beyond > 0)
+                size.setHeight(std::max(size.height(), QWidget::minimumSizeHint().height() + beyond));
+        }
+        return size;
+    }
+
     // The height of the table's sideways scroll bar and the table's own least height. The
     // splitter asks for the pane's least size many times as the screen is laid out, and each
     // time the scroll area measured its scroll bars again: they are measured again only when
@@ -180,6 +194,7 @@ private:
     static constexpr int kShownRowsLarge = 2;
     QPointer<DesktopCalendarTable> m_table;
     bool m_compact = false;
+    int m_rowHeight = 0;
     mutable std::optional<std::pair<Measured, std::pair<int, int>>> m_measured;
 };
 
@@ -420,6 +435,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
 
     // Both panes join the splitter while empty: it measures what it holds as each joins.
     auto* upper = new CalendarUpperPane(split);
+    m_upper = upper;
     // The detail region, which scrolls on its own: a long event's pane scrolls under the table
     // rather than the whole page round the table (its header then scrolled away). Its pane of no
     // selection is made when first shown, as the region's error and empty pages.
@@ -548,8 +564,12 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
                         &AppStore::pendingMatchRatingsChanged, &AppStore::activeTeamChanged,
                         &AppStore::bootstrapChanged})
         connect(&m_store, signal, this, [this] { scheduleRender(); });
-    // The row under the table takes room by the text size (render).
-    BCKit::onTypeSizeChanged(this, [this] { scheduleRender(); });
+    // The row under the table takes room by the text size (render), and so does the bar.
+    BCKit::onTypeSizeChanged(this, [this] {
+        fitBar();
+        scheduleRender();
+    });
+    fitBar();
 
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("period"), [this](CancellationToken token) { return loadPeriod(std::move(token)); },
@@ -579,13 +599,30 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
 }
 
 int DesktopCalendarView::heightForWidth(int width) const {
-    return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    return layout() ? layout()->totalMinimumHeightForWidth(width) - static_cast<CalendarUpperPane*>(m_upper)->spare()
+                    : QWidget::heightForWidth(width);
+}
+
+QSize DesktopCalendarView::minimumSizeHint() const {
+    QSize size = QWidget::minimumSizeHint();
+    size.setHeight(size.height() - static_cast<CalendarUpperPane*>(m_upper)->spare());
+    return size;
 }
 
 // A page added to a stack on the screen shows at its place; before the screen shows, it is laid
 // out once, as the screen shows.
 static void calendarAddPage(QStackedWidget* stack, QWidget* page) {
     BCKit::withoutEarlyLayout(page, [stack, page] { stack->addWidget(page); });
+}
+
+void DesktopCalendarView::fitBar() {
+    // At the accessibility sizes, where its controls take two lines, it keeps less room round
+    // and between them: what it gives back shows the table's second row in the smallest window.
+    const bool large = BCKit::accessibilitySize();
+    const int margin = large ? 4 : 8;
+    if (m_bar->contentsMargins().top() != margin)
+        m_bar->setContentsMargins(20, margin, 20, margin);
+    m_bar->setLineGap(large ? 4 : -1);
 }
 
 void DesktopCalendarView::makePeriod() {

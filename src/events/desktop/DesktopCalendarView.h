@@ -111,6 +111,9 @@ public:
     // does not fit, never to give the table and the pane their preferred heights (the table's
     // header then scrolled away with the page, the table scrolling inside it).
     int heightForWidth(int width) const override;
+    // As its least height: at the accessibility sizes the table counted with one row, not the
+    // two its pane asks of the splitter, which takes the rest from the table when short.
+    QSize minimumSizeHint() const override;
 
 signals:
     // A destination case name and an event id.
@@ -128,6 +131,8 @@ private:
     // Runs `proceed` once the pane shown may go (asked when it holds a typed reason); `kept`
     // when the person keeps it.
     void leavePane(std::function<void()> proceed, std::function<void()> kept);
+    // The toolbar's room round and between its lines at the text size.
+    void fitBar();
     // A coach's period, made when first shown.
     void makePeriod();
     // The pages few screens show, made when first shown.
@@ -163,6 +168,7 @@ private:
     QWidget* m_banner = nullptr;
     BCTextLabel* m_bannerTitle = nullptr;
     BCTextLabel* m_bannerMessage = nullptr;
+    QWidget* m_upper = nullptr; // the table region with the rating banner (CalendarUpperPane)
     QStackedWidget* m_region = nullptr;
     QWidget* m_errorPage = nullptr;
     BCTextLabel* m_errorText = nullptr;

@@ -32,6 +32,8 @@
 #include <QStackedWidget>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
@@ -768,6 +770,63 @@ TEST_F(DesktopCalendarViewTest, TheTableKeepsRoomForTwoRowsAtTheLargestTextSize)
     };
     EXPECT_TRUE(waitFor(twoRowsShow)) << "rows " << table->rowHeight() << " high, viewport "
                                       << table->viewport()->height();
+}
+
+// A coach's calendar at the largest text, in the page the smallest window gives it (612×457 under
+// the title): the page stands still and the table scrolls by itself under it, its header in view
+// and its bar shown; the toolbar's two lines and the compact rows leave room for two whole rows
+// over the event's pane, whether a row's place and counts share a line or take one each.
+TEST_F(DesktopCalendarViewTest, AtTheLargestTextTheCoachsPageStandsStillAndTheTableScrollsUnderIt) {
+    const struct SizeAfter {
+        ~SizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } sizeAfter;
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    for (int i = 3; i < 8; ++i)
+        upcoming.append(dated(QStringLiteral("e%1").arg(i + 1), QStringLiteral("2026-03-%1T18:00:00Z").arg(21 + i)));
+    struct Case {
+        const char* name;
+        QString place;
+    };
+    for (const Case& c : {Case{"places beside the counts", QStringLiteral("Gym")},
+                          Case{"places over the counts", QStringLiteral("Riverside Sports Hall")}}) {
+        SCOPED_TRACE(c.name);
+        for (QJsonObject& event : upcoming)
+            event["location"] = c.place;
+        signIn("COACH");
+        // The page the window's stack holds each screen in.
+        QScrollArea page;
+        page.setFrameShape(QFrame::NoFrame);
+        page.setWidgetResizable(true);
+        view = std::make_unique<DesktopCalendarView>(*store);
+        page.setWidget(view.get());
+        page.resize(612, 457);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        DesktopCalendarTable* table = view->table();
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return table->isCompact() && store->details().size() >= 2;
+        }));
+        settle();
+        const QWidget* add = find<QWidget>(view.get(), "macCalendar-newEvent");
+        const QWidget* period = find<QWidget>(view.get(), "macCalendar-period");
+        ASSERT_GT(add->y(), period->geometry().bottom()) << "the toolbar takes two lines";
+        EXPECT_EQ(page.verticalScrollBar()->maximum(), 0) << "the page scrolls round the table: the view asks "
+                                                           << view->minimumSizeHint().height();
+        EXPECT_GT(table->verticalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(table->verticalScrollBar()->isVisible()) << "the table shows the bar it scrolls by";
+        EXPECT_GE(table->header()->mapTo(&page, QPoint()).y(), 0);
+        int whole = 0;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            whole += table->cellRect(row, 0).top() >= 0 && table->cellRect(row, 0).bottom() < table->viewport()->height();
+        EXPECT_GE(whole, 2) << "rows " << table->rowHeight() << " high in " << table->viewport()->height();
+        const QWidget* pane = find<QWidget>(view.get(), "macCalendar-detailScroll");
+        EXPECT_GE(pane->height(), pane->minimumHeight());
+        EXPECT_LE(pane->mapTo(&page, QPoint(0, pane->height())).y(), 457);
+        page.takeWidget();
+        view.reset();
+        settle();
+    }
 }
 
 // The coach's toolbar keeps its controls at the trailing end on one line where they fit, and

@@ -448,8 +448,15 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     BC::scrollFollowsFocus(detailScroll);
     // As low as a few lines of the pane: the table's rows above it come first.
     detailScroll->setMinimumHeight(40);
-    m_detail = new CalendarDetailStack;
-    detailScroll->setWidget(m_detail);
+    // The region's page: the event's pane, under the rating banner at the accessibility sizes
+    // (placeBanner).
+    auto* detailPage = new QWidget;
+    m_detailLayout = new QVBoxLayout(detailPage);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailLayout->setSpacing(0);
+    m_detail = new CalendarDetailStack(detailPage);
+    m_detailLayout->addWidget(m_detail, 1);
+    detailScroll->setWidget(detailPage);
     // The panes' shares, given while they are empty: the splitter measures each pane as it
     // takes them, and the panes filled would be measured (their every part polished and sized)
     // long before the screen lays itself out. It lays them out within their least sizes either way.
@@ -459,6 +466,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     auto* upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->setSpacing(0);
+    m_upperLayout = upperLayout;
 
     // The rating banner.
     m_banner = new CalendarBanner(upper);
@@ -488,7 +496,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     connect(rate, &QAbstractButton::clicked, this, [this] { rateMatch(); });
     // At its own height: stretched to a tall banner's, its target frame leaves its ring far off.
     banner->addWidget(rate, 0, Qt::AlignVCenter);
-    upperLayout->addWidget(m_banner);
+    placeBanner();
 
     // The table region: the error, the empty state or the table.
     m_region = new QStackedWidget(upper);
@@ -567,6 +575,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     // The row under the table takes room by the text size (render), and so does the bar.
     BCKit::onTypeSizeChanged(this, [this] {
         fitBar();
+        placeBanner();
         scheduleRender();
     });
     fitBar();
@@ -623,6 +632,21 @@ void DesktopCalendarView::fitBar() {
     if (m_bar->contentsMargins().top() != margin)
         m_bar->setContentsMargins(20, margin, 20, margin);
     m_bar->setLineGap(large ? 4 : -1);
+}
+
+void DesktopCalendarView::placeBanner() {
+    // At the accessibility sizes its texts wrap over more lines than the smallest window has
+    // beside the table's rows: it stands over the event's pane, which scrolls by itself, and
+    // leaves the table its room. At the other sizes it stands over the table.
+    QVBoxLayout* place = BCKit::accessibilitySize() ? m_detailLayout : m_upperLayout;
+    if (place->indexOf(m_banner) >= 0)
+        return;
+    const bool shown = !m_banner->isHidden();
+    for (QVBoxLayout* other : {m_upperLayout, m_detailLayout})
+        if (other != place)
+            other->removeWidget(m_banner);
+    place->insertWidget(0, m_banner);
+    m_banner->setVisible(shown);
 }
 
 void DesktopCalendarView::makePeriod() {

@@ -33,6 +33,7 @@ class BCButton;
 class BCSegmentedControl;
 class BCWordFlow;
 class QHBoxLayout;
+class QVBoxLayout;
 class QSplitter;
 class QStackedWidget;
 class DesktopCalendarTable;
@@ -133,6 +134,8 @@ private:
     void leavePane(std::function<void()> proceed, std::function<void()> kept);
     // The toolbar's room round and between its lines at the text size.
     void fitBar();
+    // The rating banner over the table, or over the event's pane at the accessibility sizes.
+    void placeBanner();
     // A coach's period, made when first shown.
     void makePeriod();
     // The pages few screens show, made when first shown.
@@ -166,6 +169,8 @@ private:
     BCWordFlow* m_bar = nullptr;
     BCButton* m_new = nullptr; // made when first shown, as is m_earlier
     QWidget* m_banner = nullptr;
+    QVBoxLayout* m_upperLayout = nullptr;  // the table region's, with the banner over it
+    QVBoxLayout* m_detailLayout = nullptr; // the event's pane's, with the banner over it
     BCTextLabel* m_bannerTitle = nullptr;
     BCTextLabel* m_bannerMessage = nullptr;
     QWidget* m_upper = nullptr; // the table region with the rating banner (CalendarUpperPane)

@@ -775,7 +775,9 @@ TEST_F(DesktopCalendarViewTest, TheTableKeepsRoomForTwoRowsAtTheLargestTextSize)
 // A coach's calendar at the largest text, in the page the smallest window gives it (612×457 under
 // the title): the page stands still and the table scrolls by itself under it, its header in view
 // and its bar shown; the toolbar's two lines and the compact rows leave room for two whole rows
-// over the event's pane, whether a row's place and counts share a line or take one each.
+// over the event's pane, whether a row's place and counts share a line or take one each. A match
+// to rate puts its banner, many lines high at that size, over the event's pane, which scrolls by
+// itself; at the normal size it stands over the table.
 TEST_F(DesktopCalendarViewTest, AtTheLargestTextTheCoachsPageStandsStillAndTheTableScrollsUnderIt) {
     const struct SizeAfter {
         ~SizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
@@ -786,12 +788,20 @@ TEST_F(DesktopCalendarViewTest, AtTheLargestTextTheCoachsPageStandsStillAndTheTa
     struct Case {
         const char* name;
         QString place;
+        bool rating = false;
     };
     for (const Case& c : {Case{"places beside the counts", QStringLiteral("Gym")},
-                          Case{"places over the counts", QStringLiteral("Riverside Sports Hall")}}) {
+                          Case{"places over the counts", QStringLiteral("Riverside Sports Hall")},
+                          Case{"a match to rate", QStringLiteral("Riverside Sports Hall"), true}}) {
         SCOPED_TRACE(c.name);
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
         for (QJsonObject& event : upcoming)
             event["location"] = c.place;
+        pendingRatings = QJsonArray();
+        if (c.rating)
+            pendingRatings = {QJsonObject{{"event", QJsonObject{{"id", "m1"}, {"title", "U18 vs. Falcons"},
+                                                                {"date", "2026-02-28T18:00:00Z"}, {"teamId", "t1"}}},
+                                          {"blocking", false}}};
         signIn("COACH");
         // The page the window's stack holds each screen in.
         QScrollArea page;
@@ -823,6 +833,17 @@ TEST_F(DesktopCalendarViewTest, AtTheLargestTextTheCoachsPageStandsStillAndTheTa
         const QWidget* pane = find<QWidget>(view.get(), "macCalendar-detailScroll");
         EXPECT_GE(pane->height(), pane->minimumHeight());
         EXPECT_LE(pane->mapTo(&page, QPoint(0, pane->height())).y(), 457);
+        if (c.rating) {
+            const QWidget* banner = find<QWidget>(view.get(), "macCalendar-ratingBanner");
+            ASSERT_TRUE(waitFor([&] { settle(); return banner->isVisibleTo(view.get()); }));
+            EXPECT_TRUE(pane->isAncestorOf(banner)) << "over the event's pane";
+            BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+            settle();
+            EXPECT_TRUE(banner->isVisibleTo(view.get()));
+            EXPECT_FALSE(pane->isAncestorOf(banner));
+            EXPECT_LT(banner->mapTo(view.get(), QPoint()).y(), table->mapTo(view.get(), QPoint()).y())
+                << "over the table";
+        }
         page.takeWidget();
         view.reset();
         settle();

@@ -23,6 +23,7 @@ constexpr int calendarRowLines = 2;
 constexpr int calendarRowPadding = 6;
 constexpr int calendarLeastRow = 40;
 constexpr int calendarCompactPadding = 2;
+constexpr int calendarDatePadding = 4; // as the Date cell measures its two lines
 
 } // namespace
 
@@ -57,11 +58,12 @@ int DesktopCalendarTable::rowHeight() const {
     // Compact, the event's title stands over one or two smaller lines (its place, its answers),
     // as high as the cells stack them: the lines' leading would take a third row's room from
     // the smallest window.
+    // Never lower than the Date cell's day and time need with their room (its size hint).
     if (m_delegate->compact()) {
+        const int day = QFontMetrics(calendarDayFont(font())).height();
+        const int line = QFontMetrics(BC::Typography::caption()).height();
         const int under = m_delegate->placeAndCountsOnOneLine() ? 1 : 2;
-        return std::max(calendarLeastRow, QFontMetrics(calendarDayFont(font())).height() +
-                                              under * QFontMetrics(BC::Typography::caption()).height() +
-                                              calendarCompactPadding);
+        return std::max({calendarLeastRow, day + under * line + calendarCompactPadding, day + line + calendarDatePadding});
     }
     return std::max(calendarLeastRow, calendarRowLines * fontMetrics().lineSpacing() + calendarRowPadding);
 }

@@ -293,7 +293,10 @@ TEST_F(DesktopCalendarTableTest, ThePlaceAndTheCountsShareALineWhereEveryRowsFit
         }
         const int day = QFontMetrics(calendarDayFont(surface->font())).height();
         const int under = QFontMetrics(BC::Typography::caption()).height();
-        EXPECT_EQ(surface->rowHeight(), day + (c.oneLine ? 1 : 2) * under + 2);
+        // No lower than the Date cell's day and time with their room.
+        EXPECT_EQ(surface->rowHeight(), c.oneLine ? day + under + 4 : day + 2 * under + 2);
+        for (int row = 0; row < surface->model()->rowCount(); ++row)
+            EXPECT_LE(surface->cellSizeHint(row, DesktopCalendarTableModel::date).height(), surface->rowHeight()) << row;
         // What the second row draws under its title: one line holding the place and the counts, or two.
         const QRect second = surface->cellRect(1, DesktopCalendarTableModel::event);
         QMap<int, QString> lines; // by the line's top, its runs (a symbol's run is of another font)

@@ -496,7 +496,6 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     connect(rate, &QAbstractButton::clicked, this, [this] { rateMatch(); });
     // At its own height: stretched to a tall banner's, its target frame leaves its ring far off.
     banner->addWidget(rate, 0, Qt::AlignVCenter);
-    placeBanner();
 
     // The table region: the error, the empty state or the table.
     m_region = new QStackedWidget(upper);
@@ -550,17 +549,21 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     });
     tableLayout->addWidget(m_table, 1);
     // Load earlier events, centred under the table, is made when a past period first has more.
-    m_earlierRow = new QHBoxLayout;
+    m_tableLayout = tableLayout;
+    m_earlierBar = new QWidget(m_tablePage);
+    m_earlierBar->setObjectName(QStringLiteral("macCalendar-underTable"));
+    m_earlierRow = new QHBoxLayout(m_earlierBar);
     m_earlierRow->setContentsMargins(8, 8, 8, 8); // none while it shows nothing at a large size (render)
     m_earlierRow->addStretch(1);
     m_earlierRow->addStretch(1);
-    tableLayout->addLayout(m_earlierRow);
+    tableLayout->addWidget(m_earlierBar);
     // The first page added is shown (made current): it is laid out when the screen shows. The
     // error and the empty page are made when first shown: most screens never show them, and
     // the stack would measure them at every layout.
     BCKit::withoutEarlyLayout(m_tablePage, [this] { m_region->addWidget(m_tablePage); });
     upperLayout->addWidget(m_region, 1);
 
+    placeUnderTable();
     upper->setTable(m_table);
     BCPanes::mark(m_detail);
 
@@ -575,7 +578,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     // The row under the table takes room by the text size (render), and so does the bar.
     BCKit::onTypeSizeChanged(this, [this] {
         fitBar();
-        placeBanner();
+        placeUnderTable();
         scheduleRender();
     });
     fitBar();
@@ -634,19 +637,27 @@ void DesktopCalendarView::fitBar() {
     m_bar->setLineGap(large ? 4 : -1);
 }
 
-void DesktopCalendarView::placeBanner() {
-    // At the accessibility sizes its texts wrap over more lines than the smallest window has
-    // beside the table's rows: it stands over the event's pane, which scrolls by itself, and
-    // leaves the table its room. At the other sizes it stands over the table.
-    QVBoxLayout* place = BCKit::accessibilitySize() ? m_detailLayout : m_upperLayout;
-    if (place->indexOf(m_banner) >= 0)
-        return;
-    const bool shown = !m_banner->isHidden();
-    for (QVBoxLayout* other : {m_upperLayout, m_detailLayout})
-        if (other != place)
-            other->removeWidget(m_banner);
-    place->insertWidget(0, m_banner);
-    m_banner->setVisible(shown);
+void DesktopCalendarView::placeUnderTable() {
+    // At the accessibility sizes the rating banner's texts wrap over more lines than the smallest
+    // window has beside the table's rows, and the row under the table (Load earlier events) takes
+    // a row's room: both stand over the event's pane, which scrolls by itself, and leave the table
+    // its room. At the other sizes the banner stands over the table and the row under it.
+    const bool large = BCKit::accessibilitySize();
+    const auto place = [](QWidget* part, QVBoxLayout* to, int index, QVBoxLayout* from) {
+        if (to->indexOf(part) >= 0)
+            return;
+        const bool shown = !part->isHidden();
+        from->removeWidget(part);
+        to->insertWidget(index, part);
+        part->setVisible(shown);
+    };
+    if (large) {
+        place(m_earlierBar, m_detailLayout, 0, m_tableLayout);
+        place(m_banner, m_detailLayout, 1, m_upperLayout);
+    } else {
+        place(m_earlierBar, m_tableLayout, m_tableLayout->count(), m_detailLayout);
+        place(m_banner, m_upperLayout, 0, m_detailLayout);
+    }
 }
 
 void DesktopCalendarView::makePeriod() {

@@ -134,8 +134,9 @@ private:
     void leavePane(std::function<void()> proceed, std::function<void()> kept);
     // The toolbar's room round and between its lines at the text size.
     void fitBar();
-    // The rating banner over the table, or over the event's pane at the accessibility sizes.
-    void placeBanner();
+    // The rating banner over the table and Load earlier events under it, or both over the event's
+    // pane at the accessibility sizes.
+    void placeUnderTable();
     // A coach's period, made when first shown.
     void makePeriod();
     // The pages few screens show, made when first shown.
@@ -182,6 +183,8 @@ private:
     BCTextLabel* m_emptyText = nullptr;
     QWidget* m_tablePage = nullptr;
     DesktopCalendarTable* m_table = nullptr;
+    QVBoxLayout* m_tableLayout = nullptr; // the table's page's, with the row under the table
+    QWidget* m_earlierBar = nullptr;      // the row under the table
     QHBoxLayout* m_earlierRow = nullptr;
     BCButton* m_earlier = nullptr;
     BCTextLabel* m_moreText = nullptr; // made when the list first shows only its first pages

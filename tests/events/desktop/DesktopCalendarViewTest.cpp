@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QHeaderView>
 #include <QComboBox>
@@ -777,7 +778,8 @@ TEST_F(DesktopCalendarViewTest, TheTableKeepsRoomForTwoRowsAtTheLargestTextSize)
 // and its bar shown; the toolbar's two lines and the compact rows leave room for two whole rows
 // over the event's pane, whether a row's place and counts share a line or take one each. A match
 // to rate puts its banner, many lines high at that size, over the event's pane, which scrolls by
-// itself; at the normal size it stands over the table.
+// itself, and so does the past's Load earlier events; at the normal size the banner stands over
+// the table and the button under it.
 TEST_F(DesktopCalendarViewTest, AtTheLargestTextTheCoachsPageStandsStillAndTheTableScrollsUnderIt) {
     const struct SizeAfter {
         ~SizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
@@ -789,10 +791,20 @@ TEST_F(DesktopCalendarViewTest, AtTheLargestTextTheCoachsPageStandsStillAndTheTa
         const char* name;
         QString place;
         bool rating = false;
+        bool past = false; // the past period, with earlier events to load
     };
+    QJsonArray past;
+    for (int day = 10; day < 18; ++day) {
+        QJsonObject event = dated(QStringLiteral("p%1").arg(day), QStringLiteral("2026-02-%1T18:00:00Z").arg(day));
+        event["location"] = QStringLiteral("Riverside Sports Hall");
+        past.append(event);
+    }
+    pastPages[""] = page(past, QStringLiteral("next"));
+    pastPages["next"] = page({dated("p0", "2026-02-01T18:00:00Z")});
     for (const Case& c : {Case{"places beside the counts", QStringLiteral("Gym")},
                           Case{"places over the counts", QStringLiteral("Riverside Sports Hall")},
-                          Case{"a match to rate", QStringLiteral("Riverside Sports Hall"), true}}) {
+                          Case{"a match to rate", QStringLiteral("Riverside Sports Hall"), true},
+                          Case{"the past, earlier events to load", QStringLiteral("Riverside Sports Hall"), false, true}}) {
         SCOPED_TRACE(c.name);
         BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
         for (QJsonObject& event : upcoming)
@@ -817,6 +829,14 @@ TEST_F(DesktopCalendarViewTest, AtTheLargestTextTheCoachsPageStandsStillAndTheTa
             settle();
             return table->isCompact() && store->details().size() >= 2;
         }));
+        if (c.past) {
+            view->setShowingPast(true);
+            ASSERT_TRUE(waitFor([&] {
+                settle();
+                const QWidget* earlier = view->findChild<QWidget*>(QStringLiteral("macCalendar-loadEarlier"));
+                return earlier && earlier->isVisibleTo(view.get()) && table->model()->rowCount() == 8;
+            }));
+        }
         settle();
         const QWidget* add = find<QWidget>(view.get(), "macCalendar-newEvent");
         const QWidget* period = find<QWidget>(view.get(), "macCalendar-period");
@@ -833,6 +853,15 @@ TEST_F(DesktopCalendarViewTest, AtTheLargestTextTheCoachsPageStandsStillAndTheTa
         const QWidget* pane = find<QWidget>(view.get(), "macCalendar-detailScroll");
         EXPECT_GE(pane->height(), pane->minimumHeight());
         EXPECT_LE(pane->mapTo(&page, QPoint(0, pane->height())).y(), 457);
+        if (c.past) {
+            const QWidget* earlier = find<QWidget>(view.get(), "macCalendar-loadEarlier");
+            EXPECT_TRUE(pane->isAncestorOf(earlier)) << "over the event's pane";
+            EXPECT_GE(earlier->mapTo(view.get(), QPoint()).y(), table->mapTo(view.get(), QPoint(0, table->height())).y());
+            BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+            settle();
+            EXPECT_TRUE(earlier->isVisibleTo(view.get()));
+            EXPECT_FALSE(pane->isAncestorOf(earlier)) << "under the table, in its region";
+        }
         if (c.rating) {
             const QWidget* banner = find<QWidget>(view.get(), "macCalendar-ratingBanner");
             ASSERT_TRUE(waitFor([&] { settle(); return banner->isVisibleTo(view.get()); }));

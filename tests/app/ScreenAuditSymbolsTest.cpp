@@ -1,7 +1,7 @@
 // A figure shown as its symbol: the largest text's figures check takes a column given no width
 // as shown where its cell's own symbol is drawn in the row and the symbol's tip says its words;
 // a symbol of another cell, one that tells nothing, or none at all leaves the figure unshown.
-#include "ScreenAudit.h"
+#include "ScreenAuditCase.h"
 
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
@@ -150,19 +150,9 @@ TEST_F(ScreenAuditSymbols, TheLargestTextTakesTheCompactCalendarsAnswerAsShownBy
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         testsupport::ui::settle();
         ASSERT_TRUE(table->isCompact());
-        screenaudit::Auditor auditor;
-        auditor.screen = QSize(1280, 800);
-        auditor.audit(window.get(), QStringLiteral("test"), QString::fromLatin1(c.name));
-        QStringList faults;
-        for (const screenaudit::Fault& f : auditor.faults)
-            if (f.check == Check::largest)
-                faults << f.line();
-        if (c.faultHolds.isEmpty()) {
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-        } else {
-            ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
-            EXPECT_TRUE(faults.first().contains(c.faultHolds)) << faults.first().toStdString();
-        }
+        screenaudit::expectCaseFault(
+            window.get(), QSize(1280, 800), c.name, [](const screenaudit::Fault& f) { return f.check == Check::largest; },
+            c.faultHolds);
     }
 }
 

@@ -195,10 +195,12 @@ public:
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
     void drawPixmap(const QRectF& rect, const QPixmap& pixmap, const QRectF& source) override {
-        drawImage(rect, pixmap.toImage(), source, Qt::AutoColor);
+        if (keepImages)
+            drawImage(rect, pixmap.toImage(), source, Qt::AutoColor);
     }
     void drawImage(const QRectF& rect, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override {
-        images.append({image.copy(source.toAlignedRect()), painter()->deviceTransform().mapRect(rect)});
+        if (keepImages)
+            images.append({image.copy(source.toAlignedRect()), painter()->deviceTransform().mapRect(rect)});
     }
     void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
     void drawPath(const QPainterPath&) override {}
@@ -237,6 +239,7 @@ public:
     QRectF bounds;
     QList<DrawnText> texts;
     QList<DrawnImage> images;
+    bool keepImages = false; // only where asked: each is copied
 
 private:
     const QPaintDevice* m_metrics;
@@ -251,6 +254,7 @@ public:
     QPaintEngine* paintEngine() const override { return &m_engine; }
     QList<DrawnText> texts() const { return m_engine.texts; }
     QList<DrawnImage> images() const { return m_engine.images; }
+    void keepImages() { m_engine.keepImages = true; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override {
@@ -297,6 +301,7 @@ QList<DrawnText> drawnTexts(QWidget* widget) {
 
 QList<DrawnImage> drawnImages(QWidget* widget) {
     TextRecordingDevice device(widget);
+    device.keepImages();
     widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
     return device.images();
 }

@@ -116,8 +116,10 @@ public:
         const int time = fonts.timeMetrics.horizontalAdvance(lines.value(1));
         const int gap = fonts.timeMetrics.averageCharWidth() / 2 + 2;
         const int y = timeTop + (fonts.timeMetrics.height() - side) / 2;
-        const int x = option.direction == Qt::RightToLeft ? area.right() + 1 - time - gap - side
-                                                          : area.left() + time + gap;
+        // After the time as drawDateLine() places it: right to left, the line stands by its own
+        // direction (a time of digits at the start of the area's left, a right-to-left one at its right).
+        const bool fromRight = option.direction == Qt::RightToLeft && lines.value(1).isRightToLeft();
+        const int x = fromRight ? area.right() + 1 - time - gap - side : area.left() + time + gap;
         return QRect(x, y, side, side);
     }
     // The width a compact Date cell's time and the answer's symbol beside it take.

@@ -178,20 +178,24 @@ TEST_F(DesktopCalendarTableTest, CompactAtTheLargestTextWhereItsColumnsDoNotFit)
     const struct SizeAfter {
         ~SizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
     } sizeAfter;
+    const auto directionAfter = qScopeGuard([] { qApp->setLayoutDirection(Qt::LeftToRight); });
     struct Case {
         const char* name;
         int width;
         BC::DynamicTypeSize size;
         bool compact;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
     };
     const Case cases[] = {
         {"largest text, narrow", 640, BC::DynamicTypeSize::accessibility5, true},
+        {"largest text, narrow, right to left", 640, BC::DynamicTypeSize::accessibility5, true, Qt::RightToLeft},
         {"largest text, wide", 2400, BC::DynamicTypeSize::accessibility5, false},
         {"normal text, narrow", 640, BC::DynamicTypeSize::large, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BCEnvironment::instance().setTypeSize(c.size);
+        qApp->setLayoutDirection(c.direction);
         view = std::make_unique<DesktopCalendarView>(*store);
         view->resize(c.width, 900);
         view->show();
@@ -232,7 +236,19 @@ TEST_F(DesktopCalendarTableTest, CompactAtTheLargestTextWhereItsColumnsDoNotFit)
                 at = place;
         }
         ASSERT_TRUE(at) << "the answer's symbol is drawn in the Date cell";
-        EXPECT_GT(at->center().y(), dateCell.center().y()) << "on the time's line, under the day";
+        // Beside the time, on its line, clear of its letters.
+        const QString time = cell(DesktopCalendarTableModel::date).section(QLatin1Char('\n'), 1, 1);
+        std::optional<QRectF> timeInk;
+        for (const testsupport::ui::DrawnText& line : testsupport::ui::drawnTexts(surface->viewport()))
+            if (line.text == time && dateCell.contains(line.ink.center().toPoint()))
+                timeInk = line.ink;
+        ASSERT_TRUE(timeInk) << time.toStdString();
+        EXPECT_TRUE(at->top() < timeInk->bottom() && at->bottom() > timeInk->top()) << "on the time's line";
+        EXPECT_FALSE(QRectF(*at).intersects(*timeInk)) << "clear of the time";
+        // After the time as its digits read, in either direction of the screen.
+        EXPECT_GT(at->center().x(), timeInk->center().x()) << "after the time";
+        EXPECT_LT(at->left() - timeInk->right(), QFontMetrics(BC::Typography::caption()).averageCharWidth())
+            << "just after it";
         // Its words, where a person points at it; elsewhere in the cell, none of them.
         QHelpEvent help(QEvent::ToolTip, at->center(), surface->viewport()->mapToGlobal(at->center()));
         QApplication::sendEvent(surface->viewport(), &help);

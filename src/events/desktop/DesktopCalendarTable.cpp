@@ -41,6 +41,8 @@ void DesktopCalendarTable::setModel(QAbstractItemModel* model) {
 void DesktopCalendarTable::cellsChanged(const QModelIndex& from, const QModelIndex& to) {
     if (from.column() <= DesktopCalendarTableModel::event && to.column() >= DesktopCalendarTableModel::event)
         m_widestTitleWord = -1;
+    if (from.column() == DesktopCalendarTableModel::date)
+        m_widestTimeLine = -1;
     // Compact, a count or a place that grows may no longer share a line: the rows take
     // another height.
     if (to.column() >= DesktopCalendarTableModel::going) {
@@ -152,13 +154,20 @@ QList<int> DesktopCalendarTable::fittedWidths(int width) const {
 
 QList<int> DesktopCalendarTable::compactWidths(int width, int date) const {
     QList<int> widths(model()->columnCount(), 0);
-    // The time and the answer's symbol beside it fit the Date cell.
-    int time = 0;
-    for (int row = 0, rows = model()->rowCount(); row < rows && row < 1000; ++row)
-        time = std::max(time, m_delegate->compactTimeWidth(
-                                  font(), model()->index(row, DesktopCalendarTableModel::date).data().toString().section(
-                                              QLatin1Char('\n'), 1, 1)));
-    widths[DesktopCalendarTableModel::date] = std::max(date, time + 12 + 8);
+    // The time and the answer's symbol beside it fit the Date cell, measured in the rows the
+    // columns are measured by, once until they change.
+    if (m_widestTimeLine < 0) {
+        const auto [first, last] = measuredRows();
+        m_widestTimeLine = 0;
+        for (int row = first; row <= last; ++row)
+            m_widestTimeLine = std::max(
+                m_widestTimeLine,
+                m_delegate->compactTimeWidth(font(), model()->index(row, DesktopCalendarTableModel::date)
+                                                         .data()
+                                                         .toString()
+                                                         .section(QLatin1Char('\n'), 1, 1)));
+    }
+    widths[DesktopCalendarTableModel::date] = std::max(date, m_widestTimeLine + 12 + 8);
     widths[DesktopCalendarTableModel::event] = std::max(calendarLeastColumn, width - widths[DesktopCalendarTableModel::date]);
     return widths;
 }

@@ -31,6 +31,7 @@ protected:
     void forgetMeasures() override {
         m_widestTitleWord = -1;
         m_widestPlaceLine = -1;
+        m_widestTimeLine = -1;
     }
     void cellsChanged(const QModelIndex& from, const QModelIndex& to) override;
     int leastColumnWidth() const override;
@@ -56,4 +57,5 @@ private:
     CalendarCellDelegate* m_delegate = nullptr;
     mutable int m_widestTitleWord = -1;
     mutable int m_widestPlaceLine = -1;
+    mutable int m_widestTimeLine = -1; // the widest time with the answer's symbol beside it
 };

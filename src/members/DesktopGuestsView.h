@@ -73,6 +73,9 @@ private:
     BCSegmentedControl* m_mode = nullptr;
 };
 
+class BCButton;
+class QBoxLayout;
+
 class DesktopGuestsView : public QWidget {
     Q_OBJECT
 public:
@@ -119,6 +122,8 @@ private:
                                          GuestPoolMember guest, std::optional<QString> position);
     void present(QWidget* dialog);
     QWidget* rowActions(const GuestPoolMember& guest);
+    // The row buttons: in their own column, or (a narrow table) as symbols under the name.
+    void placeRowActions(bool narrow);
 
     AppStore& m_store;
     QProperty<std::optional<GuestPool>> m_pool;
@@ -127,12 +132,20 @@ private:
     QProperty<int> m_loads{0};
     QProperty<std::optional<QString>> m_actionError;
     BCViewTasks* m_tasks = nullptr;
-    QPushButton* m_refresh = nullptr;
+    BCButton* m_refresh = nullptr;
     QStackedWidget* m_content = nullptr;
     BCEmptyState* m_failed = nullptr;
     BCTextLabel* m_actionErrorLine = nullptr;
     QTableWidget* m_table = nullptr;
     BCDesktopTable* m_tableKit = nullptr;
+    // Each row's buttons, the column cell that holds them wide and the name's lines that take
+    // them narrow.
+    struct RowActions {
+        QPointer<QWidget> buttons;
+        QPointer<QWidget> holder;
+        QPointer<QBoxLayout> nameLines;
+    };
+    QList<RowActions> m_rowActions;
     QPointer<QWidget> m_presented;
     BCRender<Model> m_render;
 };

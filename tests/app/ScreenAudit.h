@@ -277,7 +277,10 @@ public:
     // the keys as a person does, and faults the screen where the keyboard is then not on that
     // control (or the one rebuilt in its place); each value is put back after
     // (ScreenAuditValueKept.cpp).
-    void checkValueKept(QWidget* window, QWidget* area, const QString& state, const QString& screen);
+    // `quiet`, where given, waits until the window stands still (its requests answered) after
+    // each change and each value put back.
+    void checkValueKept(QWidget* window, QWidget* area, const QString& state, const QString& screen,
+                        const std::function<void()>& quiet = {});
 
     // A page taller than the smallest window that scrolls its toolbar or primary action
     // out of view (ScreenAuditHeight.cpp; also run by audit()).

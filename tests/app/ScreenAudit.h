@@ -89,6 +89,7 @@
 #include <optional>
 
 class QImage;
+class QModelIndex;
 class QRect;
 class QWidget;
 namespace testsupport::ui {
@@ -187,6 +188,9 @@ QRect changedBox(const QImage& a, const QImage& b);
 QString describe(const QWidget* widget);
 // The text a label, button or combo box shows now (empty for any other widget).
 QString visibleText(const QWidget* w);
+// Whether `viewport` shows `cell`'s text as the cell's symbol in the row `band` (in the viewport):
+// the cell's icon drawn there, and its tip, asked for where it is drawn, saying the text.
+bool shownAsSymbol(QWidget* viewport, const QModelIndex& cell, const QRect& band);
 
 // What the server holds that screens show, for the refresh check.
 struct ServerTexts {

@@ -635,6 +635,9 @@ void DesktopReportsView::applyPicker(const Model& model) {
             m_pickerValues.append(std::nullopt);
             for (const Row& row : section.rows) {
                 m_picker->addItem(row.label);
+                // The author and note of a shared report, the summary of an own one, as its row has them.
+                if (!row.tooltip.isEmpty())
+                    m_picker->setItemData(m_picker->count() - 1, row.tooltip.toHtmlEscaped(), Qt::ToolTipRole);
                 m_pickerValues.append(row.value);
             }
         }

@@ -147,6 +147,15 @@ TEST_F(ReportsPickerTest, TheSidebarGivesWayToThePickerWhereItsNamesWouldStandAW
         QComboBox* box = picker(view);
         EXPECT_EQ(pickerTexts(box), rows);
         EXPECT_EQ(box->accessibleName(), QStringLiteral("Report"));
+        // A saved report's summary, its row's tool tip, on its item.
+        const QList<QWidget*> saved = testsupport::ui::findAll(&view, "myReport-");
+        ASSERT_FALSE(saved.isEmpty());
+        for (QWidget* row : saved) {
+            const int item = box->findText(row->accessibleName());
+            ASSERT_GE(item, 0) << row->accessibleName().toStdString();
+            EXPECT_FALSE(row->toolTip().isEmpty());
+            EXPECT_EQ(box->itemData(item, Qt::ToolTipRole).toString(), row->toolTip());
+        }
         EXPECT_TRUE(view.detail()->findChild<BCTextLabel*>(QStringLiteral("reportTitle"))->text().startsWith(pickerShows(box)))
             << pickerShows(box).toStdString();
         // Over the report, inside the view, its choice drawn whole or whole in its tool tip.

@@ -3,6 +3,8 @@
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCClashQuestion.h"
 #include "design/BCAlert.h"
 #include "design/BCAvatar.h"
@@ -290,13 +292,20 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 12, 16, 12);
+    // At the accessibility sizes the bar keeps less room round its button, which grows with the
+    // text: the table under it keeps its rows in the smallest window.
+    const auto fitBar = [bar] {
+        const int around = BCEnvironment::instance().isAccessibilitySize() ? 6 : 12;
+        bar->setContentsMargins(16, around, 16, around);
+    };
+    fitBar();
+    BCKit::onTypeSizeChanged(this, fitBar);
     // The title and the subtitle are the window's, which the stack shows.
     bar->addStretch(1);
-    m_refresh = new QPushButton(BCIcon::icon(QStringLiteral("arrow.clockwise"), 14, BC::Desktop::Colors::text),
-                                QStringLiteral("Refresh"));
+    m_refresh = new BCButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), BCButton::Variant::ghost,
+                             BCButton::Size::small);
     m_refresh->setObjectName(QStringLiteral("macGuests-refresh"));
-    connect(m_refresh, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] { refresh(); });
     bar->addWidget(m_refresh);
     outer->addLayout(bar);
 

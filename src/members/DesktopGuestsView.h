@@ -21,6 +21,7 @@ class BCViewTasks;
 class QLabel;
 class QMessageBox;
 class QPushButton;
+class BCButton;
 class QStackedWidget;
 class QTableWidget;
 class QVBoxLayout;
@@ -127,7 +128,7 @@ private:
     QProperty<int> m_loads{0};
     QProperty<std::optional<QString>> m_actionError;
     BCViewTasks* m_tasks = nullptr;
-    QPushButton* m_refresh = nullptr;
+    BCButton* m_refresh = nullptr;
     QStackedWidget* m_content = nullptr;
     BCEmptyState* m_failed = nullptr;
     BCTextLabel* m_actionErrorLine = nullptr;

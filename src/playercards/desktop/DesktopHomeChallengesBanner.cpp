@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopHomeChallengesBanner.h"
 
+#include "design/BCButton.h"
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCDesktopTable.h"
@@ -308,14 +309,13 @@ DesktopHomeChallengesBanner::DesktopHomeChallengesBanner(AppStore& store, QMargi
     lines->addWidget(m_summary);
     saysRow->addLayout(lines, 1);
     row->addWidget(says);
-    auto* review = new QPushButton(QStringLiteral("Review…"));
+    auto* review = new BCButton(QStringLiteral("Review…"), QString(), BCButton::Variant::secondary, BCButton::Size::small);
     review->setObjectName(QStringLiteral("mac-home-challenges-review"));
-    connect(review, &QPushButton::clicked, this, &DesktopHomeChallengesBanner::openReview);
+    connect(review, &QAbstractButton::clicked, this, &DesktopHomeChallengesBanner::openReview);
     row->addWidget(review);
-    auto* all = new QPushButton(QStringLiteral("Confirm All"));
+    auto* all = new BCButton(QStringLiteral("Confirm All"), QString(), BCButton::Variant::primary, BCButton::Size::small);
     all->setObjectName(QStringLiteral("mac-home-challenges-confirm-all"));
-    all->setDefault(true);
-    connect(all, &QPushButton::clicked, this, &DesktopHomeChallengesBanner::confirmAll);
+    connect(all, &QAbstractButton::clicked, this, &DesktopHomeChallengesBanner::confirmAll);
     row->addWidget(all);
     outer->addWidget(m_surface);
     m_insets = insets;

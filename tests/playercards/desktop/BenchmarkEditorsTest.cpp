@@ -1,6 +1,7 @@
 // The benchmark editors the desktop player-card pages embed: the Home Challenge banner and
 // its review sheet, a member's rewards and a Benchmark's Targets, as texts and offscreen
 // against the development backend.
+#include "design/BCButton.h"
 #include "DesktopCardsFixture.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSeparator.h"
@@ -185,7 +186,7 @@ TEST_F(BenchmarkEditorsTest, BannerCountsReviewsAndHidesWhenDone) {
     EXPECT_EQ(find<QLabel>(&banner, "mac-home-challenges-summary")->text(),
               BCSeparator::kept(homechallengereview::summary(pending)));
 
-    find<QPushButton>(&banner, "mac-home-challenges-review")->click();
+    find<BCButton>(&banner, "mac-home-challenges-review")->click();
     ASSERT_TRUE(banner.reviewSheet());
     DesktopHomeChallengeReviewSheet* sheet = banner.reviewSheet();
     EXPECT_EQ(sheet->table()->rowCount(), pending.size());
@@ -280,7 +281,7 @@ TEST_F(BenchmarkEditorsTest, RewardsAddChangeAndRemove) {
     EXPECT_EQ(view.model().rewards->reward(added)->amount, 10);
     EXPECT_EQ(view.model().rewards->reward(added)->kind, RewardKind::teamPoints);
 
-    find<QToolButton>(&view, "mac-reward-remove-" + added)->click();
+    find<BCButton>(&view, "mac-reward-remove-" + added)->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !view.model().rewards->reward(added); }, std::chrono::seconds(10)));
     EXPECT_FALSE(view.alert());
 }

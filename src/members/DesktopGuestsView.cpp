@@ -4,7 +4,6 @@
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCButton.h"
-#include "design/BCComponentKit.h"
 #include "design/BCClashQuestion.h"
 #include "design/BCAlert.h"
 #include "design/BCAvatar.h"
@@ -292,14 +291,7 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* bar = new QHBoxLayout;
-    // At the accessibility sizes the bar keeps less room round its button, which grows with the
-    // text: the table under it keeps its rows in the smallest window.
-    const auto fitBar = [bar] {
-        const int around = BCEnvironment::instance().isAccessibilitySize() ? 6 : 12;
-        bar->setContentsMargins(16, around, 16, around);
-    };
-    fitBar();
-    BCKit::onTypeSizeChanged(this, fitBar);
+    bar->setContentsMargins(16, 12, 16, 12);
     // The title and the subtitle are the window's, which the stack shows.
     bar->addStretch(1);
     m_refresh = new BCButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), BCButton::Variant::ghost,

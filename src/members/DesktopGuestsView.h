@@ -98,6 +98,10 @@ public:
 
     explicit DesktopGuestsView(AppStore& store, QWidget* parent = nullptr);
     ~DesktopGuestsView() override;
+    // The table fills what the page leaves and scrolls its own rows: the page holds the view at
+    // its least height, never at the height the rows and the bar's wrapping button would ask.
+    bool hasHeightForWidth() const override { return false; }
+    int heightForWidth(int) const override { return -1; }
 
     Model model() const { return m_render.model(); }
     void refresh();

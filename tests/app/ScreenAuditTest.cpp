@@ -36,6 +36,7 @@
 #include "matches/ui/MatchPlanView.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -436,8 +437,10 @@ private:
             checkEscapeKept(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
             if (section == DesktopSection::calendar)
                 auditCalendarEvent(window);
-            if (section == DesktopSection::playerCards)
+            if (section == DesktopSection::playerCards) {
                 auditPlayerCardResults(window);
+                auditTestDaySheet(window);
+            }
             if (section == DesktopSection::squad)
                 auditTeammatePicker(window);
             if (section == DesktopSection::reports)
@@ -762,6 +765,26 @@ private:
         if (table)
             table->setSelectedRow(-1);
         testsupport::ui::settle();
+    }
+
+    // The Test Day sheet, as a coach opens it from the Player cards' bar: who is here, ticked
+    // one by one. It is closed again unstarted.
+    void auditTestDaySheet(QWidget* window) {
+        auto* start = window->findChild<QAbstractButton*>(QStringLiteral("mac-start-test-day"));
+        if (!start || !start->isVisible() || !start->isEnabled())
+            return;
+        QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+        QPointer<QWidget> sheet;
+        ASSERT_TRUE(waitFor([&] {
+            sheet = scoutjourney::shown(QStringLiteral("mac-test-day-sheet"));
+            return sheet && !sheet->findChildren<QCheckBox*>().isEmpty();
+        }, std::chrono::seconds(10)))
+            << "Start Test Day opens the sheet that lists who is here";
+        auditScreen(sheet, QStringLiteral("sheet testDay (who's here)"));
+        if (sheet)
+            sheet->close();
+        testsupport::ui::settle();
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); })) << "the Test Day sheet closes unstarted";
     }
 
     // The Player cards' Results, as a coach opens them: the page picker's "Results", then a

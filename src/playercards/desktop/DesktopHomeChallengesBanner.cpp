@@ -122,6 +122,7 @@ DesktopHomeChallengeReviewSheet::DesktopHomeChallengeReviewSheet(HomeChallengeSt
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setAlternatingRowColors(true);
     m_table->setShowGrid(false);
+    m_table->setFrameShape(QFrame::NoFrame);
     m_table->verticalHeader()->hide();
     QHeaderView* header = m_table->horizontalHeader();
     header->resizeSection(0, 170);
@@ -138,19 +139,16 @@ DesktopHomeChallengeReviewSheet::DesktopHomeChallengeReviewSheet(HomeChallengeSt
                                           BC::Desktop::Colors::textSecondary);
     m_selected->setObjectName(QStringLiteral("mac-home-challenges-selected"));
     bottom->addWidget(m_selected, 1);
-    m_reject = new QPushButton(QStringLiteral("Reject"));
-    m_confirm = new QPushButton(QStringLiteral("Confirm"));
-    m_confirmAll = new QPushButton(QStringLiteral("Confirm All"));
-    m_done = new QPushButton(QStringLiteral("Done"));
-    for (QPushButton* b : {m_reject, m_confirm, m_confirmAll, m_done}) {
-        b->setAutoDefault(false);
+    m_reject = new BCButton(QStringLiteral("Reject"), QString(), BCButton::Variant::secondary, BCButton::Size::medium);
+    m_confirm = new BCButton(QStringLiteral("Confirm"), QString(), BCButton::Variant::secondary, BCButton::Size::medium);
+    m_confirmAll = new BCButton(QStringLiteral("Confirm All"), QString(), BCButton::Variant::secondary, BCButton::Size::medium);
+    m_done = new BCButton(QStringLiteral("Done"), QString(), BCButton::Variant::primary, BCButton::Size::medium);
+    for (BCButton* b : {m_reject, m_confirm, m_confirmAll, m_done})
         bottom->addWidget(b);
-    }
-    m_confirmAll->setDefault(false);
-    connect(m_reject, &QPushButton::clicked, this, [this] { review(false, HomeChallengeDecision::reject); });
-    connect(m_confirm, &QPushButton::clicked, this, [this] { review(false, HomeChallengeDecision::confirm); });
-    connect(m_confirmAll, &QPushButton::clicked, this, [this] { review(true, HomeChallengeDecision::confirm); });
-    connect(m_done, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_reject, &QAbstractButton::clicked, this, [this] { review(false, HomeChallengeDecision::reject); });
+    connect(m_confirm, &QAbstractButton::clicked, this, [this] { review(false, HomeChallengeDecision::confirm); });
+    connect(m_confirmAll, &QAbstractButton::clicked, this, [this] { review(true, HomeChallengeDecision::confirm); });
+    connect(m_done, &QAbstractButton::clicked, this, &QDialog::reject);
     layout->addLayout(bottom);
     if (m_challenges)
         connect(m_challenges, &HomeChallengeStore::pendingChanged, this, &DesktopHomeChallengeReviewSheet::rebuild);

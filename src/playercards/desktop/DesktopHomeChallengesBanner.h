@@ -19,7 +19,7 @@ class AppStore;
 class BCTextLabel;
 class BCViewTasks;
 class QMessageBox;
-class QPushButton;
+class BCButton;
 class QTableWidget;
 
 namespace homechallengereview {
@@ -40,10 +40,10 @@ public:
                                     QWidget* parent = nullptr);
 
     QTableWidget* table() const { return m_table; }
-    QPushButton* rejectButton() const { return m_reject; }
-    QPushButton* confirmButton() const { return m_confirm; }
-    QPushButton* confirmAllButton() const { return m_confirmAll; }
-    QPushButton* doneButton() const { return m_done; }
+    BCButton* rejectButton() const { return m_reject; }
+    BCButton* confirmButton() const { return m_confirm; }
+    BCButton* confirmAllButton() const { return m_confirmAll; }
+    BCButton* doneButton() const { return m_done; }
     QString selectionText() const;
     QPointer<QMessageBox> alert() const { return m_alert; }
 
@@ -59,10 +59,10 @@ private:
     QSet<QString> m_selection;
     QTableWidget* m_table;
     BCTextLabel* m_selected;
-    QPushButton* m_reject;
-    QPushButton* m_confirm;
-    QPushButton* m_confirmAll;
-    QPushButton* m_done;
+    BCButton* m_reject;
+    BCButton* m_confirm;
+    BCButton* m_confirmAll;
+    BCButton* m_done;
     QPointer<QMessageBox> m_alert;
     bool m_rebuilding = false;
 };

@@ -359,8 +359,8 @@ TEST_F(BenchmarkEditorsTest, TargetsAddEditRemoveAndTheTeamTarget) {
     find<QToolButton>(&view, "player-card-add-age-group")->menu()->actions().at(1)->trigger();
     ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<QWidget*>("player-card-age-target-14"); },
                         std::chrono::seconds(10)));
-    find<QToolButton>(&view, "player-card-position-target-OUTSIDE-remove")->click();
-    find<QToolButton>(&view, "player-card-age-target-14-remove")->click();
+    find<BCButton>(&view, "player-card-position-target-OUTSIDE-remove")->click();
+    find<BCButton>(&view, "player-card-age-target-14-remove")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return targets.overrideCount(benchmark.id) == held; }, std::chrono::seconds(10)));
 
     // The team Target goes through the benchmark, then the Targets reload.

@@ -392,7 +392,7 @@ TEST_F(PlayerCardsSectionTest, TheTestDaySheetAsksBeforeDroppingTicksOrATypedRes
          }},
         {"its Cancel",
          [](DesktopTestDaySheet* sheet) {
-             for (auto* button : sheet->findChildren<QPushButton*>())
+             for (auto* button : sheet->findChildren<BCButton*>())
                  if (button->isVisible() && button->text() == u"Cancel") {
                      QTest::mouseClick(button, Qt::LeftButton);
                      return;
@@ -489,7 +489,7 @@ TEST_F(PlayerCardsSectionTest, ReturnInAValueFieldSavesOnlyAndFinishWaitsForSave
         QTest::mouseClick(sheet->whosHereButton(), Qt::LeftButton);
         QPointer<QFrame> popover = sheet->attendeePopover();
         ASSERT_TRUE(popover && QTest::qWaitForWindowExposed(popover));
-        auto* save = popover->findChild<QPushButton*>();
+        auto* save = popover->findChild<BCButton*>();
         const QList<QCheckBox*> boxes = popover->findChildren<QCheckBox*>();
         ASSERT_TRUE(save && !boxes.isEmpty());
         // Unticked by keyboard, as the popover's focus goes from box to box.

@@ -767,6 +767,22 @@ private:
         testsupport::ui::settle();
     }
 
+    // The Home Challenges the players logged, as a coach reviews them from the Results' banner.
+    void auditHomeChallengesReview(QWidget* window) {
+        auto* review = window->findChild<QAbstractButton*>(QStringLiteral("mac-home-challenges-review"));
+        if (!review || !review->isVisible())
+            return;
+        QTest::mouseClick(review, Qt::LeftButton, {}, review->rect().center());
+        QPointer<QWidget> sheet;
+        ASSERT_TRUE(waitFor([&] { return (sheet = scoutjourney::shown(QStringLiteral("mac-home-challenges-sheet"))); },
+                            std::chrono::seconds(10)))
+            << "Review… opens the Home Challenges to review";
+        auditScreen(sheet, QStringLiteral("sheet homeChallenges (review)"));
+        if (sheet)
+            sheet->close();
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); })) << "the review closes untouched";
+    }
+
     // The Test Day sheet, as a coach opens it from the Player cards' bar: who is here, ticked
     // one by one. It is closed again unstarted.
     void auditTestDaySheet(QWidget* window) {
@@ -815,6 +831,7 @@ private:
         }, std::chrono::seconds(10)))
             << "the first player's card and rewards show";
         auditScreen(window, QStringLiteral("section playerCards (results, first player)"));
+        auditHomeChallengesReview(window);
         if (page && page->isMenuLayout())
             emit page->menu()->activated(0);
         else if (page)

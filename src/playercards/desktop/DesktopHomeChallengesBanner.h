@@ -2,6 +2,7 @@
 // The coach's banner of Home Challenge results waiting for review: how many, a one-line
 // summary, "Review…" (a sheet with every pending result) and "Confirm All". It loads the
 // active team's queue itself and takes no room while nothing waits.
+#include "design/BCSheet.h"
 #include "design/BCRender.h"
 #include "playercards/HomeChallenge.h"
 #include "playercards/services/HomeChallengeStore.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class BCDesktopTable;
 class AppStore;
 class BCTextLabel;
 class BCViewTasks;
@@ -33,7 +35,7 @@ bool beatsBest(const PlayerCards::PendingHomeChallenge& challenge);
 QList<QString> selectedInOrder(const QList<PlayerCards::PendingHomeChallenge>& pending, const QSet<QString>& selection);
 } // namespace homechallengereview
 
-class DesktopHomeChallengeReviewSheet : public QDialog {
+class DesktopHomeChallengeReviewSheet : public BCSheet {
     Q_OBJECT
 public:
     DesktopHomeChallengeReviewSheet(HomeChallengeStore* challenges, std::function<void()> onReviewed,
@@ -51,6 +53,7 @@ public:
 
 private:
     void rebuild();
+    void fitTable();
     void selectionChanged();
     void showError(const QString& message);
 
@@ -58,6 +61,7 @@ private:
     std::function<void()> m_onReviewed;
     QSet<QString> m_selection;
     QTableWidget* m_table;
+    BCDesktopTable* m_tableKit = nullptr;
     BCTextLabel* m_selected;
     BCButton* m_reject;
     BCButton* m_confirm;

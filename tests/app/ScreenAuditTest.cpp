@@ -778,9 +778,14 @@ private:
                             std::chrono::seconds(10)))
             << "Review… opens the Home Challenges to review";
         auditScreen(sheet, QStringLiteral("sheet homeChallenges (review)"));
+        const QPointer<QAbstractButton> opener = review;
         if (sheet)
             sheet->close();
         ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); })) << "the review closes untouched";
+        // The keyboard goes back to Review… before the walk moves on.
+        if (!waitFor([&] { return opener && QApplication::focusWidget() == opener; }))
+            keysFault(QStringLiteral("sheet homeChallenges (review)"), QApplication::focusWidget(),
+                      QStringLiteral("a closed sheet does not give the keyboard back to the control that opened it"));
     }
 
     // The Test Day sheet, as a coach opens it from the Player cards' bar: who is here, ticked

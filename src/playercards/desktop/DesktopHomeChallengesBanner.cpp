@@ -21,6 +21,7 @@
 
 #include "design/BCWordFlow.h"
 
+#include <QTimer>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -154,7 +155,11 @@ DesktopHomeChallengeReviewSheet::DesktopHomeChallengeReviewSheet(HomeChallengeSt
     setContent(content);
     if (m_challenges)
         connect(m_challenges, &HomeChallengeStore::pendingChanged, this, &DesktopHomeChallengeReviewSheet::rebuild);
-    BCKit::onTypeSizeChanged(this, [this] { fitTable(); });
+    // The rows grow with the text once the table has measured them again; the muted cells take
+    // the appearance shown.
+    BCKit::onTypeSizeChanged(this, [this] { QTimer::singleShot(0, this, [this] { fitTable(); }); });
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this,
+            &DesktopHomeChallengeReviewSheet::rebuild);
     rebuild();
 }
 
@@ -163,7 +168,7 @@ void DesktopHomeChallengeReviewSheet::fitTable() {
     const int rows = std::clamp(m_table->rowCount(), 2, 4);
     int height = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth();
     for (int row = 0; row < rows; ++row)
-        height += row < m_table->rowCount() ? m_table->rowHeight(row) : m_tableKit->rowHeight();
+        height += std::max(row < m_table->rowCount() ? m_table->rowHeight(row) : 0, m_tableKit->rowHeight());
     m_table->setFixedHeight(height);
 }
 

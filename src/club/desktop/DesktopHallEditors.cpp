@@ -504,6 +504,8 @@ void DesktopHallEditor::rebuildSections() {
         remove->setObjectName(QStringLiteral("hall-section-remove-%1").arg(i));
         remove->setAccessibleName(tr("Remove %1").arg(m_draft.sections[i].name));
         remove->setFlat(true);
+        // A row's removal is never what Return in the form presses.
+        remove->setAutoDefault(false);
         remove->setEnabled(m_draft.sections.size() != 1);
         connect(remove, &QPushButton::clicked, this, [this, i] {
             QMetaObject::invokeMethod(this, [this, i] { removeSection(i); }, Qt::QueuedConnection);

@@ -89,6 +89,8 @@ DesktopDutyRoleRow::DesktopDutyRoleRow(AppStore& store, RefereedMatchInput::Role
     remove->setObjectName(QStringLiteral("dutyRole-remove"));
     remove->setAccessibleName(tr("Remove role"));
     remove->setFlat(true);
+    // A row's removal is never what Return in the form presses.
+    remove->setAutoDefault(false);
     connect(remove, &QPushButton::clicked, this, [this] { emit removeRequested(); });
     line->addWidget(remove);
     column->addLayout(line);

@@ -3,6 +3,7 @@
 #include "account/AccountTasks.h"
 #include "account/AccountWatch.h"
 #include "design/BCAlert.h"
+#include "design/BCFocusReturn.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
@@ -81,7 +82,8 @@ void LanguagePicker::refresh() {
         m_picker->addItem(AppStore::languageDisplayName(code), code);
     m_picker->setCurrentIndex(qMax(0, m_picker->findData(preference.value_or(QStringLiteral("system")))));
     m_filling = false;
-    m_picker->setEnabled(!m_store.languageWriting() && m_store.languagePreferenceLoaded());
+    // Greyed while the choice is saved; the keyboard comes back to it after.
+    BCFocusReturn::setEnabledKeepingKeyboard(m_picker, !m_store.languageWriting() && m_store.languagePreferenceLoaded());
     const auto error = m_store.languageError();
     m_error->setVisible(error.has_value());
     m_error->setText(error ? tr("Language not saved. ") + *error : QString());

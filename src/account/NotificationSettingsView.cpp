@@ -1,6 +1,7 @@
 #include "account/NotificationSettingsView.h"
 
 #include "design/BCCheckBox.h"
+#include "design/BCFocusReturn.h"
 #include "account/AccountTasks.h"
 #include "account/AccountWatch.h"
 #include "account/FullWidthRowStyle.h"
@@ -219,6 +220,6 @@ void NotificationSettingsView::refresh() {
     const auto writes = m_store.notificationPreferenceWrites();
     for (auto it = m_toggles.cbegin(); it != m_toggles.cend(); ++it) {
         it.value()->setChecked(!preferences || preferences->isEnabled(it.key()));
-        it.value()->setEnabled(!writes.contains(it.key()));
+        BCFocusReturn::setEnabledKeepingKeyboard(it.value(), !writes.contains(it.key()));
     }
 }

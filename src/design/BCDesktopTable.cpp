@@ -455,23 +455,27 @@ QStringList BCDesktopTable::foldedLines(const QModelIndex& index) const {
     for (const auto& [column, under] : m_options.narrowFolds) {
         if (under != index.column())
             continue;
-        const QModelIndex cell = index.sibling(index.row(), column);
-        // A screen's own words for it, else its text, else (a cell a widget draws) what it
-        // names for assistive technologies.
-        QString text = cell.data(foldedTextRole).toString();
-        if (text.isEmpty())
-            text = cell.data(Qt::DisplayRole).toString();
-        if (text.isEmpty())
-            text = cell.data(Qt::AccessibleTextRole).toString();
-        text = text.simplified();
-        if (text.isEmpty())
-            continue;
-        // A bare figure out of its column reads only by its column's title ("Matches: 3").
-        const bool words = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
-        const QString title = cell.model()->headerData(column, Qt::Horizontal).toString().simplified();
-        lines << (words || title.isEmpty() ? text : title + QStringLiteral(": ") + text);
+        if (const QString text = foldedText(index.sibling(index.row(), column)); !text.isEmpty())
+            lines << text;
     }
     return lines;
+}
+
+QString BCDesktopTable::foldedText(const QModelIndex& cell) {
+    // A screen's own words for it, else its text, else (a cell a widget draws) what it names
+    // for assistive technologies.
+    QString text = cell.data(foldedTextRole).toString();
+    if (text.isEmpty())
+        text = cell.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        text = cell.data(Qt::AccessibleTextRole).toString();
+    text = text.simplified();
+    if (text.isEmpty())
+        return text;
+    // A bare figure out of its column reads only by its column's title ("Matches: 3").
+    const bool words = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    const QString title = cell.model()->headerData(cell.column(), Qt::Horizontal).toString().simplified();
+    return words || title.isEmpty() ? text : title + QStringLiteral(": ") + text;
 }
 
 QStringList BCDesktopTable::packedLines(const QStringList& parts, const QFontMetrics& metrics, int width) {
@@ -726,8 +730,13 @@ void BCDesktopTable::fitColumns(int stretchedLeast) {
         if (keepWide(column, wanted))
             continue;
         const bool host = isNarrowHost(column);
-        if (column == stretched && host)
+        // Stretched, the one the others fold under takes what they leave, yet not less than
+        // the widgets in its cells (a guest's position menu), which the wrapping columns give
+        // way to.
+        if (column == stretched && host) {
+            stretchedLeast = std::max(stretchedLeast, cellWidgetsLeastIn(column));
             continue;
+        }
         if (column == stretched) {
             // The last column fills what the others leave, and never less than this (below).
             stretchedLeast = std::max(stretchedLeast, wanted);

@@ -121,6 +121,9 @@ public:
     // A folded cell's text in the screen's own words, where its text alone would not read
     // out of its column; else its text, else what it names for assistive technologies.
     static constexpr int foldedTextRole = Qt::UserRole + 0x7C02;
+    // A folded cell's text as it reads under another column: its foldedTextRole, else its text,
+    // a bare figure after its column's title ("Points: 40"); empty where it says nothing.
+    static QString foldedText(const QModelIndex& cell);
     // `parts` on as few lines of `width` as they fit on, joined by " · ".
     static QStringList packedLines(const QStringList& parts, const QFontMetrics& metrics, int width);
     // The room a folded line keeps from its cell's edges.

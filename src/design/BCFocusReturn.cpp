@@ -218,6 +218,54 @@ void focusReturnStart(const std::shared_ptr<FocusReturnRun>& run) {
     focusReturnLoop(run);
 }
 
+// Where Qt handed the keyboard of a control greyed while it had it: held until a person acts
+// there (a key, a click) or moves it on, which makes it their place.
+class FocusReturnGreyedHold : public QObject {
+public:
+    using QObject::QObject;
+    void hold(QWidget* handedTo) {
+        release();
+        m_handedTo = handedTo;
+        m_held = true;
+        if (handedTo)
+            handedTo->installEventFilter(this);
+    }
+    void release() {
+        if (m_handedTo)
+            m_handedTo->removeEventFilter(this);
+        m_handedTo = nullptr;
+        m_held = false;
+    }
+    bool held() const { return m_held; }
+    QWidget* handedTo() const { return m_handedTo; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::FocusOut:
+            if (watched == m_handedTo)
+                release();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_handedTo;
+    bool m_held = false;
+};
+
+FocusReturnGreyedHold* focusReturnGreyedHold(QWidget* control, bool make) {
+    for (QObject* child : control->children())
+        if (auto* hold = dynamic_cast<FocusReturnGreyedHold*>(child))
+            return hold;
+    return make ? new FocusReturnGreyedHold(control) : nullptr;
+}
+
 } // namespace
 
 QWidget* BCFocusReturn::paneOf(QWidget* widget) {
@@ -274,7 +322,10 @@ void BCFocusReturn::restore() {
     if (!m_remembered)
         return;
     m_remembered = false;
+    // An opener taken out of its window (a control being discarded) is in a window of its own now.
     QWidget* window = m_opener ? m_opener->window() : m_window.data();
+    if (m_window && window != m_window->window())
+        window = m_window->window();
     if (!window)
         return;
     QWidget* active = QApplication::activeWindow();
@@ -300,4 +351,103 @@ void BCFocusReturn::restore() {
     if (focused && run->pane && focused != run->pane && !run->pane->isAncestorOf(focused))
         run->astray = focused;
     focusReturnStart(run);
+}
+
+namespace {
+
+// A control built anew, looked for until it shows (a layout shows what it was given at its next
+// pass): the keyboard goes to it while it is still where Qt put it (or nowhere).
+struct KeptAcross {
+    QPointer<QWidget> window;
+    QPointer<QWidget> view;
+    QPointer<QWidget> pane;
+    QString name;
+    QString accessibleName;
+    QByteArray className;
+    QPointer<QWidget> astray; // where Qt put it as the old control went (or nothing)
+    int ticks = 0;
+};
+
+void keptAcrossLook(const std::shared_ptr<KeptAcross>& run) {
+    if (!run->window || !run->view || run->window != QApplication::activeWindow())
+        return;
+    QWidget* now = run->window->focusWidget();
+    // The view or the person put it somewhere meanwhile.
+    if (now != run->astray.data())
+        return;
+    if (QWidget* standIn = BCFocusReturn::standInWithin(run->pane ? run->pane.data() : run->window.data(), run->name,
+                                                        run->accessibleName, run->className)) {
+        standIn->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (++run->ticks < kFocusReturnTicks)
+        QTimer::singleShot(kFocusReturnTickMs, run->view, [run] { keptAcrossLook(run); });
+}
+
+void keptAcrossStart(const std::shared_ptr<KeptAcross>& run) {
+    run->astray = run->window ? run->window->focusWidget() : nullptr;
+    keptAcrossLook(run);
+}
+
+} // namespace
+
+void BCFocusReturn::keepAcross(QWidget* view, const std::function<void()>& rebuild) {
+    QWidget* window = view ? view->window() : nullptr;
+    QWidget* focused = window && window == QApplication::activeWindow() ? window->focusWidget() : nullptr;
+    // Only a control that says which it is has a stand-in to look for.
+    if (!focused || !(focused == view || view->isAncestorOf(focused)) ||
+        (focused->objectName().isEmpty() && focused->accessibleName().isEmpty())) {
+        rebuild();
+        return;
+    }
+    auto run = std::make_shared<KeptAcross>();
+    run->window = window;
+    run->view = view;
+    run->pane = paneOf(focused);
+    run->name = focused->objectName();
+    run->accessibleName = focused->accessibleName();
+    run->className = focused->metaObject()->className();
+    const QPointer<QWidget> had = focused;
+    rebuild();
+    if (!run->view)
+        return;
+    if (had && had->isVisible() && run->view->isAncestorOf(had)) {
+        // Still standing, it may be on its way out all the same (a table deletes the control of
+        // a cell it replaced at the next pass of events): looked for once it goes. The watch is
+        // the view's: gone with it, it looks for nothing.
+        auto* watch = new QObject(run->view);
+        QObject::connect(had, &QObject::destroyed, watch, [watch, run] {
+            QTimer::singleShot(0, watch, [watch, run] {
+                keptAcrossStart(run);
+                watch->deleteLater();
+            });
+        });
+        QTimer::singleShot(kFocusReturnTickMs, watch, [watch, had] {
+            if (had)
+                watch->deleteLater();
+        });
+        return;
+    }
+    keptAcrossStart(run);
+}
+
+void BCFocusReturn::setEnabledKeepingKeyboard(QWidget* control, bool enabled) {
+    if (!control)
+        return;
+    if (!enabled) {
+        const bool had = control->isEnabled() && control->hasFocus();
+        control->setEnabled(false);
+        if (had)
+            focusReturnGreyedHold(control, true)->hold(control->window()->focusWidget());
+        return;
+    }
+    control->setEnabled(true);
+    FocusReturnGreyedHold* hold = focusReturnGreyedHold(control, false);
+    if (!hold || !hold->held())
+        return;
+    QWidget* handedTo = hold->handedTo();
+    hold->release();
+    QWidget* now = control->window()->focusWidget();
+    if (control->isEnabled() && control->isVisible() && (!now || now == handedTo))
+        control->setFocus(Qt::OtherFocusReason);
 }

@@ -35,6 +35,20 @@ public:
     // Gives it back (once; remember again for another time).
     void restore();
 
+    // Runs `rebuild`, a view building its controls anew (a form for a value just chosen), and
+    // where the control that had the keyboard in `view` is gone or hidden after it, gives the
+    // keyboard to the one built in its place (same identifier, else same accessible name, and
+    // same kind) once it shows: a person who moved a picker with the arrows or switched a box
+    // with Space goes on from there. Whatever Qt handed the keyboard to meanwhile (the next
+    // control in the Tab order) is not the person's choice; a place the view or the person
+    // gives it meanwhile is kept, and with no such control the keyboard stays where it is.
+    // Nothing moves in a window the person is not in.
+    static void keepAcross(QWidget* view, const std::function<void()>& rebuild);
+    // Enables or greys `control` (a box greyed while the change it made is saved): greyed with
+    // the keyboard on it, Qt hands the keyboard to the next control; enabled again while the
+    // keyboard is still there (or nowhere), it comes back to the control.
+    static void setEnabledKeepingKeyboard(QWidget* control, bool enabled);
+
     // The pane of the window `widget` belongs to: the outermost part of a split (the sidebar,
     // the content), else its window.
     static QWidget* paneOf(QWidget* widget);

@@ -4,10 +4,13 @@
 // read (store state, environment, view state) recomputes it. The model is computed and
 // applied in one queued step per batch of changes (never inside the writer's
 // announcement), and applied only when it differs from the last applied one. A hidden view
-// only marks itself dirty and applies when shown again.
+// only marks itself dirty and applies when shown again. Where an apply rebuilds the control
+// that had the keyboard, the keyboard goes to the one built in its place.
 //
 //   BCRender<Model> m_render{this, [this] { return compute(*m_store, m_state); },
 //                            [this](const Model& m) { apply(m); }};
+#include "design/BCFocusReturn.h"
+
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -62,7 +65,8 @@ public:
         if (m_applied && *m_applied == next)
             return;
         m_applied = next;
-        m_apply(*m_applied);
+        // A view that builds its controls anew gives the keyboard to the one in the old one's place.
+        BCFocusReturn::keepAcross(m_view, [this] { m_apply(*m_applied); });
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "design/BCClashQuestion.h"
 #include "design/BCAlert.h"
 #include "design/BCAvatar.h"
+#include "design/BCButton.h"
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
@@ -83,6 +84,14 @@ QString guestsActionMessage(std::exception_ptr failure) {
     }
     return message;
 }
+
+// The bar over the table, a line high at every width: its button's title, which could wrap,
+// made the page's height follow its width, and the page took the table's whole height and
+// scrolled round it.
+class GuestsBar final : public QWidget {
+public:
+    bool hasHeightForWidth() const override { return false; }
+};
 
 BCTextLabel* guestsText(const QString& text, BCTextLabel::FontFunction font, BCColor colour) {
     auto* label = new BCTextLabel(text, std::move(font), colour);
@@ -290,16 +299,17 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* bar = new QHBoxLayout;
+    auto* barRow = new GuestsBar;
+    auto* bar = new QHBoxLayout(barRow);
     bar->setContentsMargins(16, 12, 16, 12);
     // The title and the subtitle are the window's, which the stack shows.
     bar->addStretch(1);
-    m_refresh = new BCButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), BCButton::Variant::ghost,
+    m_refresh = new BCButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), BCButton::Variant::secondary,
                              BCButton::Size::small);
     m_refresh->setObjectName(QStringLiteral("macGuests-refresh"));
     connect(m_refresh, &QAbstractButton::clicked, this, [this] { refresh(); });
     bar->addWidget(m_refresh);
-    outer->addLayout(bar);
+    outer->addWidget(barRow);
 
     m_content = new QStackedWidget;
     outer->addWidget(m_content, 1);
@@ -343,12 +353,15 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
                                                    .keptColumns = 1,
                                                    // Narrow, the attendance and the app stand under
                                                    // the position, beside the name's own lines.
-                                                   .narrowFolds = {{2, 1}, {3, 1}}});
+                                                   .narrowFolds = {{2, 1}, {3, 1}, {4, 0}}});
     m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Fixed);
     m_table->horizontalHeader()->setMinimumSectionSize(60);
-    // What the table is for: the guests, their positions, how often they came and whether they
-    // have the app; the row's actions may scroll in beside the kept name.
-    m_table->setProperty("bc.figureColumns", QVariantList{0, 1, 2, 3});
+    // Narrow, the row's buttons stand under the name as their symbols, in view with the rest:
+    // in their own column they scrolled in sideways.
+    connect(m_tableKit, &BCDesktopTable::narrowChanged, this, [this](bool narrow) {
+        placeRowActions(narrow);
+        QMetaObject::invokeMethod(m_tableKit, &BCDesktopTable::fitRows, Qt::QueuedConnection);
+    });
     loadedLayout->addWidget(m_table, 1);
     m_content->addWidget(loaded);
 
@@ -532,41 +545,80 @@ QCoro::Task<void> DesktopGuestsView::runPosition(QPointer<DesktopGuestsView> sel
     self->m_pool = self->m_pool.value()->settingPosition(saved, guest.id);
 }
 
+namespace {
+
+// A row button: its title beside its symbol where the row has room for it, else its symbol
+// alone (the title stays its name and shows as its tool tip).
+// Its title whole on one line: the row gives it its whole width, never a wrapped title.
+class GuestsRowButton final : public BCButton {
+public:
+    using BCButton::BCButton;
+    QSize minimumSizeHint() const override {
+        const QSize least = BCButton::minimumSizeHint();
+        return isIconOnly() ? least : QSize(std::max(least.width(), sizeHint().width()), least.height());
+    }
+};
+
+BCButton* guestsRowButton(const QString& title, const QString& symbol, BCButton::Variant variant) {
+    auto* button = new GuestsRowButton(title, QString(), variant, BCButton::Size::small);
+    button->setProperty("bc.guestSymbol", symbol);
+    button->setProperty("bc.guestShowsSymbol", symbol == u"qrcode");
+    if (symbol == u"qrcode")
+        button->setSystemImage(symbol);
+    return button;
+}
+
+void guestsRowButtonsAsSymbols(QWidget* buttons, bool symbols) {
+    for (BCButton* button : buttons->findChildren<BCButton*>()) {
+        const bool keepsSymbol = button->property("bc.guestShowsSymbol").toBool();
+        button->setSystemImage(symbols || keepsSymbol ? button->property("bc.guestSymbol").toString() : QString());
+        button->setIconOnly(symbols);
+        if (symbols && button->toolTip().isEmpty())
+            button->setToolTip(button->title());
+        else if (!symbols && button->toolTip() == button->title())
+            button->setToolTip(QString());
+    }
+}
+
+} // namespace
+
 QWidget* DesktopGuestsView::rowActions(const GuestPoolMember& guest) {
     auto* cell = new QWidget;
     auto* row = new QHBoxLayout(cell);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(8);
     if (!guest.hasAccount) {
-        auto* link = new QPushButton(BCIcon::icon(QStringLiteral("qrcode"), 13, BC::Desktop::Colors::text),
-                                     QStringLiteral("Guest link\u2026"));
+        BCButton* link = guestsRowButton(QStringLiteral("Guest link\u2026"), QStringLiteral("qrcode"),
+                                         BCButton::Variant::ghost);
         link->setObjectName(QStringLiteral("mac-guest-link-") + guest.id);
-        link->setFlat(true);
         link->setToolTip(QStringLiteral("A link or QR that lets ") + guest.name + QStringLiteral(" sign in as this guest"));
-        connect(link, &QPushButton::clicked, this, [this, guest] { openLink(guest); });
+        connect(link, &QAbstractButton::clicked, this, [this, guest] { openLink(guest); });
         row->addWidget(link);
     }
-    auto* convert = new QPushButton(QStringLiteral("Make team member"));
+    BCButton* convert = guestsRowButton(QStringLiteral("Make team member"), QStringLiteral("person.badge.plus"),
+                                        BCButton::Variant::ghost);
     convert->setObjectName(QStringLiteral("mac-guest-convert-") + guest.id);
-    convert->setFlat(true);
-    connect(convert, &QPushButton::clicked, this, [this, guest] { confirmConversion(guest); });
+    connect(convert, &QAbstractButton::clicked, this, [this, guest] { confirmConversion(guest); });
     row->addWidget(convert);
-    auto* remove = new QPushButton(QStringLiteral("Remove"));
+    BCButton* remove = guestsRowButton(QStringLiteral("Remove"), QStringLiteral("trash"), BCButton::Variant::danger);
     remove->setObjectName(QStringLiteral("mac-guest-remove-") + guest.id);
-    remove->setFlat(true);
-    // In the appearance shown, and again as it changes: a row built in light kept its light red
-    // on a dark table.
-    const auto inDanger = [this, remove] {
-        QPalette danger = remove->palette();
-        danger.setColor(QPalette::ButtonText, BC::Colors::danger.resolve(BCEnvironment::instance().colorScheme(this)));
-        remove->setPalette(danger);
-    };
-    inDanger();
-    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, remove, inDanger);
-    connect(remove, &QPushButton::clicked, this, [this, guest] { confirmRemoval(guest); });
+    connect(remove, &QAbstractButton::clicked, this, [this, guest] { confirmRemoval(guest); });
     row->addWidget(remove);
     row->addStretch(1);
     return cell;
+}
+
+void DesktopGuestsView::placeRowActions(bool narrow) {
+    for (const RowActions& row : std::as_const(m_rowActions)) {
+        if (!row.buttons || !row.holder || !row.nameLines)
+            continue;
+        guestsRowButtonsAsSymbols(row.buttons, narrow);
+        if (narrow)
+            row.nameLines->addWidget(row.buttons);
+        else
+            row.holder->layout()->addWidget(row.buttons);
+        row.buttons->show();
+    }
 }
 
 void DesktopGuestsView::apply(const Model& model) {
@@ -580,6 +632,7 @@ void DesktopGuestsView::apply(const Model& model) {
     m_actionErrorLine->setText(model.actionError.value_or(QString()));
     m_actionErrorLine->setVisible(model.actionError.has_value());
     const BCDesktopTable::Reload keep(m_tableKit);
+    m_rowActions.clear();
     m_table->setRowCount(int(model.guests.size()));
     for (int i = 0; i < model.guests.size(); ++i) {
         const GuestPoolMember& guest = model.guests.at(i);
@@ -606,6 +659,12 @@ void DesktopGuestsView::apply(const Model& model) {
         nameRow->addLayout(lines, 1);
         nameCell->setAccessibleName(guest.name);
         m_table->setCellWidget(i, 0, nameCell);
+        auto* holder = new QWidget;
+        auto* holding = new QVBoxLayout(holder);
+        holding->setContentsMargins(0, 0, 0, 0);
+        QWidget* buttons = rowActions(guest);
+        holding->addWidget(buttons);
+        m_rowActions.append({buttons, holder, lines});
 
         auto* position = new BCComboBox;
         position->setObjectName(QStringLiteral("mac-guest-position-") + guest.id);
@@ -631,7 +690,8 @@ void DesktopGuestsView::apply(const Model& model) {
         auto* positionCell = new QWidget;
         positionCell->setObjectName(QStringLiteral("mac-guest-position-cell-") + guest.id);
         auto* positionRow = new QHBoxLayout(positionCell);
-        positionRow->setContentsMargins(0, 0, 0, 0);
+        // Room for its focus ring at its trailing side, where a narrow table's view ends.
+        positionRow->setContentsMargins(0, 0, 4, 0);
         positionRow->addWidget(position, 0, Qt::AlignLeft | Qt::AlignVCenter);
         positionRow->addStretch(1);
         positionCell->setFocusProxy(position);
@@ -649,6 +709,7 @@ void DesktopGuestsView::apply(const Model& model) {
         // Under the name (a narrow table), a bare "Yes" would say nothing.
         app->setData(BCDesktopTable::foldedTextRole, QStringLiteral("App: ") + app->text());
         m_table->setItem(i, 3, app);
-        m_table->setCellWidget(i, 4, rowActions(guest));
+        m_table->setCellWidget(i, 4, holder);
     }
+    placeRowActions(m_tableKit->isNarrow());
 }

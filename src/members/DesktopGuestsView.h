@@ -74,6 +74,9 @@ private:
     BCSegmentedControl* m_mode = nullptr;
 };
 
+class BCButton;
+class QBoxLayout;
+
 class DesktopGuestsView : public QWidget {
     Q_OBJECT
 public:
@@ -98,10 +101,6 @@ public:
 
     explicit DesktopGuestsView(AppStore& store, QWidget* parent = nullptr);
     ~DesktopGuestsView() override;
-    // The table fills what the page leaves and scrolls its own rows: the page holds the view at
-    // its least height, never at the height the rows and the bar's wrapping button would ask.
-    bool hasHeightForWidth() const override { return false; }
-    int heightForWidth(int) const override { return -1; }
 
     Model model() const { return m_render.model(); }
     void refresh();
@@ -124,6 +123,8 @@ private:
                                          GuestPoolMember guest, std::optional<QString> position);
     void present(QWidget* dialog);
     QWidget* rowActions(const GuestPoolMember& guest);
+    // The row buttons: in their own column, or (a narrow table) as symbols under the name.
+    void placeRowActions(bool narrow);
 
     AppStore& m_store;
     QProperty<std::optional<GuestPool>> m_pool;
@@ -138,6 +139,14 @@ private:
     BCTextLabel* m_actionErrorLine = nullptr;
     QTableWidget* m_table = nullptr;
     BCDesktopTable* m_tableKit = nullptr;
+    // Each row's buttons, the column cell that holds them wide and the name's lines that take
+    // them narrow.
+    struct RowActions {
+        QPointer<QWidget> buttons;
+        QPointer<QWidget> holder;
+        QPointer<QBoxLayout> nameLines;
+    };
+    QList<RowActions> m_rowActions;
     QPointer<QWidget> m_presented;
     BCRender<Model> m_render;
 };

@@ -7,6 +7,7 @@
 #include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
 #include "design/views/AvatarView.h"
+#include "members/DesktopRosterTable.h"
 #include "members/DesktopRosterView.h"
 #include "records/Positions.h"
 
@@ -169,6 +170,24 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         QRectF area = QRectF(option.rect).adjusted(6, 0, -6, 0);
         if (column == DesktopRosterModel::name) {
+            // Narrow, the name and its avatar stand over the folded lines at the cell's foot.
+            const auto* table = qobject_cast<const DesktopRosterTable*>(widget);
+            if (const QStringList lines = table ? table->foldedLines(index.row()) : QStringList{}; !lines.isEmpty()) {
+                const QFont caption = BC::Typography::caption();
+                const QFontMetrics metrics(caption);
+                const int margin = DesktopRosterTable::foldedMargin(widget);
+                QRect line(option.rect.left() + margin, 0, option.rect.width() - 2 * margin, metrics.lineSpacing());
+                line.moveBottom(option.rect.bottom() - 4 - int(lines.size() - 1) * metrics.lineSpacing());
+                area.setBottom(line.top());
+                painter->setFont(caption);
+                painter->setPen(secondary);
+                const Qt::Alignment start = QStyle::visualAlignment(option.direction, Qt::AlignLeft);
+                for (const QString& text : lines) {
+                    painter->drawText(line, int(start | Qt::AlignVCenter),
+                                      metrics.elidedText(text, Qt::ElideRight, line.width()));
+                    line.translate(0, metrics.lineSpacing());
+                }
+            }
             const double d = desktopRosterAvatarDiameter();
             const bool own = index.data(DesktopRosterModel::ownRole).toBool();
             const QRectF square(area.left() + (own ? 3 : 0), area.center().y() - d / 2, d, d);

@@ -21,6 +21,7 @@
 #include "design/BCWordFlow.h"
 #include "store/AppStore.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QHash>
@@ -391,12 +392,14 @@ QWidget* desktopRosterPage(int kind, std::function<void()> retry, BCProgressBar*
         BCProgressBar* indicator = DesktopStatePages::loadingIndicator(QStringLiteral("Loading roster\u2026"), prefix);
         if (loading)
             *loading = indicator;
-        return DesktopStatePages::centred(indicator);
+        return DesktopStatePages::scrolling(DesktopStatePages::centred(indicator));
     }
     BCEmptyState* state = DesktopStatePages::failedState(QStringLiteral("Roster couldn\u2019t load"), prefix, std::move(retry));
     if (failed)
         *failed = state;
-    return DesktopStatePages::centred(state, {});
+    // Lower than its state (the largest text in a small window), the page scrolls on its own:
+    // the roster's page, which holds the toolbar too, never does.
+    return DesktopStatePages::scrolling(DesktopStatePages::centred(state, {}));
 }
 
 // The table's stack. Its least size and size hint are those of all its pages, as though the
@@ -587,6 +590,7 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_table->setObjectName(QStringLiteral("macRoster-table"));
     m_table->setAccessibleName(QStringLiteral("Roster"));
     m_table->setModel(m_model);
+    m_table->setFoldsWhenNarrow(true);
     // The order starts by name, ascending.
     m_table->setSortIndicator(m_model->sectionOf(DesktopRosterModel::name), Qt::AscendingOrder);
     connect(m_table, &DesktopRosterTable::sortRequested, this, [this](int section) {
@@ -661,6 +665,13 @@ void DesktopRosterView::select(const std::optional<QString>& memberID) {
 }
 
 void DesktopRosterView::toggleInspector() {
+    // In the table's place, the inspector comes and goes by itself: the table's room beside it
+    // keeps the person's choice for when there is room again.
+    if (m_inspector && m_render.model().coach && crampedForInspector()) {
+        m_inPlace = !m_inPlace;
+        showInspector(m_render.model());
+        return;
+    }
     m_inspectorWanted = !m_inspectorWanted.value();
 }
 
@@ -721,7 +732,10 @@ void DesktopRosterView::showPage(const std::optional<QString>& memberID) {
             break;
         }
     auto* page = new TeamMemberView(m_store, userID);
-    connect(page, &TeamMemberView::dismissRequested, this, [this] { select(std::nullopt); });
+    connect(page, &TeamMemberView::dismissRequested, this, [this] {
+        m_inPlace = false; // in the table's place, back to the table
+        select(std::nullopt);
+    });
     m_page = page;
     m_inspector->layout()->addWidget(page);
 }
@@ -790,7 +804,7 @@ void DesktopRosterView::makeInspector() {
     m_inspector = new QWidget;
     m_inspector->setObjectName(QStringLiteral("macRoster-inspectorPane"));
     m_inspector->setMinimumWidth(320);
-    m_inspector->setMaximumWidth(440);
+    m_inspector->setMaximumWidth(inspectorWidest);
     QPalette tinted = m_inspector->palette();
     tinted.setColor(QPalette::Highlight, BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme()));
     tinted.setColor(QPalette::Link, BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme()));
@@ -807,7 +821,7 @@ void DesktopRosterView::makeInspector() {
 }
 
 int DesktopRosterView::inspectorIdeal() {
-    return std::clamp(int(std::lround(BC::scaled(360))), 360, 440);
+    return std::clamp(int(std::lround(BC::scaled(360))), 360, inspectorWidest);
 }
 
 bool DesktopRosterView::tooNarrowForInspector() const {
@@ -818,6 +832,14 @@ bool DesktopRosterView::tooNarrowForInspector() const {
     return m_split->width() < m_table->figuresWidth() + m_split->handleWidth() + inspectorIdeal();
 }
 
+bool DesktopRosterView::crampedForInspector() const {
+    if (!isVisible() || !BCKit::accessibilitySize())
+        return false;
+    // At an accessibility size the table folds its columns under the names; beside an
+    // inspector at its least it would have no room for a name over two folded lines.
+    return m_split->width() - m_split->handleWidth() - m_inspector->minimumWidth() < m_table->narrowLeast();
+}
+
 void DesktopRosterView::showInspector(const Model& model) {
     // Where the view leaves the table too little room for all its columns beside the
     // inspector, an inspector with nobody to show gives way; choosing a member brings it back
@@ -826,10 +848,21 @@ void DesktopRosterView::showInspector(const Model& model) {
         return; // a teammate's roster has none
     if (!m_inspector)
         makeInspector();
-    const bool shown = model.inspectorShown && (model.inspected || !m_narrow);
-    if (shown && (m_inspector->isHidden() || m_inspectorSizedAt != BCEnvironment::instance().typeSize()))
+    // Where not even the folded table has room beside it (the largest text in a small window),
+    // the inspector takes the table's place while "Member" is on, and gives it back after.
+    const bool cramped = model.coach && crampedForInspector();
+    if (!cramped)
+        m_inPlace = false;
+    const bool shown = cramped ? m_inPlace : model.inspectorShown && (model.inspected || !m_narrow);
+    m_inspector->setMaximumWidth(cramped ? QWIDGETSIZE_MAX : inspectorWidest);
+    if (!cramped && shown && (m_inspector->isHidden() || m_inspectorSizedAt != BCEnvironment::instance().typeSize()))
         sizeInspector();
+    if (cramped && !shown && m_inspector->isAncestorOf(QApplication::focusWidget()))
+        m_inspectorButton->setFocus(Qt::OtherFocusReason); // the pane it was in goes
     m_inspector->setVisible(shown);
+    m_content->setVisible(!(cramped && shown));
+    if (cramped)
+        m_inspectorSizedAt.reset();
     showPage(shown ? model.inspected : std::nullopt);
 }
 
@@ -841,6 +874,12 @@ void DesktopRosterView::sizeInspector() {
         return;
     m_inspectorSizedAt = BCEnvironment::instance().typeSize();
     m_split->setSizes({std::max(0, whole - inspectorIdeal()), inspectorIdeal()});
+}
+
+int DesktopRosterView::heightForWidth(int width) const {
+    // As low as its page: the table scrolls its rows under the toolbar, and the page round the
+    // roster scrolls only where its room is lower than the least the roster needs.
+    return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
 }
 
 void DesktopRosterView::resizeEvent(QResizeEvent* event) {

@@ -3,7 +3,10 @@
 // with shirt numbers, positions, account states, sessions and Team Points. A coach also
 // sees the account column, "Add member" and the selected member's page in an inspector;
 // everyone else sees the teammates only. The table is one painted surface over a model:
-// rows are read and painted only when they come into view.
+// rows are read and painted only when they come into view. At the largest text in a small
+// window the table folds its figures under the names and scrolls its rows by itself, the page
+// round it still; with no room for the inspector beside it even then, "Member" shows the
+// inspector in the table's place and gives the table back.
 #include "club/leagues/Leaderboard.h"
 #include "design/BCRender.h"
 #include "design/BrindleTokens.h"
@@ -167,6 +170,7 @@ public:
     QWidget* inspectorPane() const { return m_inspector; }
     QWidget* memberPage() const { return m_page; }
     QWidget* presentedSheet() const { return m_sheet; }
+    int heightForWidth(int width) const override;
 
 signals:
     void destinationRequested(const QString& name, const QString& id);
@@ -184,6 +188,10 @@ private:
     void showInspector(const Model& model);
     // Whether the view is too narrow for every column of the table beside the inspector.
     bool tooNarrowForInspector() const;
+    // Whether it is too narrow even for the table's folded rows beside it (an accessibility
+    // size in a small window): the inspector then stands in the table's place while asked for.
+    bool crampedForInspector() const;
+    static constexpr int inspectorWidest = 440;
     // The member list in use: the coach's roster, else the teammates.
     std::optional<TeamMember> findMember(const QString& memberID) const;
     void showPage(const std::optional<QString>& memberID);
@@ -216,6 +224,7 @@ private:
     QPointer<QWidget> m_sheet;
     bool m_syncingSelection = false;
     bool m_narrow = false;
+    bool m_inPlace = false; // cramped, the inspector stands in the table's place
     std::optional<BC::DynamicTypeSize> m_inspectorSizedAt; // where its column was last sized
     RowsMemo m_rowsMemo;
     BCRender<Model> m_render;

@@ -86,13 +86,16 @@ protected:
 // Types into the line edit of this name (or inside the widget of this name) as a person would,
 // replacing what it holds.
 void retype(QWidget* root, const QString& name, const QString& text) {
-    auto* line = qobject_cast<QLineEdit*>(root->findChild<QWidget*>(name));
+    QWidget* named = root->findChild<QWidget*>(name);
+    QWidget* line = qobject_cast<QLineEdit*>(named);
+    // A one-line text that wraps is a plain text field.
     if (!line)
-        if (QWidget* holder = root->findChild<QWidget*>(name))
-            line = holder->findChild<QLineEdit*>();
+        line = qobject_cast<QPlainTextEdit*>(named);
+    if (!line && named)
+        line = named->findChild<QLineEdit*>();
     ASSERT_TRUE(line) << name.toStdString();
     line->setFocus();
-    line->selectAll();
+    QTest::keySequence(line, QKeySequence::SelectAll);
     QTest::keyClick(line, Qt::Key_Backspace);
     bool ascii = true;
     for (const QChar c : text)

@@ -133,6 +133,8 @@ QString checkName(Check check) {
         return QStringLiteral("largest");
     case Check::figure:
         return QStringLiteral("figure");
+    case Check::valueKept:
+        return QStringLiteral("valueKept");
     }
     return {};
 }
@@ -390,6 +392,7 @@ void Auditor::audit(QWidget* window, const QString& state, const QString& screen
     checkSqueezedTables(window);
     checkPageHeight(window);
     checkLargestText(window);
+    checkLargestRows(window);
     // Last: it presses keys and walks choices, which some screens answer with a new layout.
     checkKeys(window);
     checkRowMenus(window);

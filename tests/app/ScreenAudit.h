@@ -99,7 +99,7 @@ namespace screenaudit {
 
 enum class Check { tab, text, contrast, native, title, wheel, modal, stock, ring, tabOrder, fit, overlap, unelided,
                    cutBottom, reach, typeSize, keys, idle, wordBreak, refresh, kept, rowMenu, drills, menuItem, sheetEdge,
-                   segmented, named, drawnRows, largest, figure };
+                   segmented, named, drawnRows, largest, figure, valueKept };
 QString checkName(Check check);
 // The calling thread's CPU time in milliseconds, which other programs on the machine cannot add to.
 double threadCpuMs();
@@ -273,6 +273,12 @@ public:
     void checkKept(QWidget* window, QWidget* from, const QString& state, const QString& screen, const QString& action,
                    const std::function<void()>& act, std::chrono::milliseconds settleWithin = std::chrono::seconds(2));
 
+    // Changes each value control of `area` (a menu picker, a check box, a segmented control) by
+    // the keys as a person does, and faults the screen where the keyboard is then not on that
+    // control (or the one rebuilt in its place); each value is put back after
+    // (ScreenAuditValueKept.cpp).
+    void checkValueKept(QWidget* window, QWidget* area, const QString& state, const QString& screen);
+
     // A page taller than the smallest window that scrolls its toolbar or primary action
     // out of view (ScreenAuditHeight.cpp; also run by audit()).
     void checkPageHeight(QWidget* window);
@@ -346,6 +352,9 @@ private:
     void checkDrawnRowsOf(QWidget* window, QWidget* surface);
     // The largest text in the smallest window (ScreenAuditLargest.cpp).
     void checkLargestText(QWidget* window);
+    // There too, a list's rows and a table's row buttons in view without a sideways scroll
+    // (ScreenAuditLists.cpp).
+    void checkLargestRows(QWidget* window);
     // A court a screen exists for cut, scrolled away or too small, a run sheet left a strip
     // (ScreenAuditPlanner.cpp).
     void checkFigures(QWidget* window);

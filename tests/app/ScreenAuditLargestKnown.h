@@ -15,11 +15,6 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         return KnownFault{Check::largest, largest, QString::fromLatin1(screen), QString::fromLatin1(widget), why};
     };
     return {
-        // Tables whose columns do not all fit the smallest window's pane at the largest text, with
-        // no narrow layout of their own (the kit's folded columns, the calendar's compact rows) yet.
-        known("section roster", "macRoster-table",
-              "the roster's columns scroll sideways and its page scrolls round it at the largest text; no narrow "
-              "layout of its painted rows yet"),
         // Folded under the name, a licence's row (its name over its teams, a line under them) is
         // too tall for two in the room the duties above leave it.
         known("section clubReferees", "referees-licences",
@@ -35,14 +30,16 @@ inline QList<KnownFault> largestWalkKnownFaults() {
          "less height"},
         // Texts squeezed to a word a line in narrow rows and buttons.
         known("section reports", "macReports-sidebar",
-              "the reports' list buttons draw their names a word a line: the list would need about 300 px, and the "
-              "report beside it keeps 365 px for its sentence bar's scope button"),
+              "the reports' list buttons draw their names a word a line: two words a line need a list of 326 px, and "
+              "the report beside it keeps 365 px of the 600 (its sentence's scope word at its least, 325, and the "
+              "point differential's body, 351 and its bar)"),
         known("section matchPlans", "matchPlanRow-",
-              "a match plan's title in the list, a word a line: two of its words a line need a list of about 330 px, "
-              "which leaves the plan less than its least width"),
+              "a match plan's title in the list, a word a line: two of its words a line need a list of 332 px, and "
+              "the plan beside it needs 318 of the 612 for its body's page (306 and its bar) and more for its "
+              "toolbar in two rows"),
         known("section matches", "myMatch-",
-              "a match's title in the list, a word a line: two of its words a line need a list of about 330 px, "
-              "which leaves the match less than its least width"),
+              "a match's title in the list, a word a line: two of its words a line need a list of 332 px, and the "
+              "match's page beside it needs about 323 of the 612 (its column at its least, 311, and its bar)"),
     };
 }
 

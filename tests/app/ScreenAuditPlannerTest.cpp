@@ -127,12 +127,8 @@ TEST_F(ScreenAuditPlanner, SmallestLargestTextDark) {
     // screens (the keyboard's walks, rings, names) is printed for whoever mends them next.
     const QList<Check> walked{Check::text, Check::overlap, Check::unelided, Check::cutBottom, Check::wordBreak,
                               Check::fit,  Check::figure,  Check::largest,  Check::stock};
-    // What the walk still lets pass, each with why.
-    const QList<screenaudit::KnownFault> known{
-        {Check::unelided, {}, QStringLiteral("planner (row detail)"), QStringLiteral("plannerRunSheetObjective"),
-         "a one-line field shows the start of an objective longer than its width, as a text field does; an objective "
-         "that wraps is not built yet"},
-    };
+    // What the walk still lets pass, each with why (nothing now).
+    const QList<screenaudit::KnownFault> known{};
     QStringList failing;
     for (const screenaudit::Fault& fault : m_auditor.faults) {
         const bool ours = walked.contains(fault.check) &&

@@ -435,6 +435,7 @@ private:
             ASSERT_TRUE(waitFor([&] { return main->shown() == section; }));
             auditScreen(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
             checkEscapeKept(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
+            checkValuesKept(window, mainScreen(window)(), QStringLiteral("section ") + DesktopSections::rawValue(section));
             if (section == DesktopSection::calendar)
                 auditCalendarEvent(window);
             if (section == DesktopSection::playerCards) {
@@ -477,6 +478,7 @@ private:
                 auditMatchPlanCard(window, stack, name);
             checkRefresh(window, QStringLiteral("destination ") + name, {},
                          [&, stack, destination] { return reopenPushed(window, stack, destination); });
+            checkValuesKept(window, mainScreen(window)(), QStringLiteral("destination ") + name);
             checkBackByKeys(window, stack, QStringLiteral("destination ") + name);
             while (!stack->path().isEmpty())
                 stack->pop();
@@ -641,6 +643,22 @@ private:
         if (!waitFor(onStop, std::chrono::seconds(1)))
             keysFault(screen, QApplication::focusWidget(),
                       QStringLiteral("a pushed screen opens with the keyboard on no Tab stop of its own"));
+    }
+
+    // A value changed by the keys (a picker, a check box, a segmented control) leaves the keyboard
+    // on it, once per screen in the state its Refresh is checked in.
+    void checkValuesKept(QWidget* window, QWidget* area, const QString& screen) {
+        if (!refreshChecked(screen) || !area)
+            return;
+        // The keyboard back where the walk had it, for the checks after this one.
+        const QPointer<QWidget> at = QApplication::focusWidget();
+        waitQuiet(window);
+        m_auditor.checkValueKept(window, area, m_state, screen);
+        waitQuiet(window);
+        if (at && at->isVisible())
+            at->setFocus(Qt::OtherFocusReason);
+        else if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
     }
 
     // Escape on the screen's first control leaves the keyboard on a control of the screen.
@@ -1246,6 +1264,7 @@ private:
                 }
                 auditScreen(settings, QStringLiteral("settings ") + tabs->tabText(i), std::exchange(still, std::nullopt));
                 auditSettingsSheets(settings);
+                checkValuesKept(settings, tabs->currentWidget(), QStringLiteral("settings ") + tabs->tabText(i));
                 // F5 in the settings window reads again what its tab in front shows.
                 checkRefresh(settings, QStringLiteral("settings ") + tabs->tabText(i),
                              [tabs] { return tabs->currentWidget(); }, [&, tabs, i] { return reopenTab(settings, tabs, i); });

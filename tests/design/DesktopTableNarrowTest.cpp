@@ -199,6 +199,43 @@ TEST_F(DesktopTableNarrowTest, ACellsControlTheKeyboardReachesComesIntoViewWithI
     EXPECT_EQ(sideways->value(), 0) << "the table scrolled sideways to a control in view";
 }
 
+// Narrow with its last column folded, the column the others fold under is the stretched one: it
+// takes what the others leave, yet never less than the widgets in its cells (a menu of
+// positions), and a wrapping column gives way to it.
+TEST_F(DesktopTableNarrowTest, TheStretchedHostKeepsItsCellWidgetsWhole) {
+    QWidget window;
+    auto* table = new QTableWidget(3, 4, &window);
+    table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Position"), QStringLiteral("Came"), QString()});
+    QList<QWidget*> menus;
+    for (int row = 0; row < 3; ++row) {
+        table->setItem(row, 0, new QTableWidgetItem(QStringLiteral("Guest number %1 of the pool").arg(row)));
+        auto* cell = new QWidget;
+        new QLabel(QStringLiteral("Outside hitter"), cell);
+        cell->setMinimumWidth(300);
+        menus << cell;
+        table->setCellWidget(row, 1, cell);
+        table->setItem(row, 2, new QTableWidgetItem(QStringLiteral("3 of 5")));
+        table->setItem(row, 3, new QTableWidgetItem(QString()));
+    }
+    table->horizontalHeader()->setStretchLastSection(true);
+    BCDesktopTable* kit = BCDesktopTable::install(table, {.rowLines = 2,
+                                                          .fitRowsToContents = true,
+                                                          .columnWidths = {{0, 220}, {1, 150}, {2, 140}, {3, 320}},
+                                                          .wrapColumns = {0},
+                                                          .keptColumns = 1,
+                                                          .narrowFolds = {{2, 1}, {3, 0}}});
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    ASSERT_TRUE(showAt(window, table, QSize(620, 420)));
+    settle();
+    ASSERT_TRUE(kit->isNarrow());
+    QHeaderView* header = table->horizontalHeader();
+    EXPECT_GE(header->sectionSize(1), 300) << "the host is narrower than the widgets in its cells";
+    EXPECT_LE(header->length(), table->viewport()->width());
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    for (QWidget* menu : menus)
+        EXPECT_GE(menu->width(), 300);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cells, DesktopTableNarrowTest,
                          ::testing::Values(NarrowCase{"texts", Host::text, Folded::text},
                                            NarrowCase{"badgesUnderTexts", Host::text, Folded::widget},

@@ -234,3 +234,117 @@ TEST_F(FocusReturnRuleTest, AHoldThatStopsBeingAStopGivesTheKeyboardOn) {
 }
 
 } // namespace
+
+namespace {
+
+// A picker in a form between two buttons, in a window of two panes as the main window's.
+struct ValueForm {
+    QWidget window;
+    QWidget* content = nullptr;
+    QWidget* form = nullptr;
+    BCButton* sidebarRow = nullptr;
+    ValueForm() {
+        auto* layout = new QVBoxLayout(&window);
+        auto* split = new QSplitter(Qt::Horizontal, &window);
+        layout->addWidget(split);
+        auto* sidebar = new QWidget;
+        sidebar->setLayout(new QVBoxLayout);
+        sidebarRow = focusRuleButton(QStringLiteral("sidebar-row"), sidebar);
+        content = new QWidget;
+        content->setLayout(new QVBoxLayout);
+        split->addWidget(sidebar);
+        split->addWidget(content);
+        focusRuleButton(QStringLiteral("content-first"), content);
+        build();
+        window.resize(400, 300);
+        window.show();
+    }
+    // The form as a view builds it anew: its controls are new ones with the old names.
+    void build() {
+        form = new QWidget;
+        form->setObjectName(QStringLiteral("form"));
+        form->setLayout(new QVBoxLayout);
+        focusRuleButton(QStringLiteral("form-before"), form);
+        focusRuleButton(QStringLiteral("form-picker"), form);
+        focusRuleButton(QStringLiteral("form-after"), form);
+        content->layout()->addWidget(form);
+    }
+    QWidget* picker() const { return form->findChild<QWidget*>(QStringLiteral("form-picker")); }
+};
+
+} // namespace
+
+// A view builds its form anew for the value its picker took: however the old form goes, the
+// keyboard ends on the new picker, never on the control Qt handed it to.
+TEST_F(FocusReturnRuleTest, AControlBuiltAnewForItsValueKeepsTheKeyboard) {
+    enum class Old { hiddenThenDeletedLater, deletedAtOnce, takenOutOfTheWindow, replacedAtTheNextPass };
+    const struct {
+        const char* name;
+        Old old;
+    } cases[] = {
+        {"hidden, deleted later", Old::hiddenThenDeletedLater},
+        {"deleted at once", Old::deletedAtOnce},
+        {"taken out of the window", Old::takenOutOfTheWindow},
+        {"still shown, deleted at the next pass (a table's cell)", Old::replacedAtTheNextPass},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ValueForm w;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+        w.picker()->setFocus(Qt::TabFocusReason);
+        BCFocusReturn::keepAcross(w.content, [&] {
+            QWidget* old = w.form;
+            switch (c.old) {
+            case Old::hiddenThenDeletedLater:
+                old->hide();
+                old->deleteLater();
+                break;
+            case Old::deletedAtOnce:
+                delete old;
+                break;
+            case Old::takenOutOfTheWindow:
+                old->hide();
+                old->setParent(nullptr);
+                old->deleteLater();
+                break;
+            case Old::replacedAtTheNextPass:
+                old->deleteLater();
+                break;
+            }
+            w.build();
+        });
+        EXPECT_TRUE(testsupport::ui::waitFor([&] { return QApplication::focusWidget() == w.picker(); }))
+            << focusRuleName(QApplication::focusWidget()).toStdString();
+    }
+}
+
+// A box greyed while its change is saved: Qt hands the keyboard on, and it comes back once the
+// box is enabled again, unless the person put it elsewhere meanwhile or acted where Qt put it
+// (a key pressed there goes on from there).
+TEST_F(FocusReturnRuleTest, AControlGreyedWhileItSavesGetsTheKeyboardBack) {
+    enum class Meanwhile { nothing, movedElsewhere, keyWhereQtPutIt };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        const char* expected;
+    } cases[] = {
+        {"left where Qt put it", Meanwhile::nothing, "form-picker"},
+        {"the person moved it elsewhere", Meanwhile::movedElsewhere, "content-first"},
+        {"the person pressed a key where Qt put it", Meanwhile::keyWhereQtPutIt, "form-after"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ValueForm w;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+        QWidget* picker = w.picker();
+        picker->setFocus(Qt::TabFocusReason);
+        BCFocusReturn::setEnabledKeepingKeyboard(picker, false);
+        ASSERT_EQ(focusRuleName(QApplication::focusWidget()), "form-after");
+        if (c.meanwhile == Meanwhile::movedElsewhere)
+            w.content->findChild<QWidget*>(QStringLiteral("content-first"))->setFocus(Qt::MouseFocusReason);
+        if (c.meanwhile == Meanwhile::keyWhereQtPutIt)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+        BCFocusReturn::setEnabledKeepingKeyboard(picker, true);
+        EXPECT_EQ(focusRuleName(QApplication::focusWidget()), c.expected);
+    }
+}

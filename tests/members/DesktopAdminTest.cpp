@@ -489,17 +489,18 @@ TEST_F(DesktopAdmin, TheRosterMakesItsStatePagesWhenFirstShownAndKeepsTheirRoom)
         ASSERT_EQ(view.model().content, DesktopRosterView::Content::loaded);
         EXPECT_FALSE(view.findChild<QWidget*>("macRoster-loading"));
         EXPECT_FALSE(view.findChild<QWidget*>("macRoster-failed"));
-        // The pages as the roster makes them, in a stack of their own beside its table.
+        // The pages as the roster makes them (each scrolling down in a pane of its own where it
+        // is lower than its state), in a stack of their own beside its table.
         QStackedWidget pages;
-        pages.addWidget(DesktopStatePages::centred(
-            DesktopStatePages::loadingIndicator(QStringLiteral("Loading roster\u2026"), QStringLiteral("macRoster"))));
-        pages.addWidget(DesktopStatePages::centred(
+        pages.addWidget(DesktopStatePages::scrolling(DesktopStatePages::centred(
+            DesktopStatePages::loadingIndicator(QStringLiteral("Loading roster\u2026"), QStringLiteral("macRoster")))));
+        pages.addWidget(DesktopStatePages::scrolling(DesktopStatePages::centred(
             DesktopStatePages::failedState(QStringLiteral("Roster couldn\u2019t load"), QStringLiteral("macRoster"), [] {}),
-            {}));
+            {})));
         pages.ensurePolished();
         auto* stack = qobject_cast<QStackedWidget*>(view.table()->parentWidget());
         ASSERT_TRUE(stack);
-        ASSERT_GT(pages.minimumSizeHint().height(), view.table()->minimumSizeHint().height());
+        ASSERT_GT(pages.minimumSizeHint().width(), view.table()->minimumSizeHint().width());
         EXPECT_EQ(stack->minimumSizeHint(), pages.minimumSizeHint().expandedTo(view.table()->minimumSizeHint()));
         EXPECT_EQ(stack->sizeHint(), pages.sizeHint().expandedTo(view.table()->sizeHint()));
     }

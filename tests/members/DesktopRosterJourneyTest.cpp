@@ -251,9 +251,10 @@ TEST_F(DesktopRosterJourney, TheAvatarsGrowWithTheTextUpToOneAndAHalfTimes) {
 }
 
 // Every name reads whole, its coach's caption beside it, in the pane a small window leaves at
-// any text size: the figures scroll sideways instead. Where the pane has no room for all the
-// columns beside the inspector, an inspector with nobody to show gives way, and choosing a
-// member brings it back with that member's page.
+// any text size: the figures scroll sideways (or, at the largest text, fold under the names)
+// instead. Where the pane has no room for all the columns beside the inspector, an inspector
+// with nobody to show gives way, and choosing a member brings it back with that member's page;
+// where it has no room even for the folded rows beside it, "Member" brings it in their place.
 TEST_F(DesktopRosterJourney, TheNamesReadWholeAndAnEmptyInspectorGivesWayInANarrowPane) {
     struct SizeAfter {
         BC::DynamicTypeSize before = BCEnvironment::instance().typeSize();
@@ -264,9 +265,10 @@ TEST_F(DesktopRosterJourney, TheNamesReadWholeAndAnEmptyInspectorGivesWayInANarr
         BC::DynamicTypeSize size;
         int width;
         bool emptyInspector;
+        bool inPlace = false; // the inspector comes in the table's place
     } cases[] = {{BC::DynamicTypeSize::large, 758, false},
                  {BC::DynamicTypeSize::large, 1200, true},
-                 {BC::DynamicTypeSize::accessibility5, 615, false},
+                 {BC::DynamicTypeSize::accessibility5, 615, false, true},
                  {BC::DynamicTypeSize::accessibility5, 1100, false},
                  {BC::DynamicTypeSize::accessibility5, 1950, true}};
     for (const auto& c : cases) {
@@ -299,11 +301,19 @@ TEST_F(DesktopRosterJourney, TheNamesReadWholeAndAnEmptyInspectorGivesWayInANarr
             EXPECT_TRUE(drawn.contains(index.data().toString())) << index.data().toString().toStdString() << " in "
                                                                   << drawn.join(u'|').toStdString();
         }
-        EXPECT_GT(read, 3);
+        // Four names at least, or every row in view where fewer of the folded rows show.
+        EXPECT_GE(read, std::min(4, table->viewport()->height() / table->rowHeight()));
+        EXPECT_GE(read, 2);
         if (!c.emptyInspector) {
             table->chooseRow(1);
             settle();
-            EXPECT_TRUE(pane->isVisible());
+            EXPECT_NE(pane->isVisible(), c.inPlace);
+            if (c.inPlace) {
+                roster.findChild<QAbstractButton*>("macRoster-inspector")->click();
+                settle();
+                EXPECT_TRUE(pane->isVisible());
+                EXPECT_FALSE(table->isVisible());
+            }
             EXPECT_TRUE(roster.memberPage());
         }
     }
@@ -355,8 +365,9 @@ TEST_F(DesktopRosterJourney, TheToolbarFlowsSoTheRosterFitsANarrowPane) {
 }
 
 TEST_F(DesktopRosterJourney, AMembersFactsStackInTheNarrowInspectorAtTheLargestTextSize) {
-    // In the smallest window at the largest text size the inspector's column is narrow: each
-    // fact's label lies above its value, so every member's page keeps the column's width.
+    // In the smallest window at the largest text size the inspector stands in the table's place
+    // ("Member"), at the pane's width: each fact's label lies above its value, so every member's
+    // page keeps the column's width.
     struct SizeAfter {
         BC::DynamicTypeSize before = BCEnvironment::instance().typeSize();
         ~SizeAfter() { BCEnvironment::instance().setTypeSize(before); }
@@ -367,6 +378,8 @@ TEST_F(DesktopRosterJourney, AMembersFactsStackInTheNarrowInspectorAtTheLargestT
     roster.show();
     ASSERT_TRUE(waitFor([&] { return roster.model().content == DesktopRosterView::Content::loaded; }, kRosterJourneyWait));
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    roster.findChild<QAbstractButton*>("macRoster-inspector")->click();
     settle();
     int pages = 0;
     for (int r = 0; r < roster.table()->model()->rowCount(); ++r) {

@@ -2,10 +2,34 @@
 
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
+#include "design/BCFillArea.h"
 
 #include <QBoxLayout>
 
+#include <algorithm>
+
 namespace DesktopStatePages {
+
+namespace {
+
+// Its least width the page's own, its least height the scroll area's.
+class StatePagePane : public BCFillArea {
+public:
+    QSize minimumSizeHint() const override {
+        QSize least = BCFillArea::minimumSizeHint();
+        if (widget())
+            least.setWidth(std::max(least.width(), widget()->minimumSizeHint().width()));
+        return least;
+    }
+};
+
+} // namespace
+
+QWidget* scrolling(QWidget* page) {
+    auto* pane = new StatePagePane;
+    pane->setWidget(page);
+    return pane;
+}
 
 QWidget* centred(QWidget* inner, Qt::Alignment alignment) {
     auto* page = new QWidget;

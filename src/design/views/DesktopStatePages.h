@@ -13,6 +13,9 @@ namespace DesktopStatePages {
 
 // `inner` between two stretches, on a page of its own.
 QWidget* centred(QWidget* inner, Qt::Alignment alignment = Qt::AlignHCenter);
+// `page` in a pane as wide as it and as low as the room: lower than the page (the largest text
+// in a small window), the page scrolls down in it, and the screen round it need not.
+QWidget* scrolling(QWidget* page);
 // A progress indicator with `text`, named "<prefix>-loading".
 BCProgressBar* loadingIndicator(const QString& text, const QString& prefix);
 // `title` with the symbol of a lost connection and a "Try again" button that calls `retry`;

@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "base/JerseyNumber.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCWrappedField.h"
 #include "design/BCKeyboardBack.h"
 #include "design/BCClashQuestion.h"
 #include "design/BCAccessible.h"
@@ -161,12 +162,14 @@ MatchPlanCardEditor::MatchPlanCardEditor(AppStore& store, QString eventID, Match
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(16);
 
-    m_playersField = new QLineEdit(m_playersText);
+    // Wraps where the editor has no room for the players' line whole.
+    m_playersField = new BCWrappedField;
+    m_playersField->setText(m_playersText);
     m_playersField->setObjectName("matchPlanCardPlayers");
     m_playersField->setPlaceholderText(QStringLiteral("#15 Berg OH, #3 MB"));
     m_playersField->setAccessibleName(QStringLiteral("Players"));
     BCCharacterLimit::attach(m_playersField, MatchPlanContracts::kLongestCardPlayersText, nullptr);
-    connect(m_playersField, &QLineEdit::textEdited, this, [this](const QString& text) { setPlayersText(text); });
+    connect(m_playersField, &BCWrappedField::textEdited, this, [this](const QString& text) { setPlayersText(text); });
     m_playersFooter = formFooter(QString(), nullptr);
     m_playersFooter->setObjectName("matchPlanCardPlayersFooter");
     form->addWidget(formSection(formHeader(QStringLiteral("Players"), nullptr), m_playersField, m_playersFooter, m_form));
@@ -245,20 +248,13 @@ MatchPlanCardEditor::MatchPlanCardEditor(AppStore& store, QString eventID, Match
 }
 
 int MatchPlanCardEditor::playersLineWidth() const {
-    // The field's own hint is a width of 17 "x" within its frame and margins: those, around the
-    // players' line instead, and room for the cursor after it.
-    const QFontMetrics metrics = m_playersField->fontMetrics();
-    const QString line = m_playersField->text().isEmpty() ? m_playersField->placeholderText() : m_playersField->text();
-    const int field = m_playersField->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x')) +
-                      metrics.horizontalAdvance(line) + 4;
     const QMargins margins = layout()->contentsMargins();
-    return field + margins.left() + margins.right();
+    return m_playersField->oneLineWidth() + margins.left() + margins.right();
 }
 
 void MatchPlanCardEditor::setPlayersText(const QString& text) {
     m_playersText = text;
-    if (m_playersField->text() != text)
-        m_playersField->setText(text);
+    m_playersField->setText(text);
     refresh();
 }
 

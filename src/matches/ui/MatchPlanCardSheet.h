@@ -17,6 +17,7 @@ class AttackDirectionsEditor;
 class BCButton;
 class BCFieldMessage;
 class BCTextLabel;
+class BCWrappedField;
 class QLineEdit;
 #include <QMessageBox>
 class RichNoteEditor;
@@ -68,7 +69,7 @@ public:
     // placeholder while there is none) at the text size now: the line a person checks a card by.
     int playersLineWidth() const;
 
-    QLineEdit* playersField() const { return m_playersField; }
+    BCWrappedField* playersField() const { return m_playersField; }
     QLineEdit* labelField() const { return m_labelField; }
     BCTextLabel* playersFooter() const { return m_playersFooter; }
     AttackDirectionsEditor* directionsEditor() const { return m_directionsEditor; }
@@ -97,7 +98,7 @@ private:
     std::optional<QString> m_error;
 
     QWidget* m_form = nullptr;
-    QLineEdit* m_playersField = nullptr;
+    BCWrappedField* m_playersField = nullptr;
     QLineEdit* m_labelField = nullptr;
     BCTextLabel* m_playersFooter = nullptr;
     AttackDirectionsEditor* m_directionsEditor = nullptr;

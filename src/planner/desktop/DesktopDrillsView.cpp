@@ -3,6 +3,7 @@
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCFocusReturn.h"
 #include "design/BCMenuButton.h"
 #include "design/BCMenuOpener.h"
 #include "design/BCComponentKit.h"
@@ -682,7 +683,7 @@ bool DesktopDrillDetail::canEdit() const { return m_app.isCoach() && m_drill.sco
 
 void DesktopDrillDetail::setPhase(int phase) {
     m_phase = phase;
-    rebuild();
+    BCFocusReturn::keepAcross(this, [this] { rebuild(); });
 }
 
 void DesktopDrillDetail::removeCategory(const QString& categoryID) {

@@ -5,6 +5,7 @@
 #include "base/TypedNumber.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCWrappedField.h"
 #include "design/BCMenuButton.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSpinEntry.h"
@@ -265,12 +266,16 @@ DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_pt
     leftColumn->addWidget(m_lengthReason);
 
     QVBoxLayout* objective = rowDetailSection(QStringLiteral("Objective"), left, leftColumn);
-    m_objective = rowDetailField(QStringLiteral("plannerRunSheetObjective"), left);
-    m_objective->setAccessibleName(QStringLiteral("Objective"));
-    m_objective->setPlaceholderText(QStringLiteral("One line the players should remember"));
-    connect(m_objective, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // Wraps: an objective is a sentence.
+    m_objective = new BCWrappedField(left);
+    m_objective->setObjectName(QStringLiteral("plannerRunSheetObjective"));
+    m_objective->setFontFunction([] { return BC::Typography::footnote(); });
+    m_objective->setLineHeight(rowDetailLineHeight);
+    connect(m_objective, &BCWrappedField::textEdited, this, [this](const QString& text) {
         m_planner->setText(text, TrainingPlannerStore::TextField::objective, m_block.id);
     });
+    m_objective->setAccessibleName(QStringLiteral("Objective"));
+    m_objective->setPlaceholderText(QStringLiteral("One line the players should remember"));
     objective->addWidget(m_objective);
     QVBoxLayout* notes = rowDetailSection(QStringLiteral("Coaching points"), left, leftColumn);
     m_notesHost = new QWidget(left);
@@ -519,7 +524,7 @@ void DesktopRunSheetRowDetail::refresh() {
         m_stepper->setValue(int(minutes.value_or(0)));
     }
     m_stepper->setEnabled(edit);
-    setFieldText(m_objective, held.objective.value_or(QString()));
+    m_objective->setText(held.objective.value_or(QString()));
     m_objective->setEnabled(edit);
     rebuildFocus();
 

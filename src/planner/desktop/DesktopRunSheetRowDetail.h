@@ -21,6 +21,7 @@ class BCFieldMessage;
 class BCTextLabel;
 class DeskTintButton;
 class QLineEdit;
+class BCWrappedField;
 class QSpinBox;
 class BCMenuButton;
 class QVBoxLayout;
@@ -130,7 +131,7 @@ private:
     std::optional<QString> m_lengthTyped;
     bool m_lengthRefused = false;
     BCMenuButton* m_focus = nullptr;
-    QLineEdit* m_objective = nullptr;
+    BCWrappedField* m_objective = nullptr;
     QWidget* m_notesHost = nullptr;
     RichNoteEditor* m_notes = nullptr;
     QWidget* m_groupsHost = nullptr;

@@ -1,5 +1,6 @@
 #include "playercards/ui/BenchmarkDetailScreen.h"
 #include "design/BCCheckBox.h"
+#include "design/BCFocusReturn.h"
 #include "design/BCRefresh.h"
 
 #include "base/async/TaskKeeper.h"
@@ -180,7 +181,7 @@ void BenchmarkDetailScreen::scheduleRender() {
     m_renderQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_renderQueued = false;
-        render();
+        BCFocusReturn::keepAcross(this, [this] { render(); });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "reports/desktop/DesktopReportDetail.h"
 #include "design/BCArrangedLayout.h"
+#include "design/BCBesideOrUnder.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSeparator.h"
 
@@ -97,78 +98,6 @@ private:
     BCSidewaysStrip* m_strip;
     QList<QPointer<ReportGridView>> m_grids;
     QList<std::pair<ReportGrid::Model, double>> m_grown;
-};
-
-// A main part and a trailing control (the sentence and the save menu, a notice and its
-// button): side by side while the main part keeps `leastBeside` (by default its least width)
-// beside the control, else the control under it, so a narrow pane takes the row whole. Side
-// by side, both stand at the top, or are centred on the row's height.
-class BesideOrUnder : public BCArrangedLayout {
-public:
-    BesideOrUnder(QWidget* main, QWidget* trailing, int spacing, std::function<int()> leastBeside = {},
-                  bool centred = false)
-        : m_gap(spacing), m_leastBeside(std::move(leastBeside)), m_centred(centred) {
-        addWidget(main);
-        if (trailing)
-            addWidget(trailing);
-    }
-    QSize minimumSize() const override {
-        QSize size;
-        for (const QLayoutItem* item : m_items)
-            size = QSize(std::max(size.width(), item->minimumSize().width()), size.height() + item->minimumSize().height());
-        return size + QSize(horizontal(), vertical());
-    }
-    QSize sizeHint() const override {
-        QSize size;
-        for (const QLayoutItem* item : m_items)
-            size = QSize(size.width() + (size.width() > 0 ? m_gap : 0) + item->sizeHint().width(),
-                         std::max(size.height(), item->sizeHint().height()));
-        return size + QSize(horizontal(), vertical());
-    }
-
-private:
-    int horizontal() const { return contentsMargins().left() + contentsMargins().right(); }
-    int vertical() const { return contentsMargins().top() + contentsMargins().bottom(); }
-    static int heightOf(const QLayoutItem* item, int width) {
-        return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
-    }
-    int arrange(const QRect& rect, bool apply) const override {
-        const QRect area = rect.marginsRemoved(contentsMargins());
-        QLayoutItem* sentence = m_items.value(0);
-        QLayoutItem* trailing = m_items.value(1);
-        if (!sentence)
-            return vertical();
-        if (!trailing || trailing->isEmpty()) {
-            const int h = heightOf(sentence, area.width());
-            if (apply)
-                sentence->setGeometry(QRect(area.topLeft(), QSize(area.width(), h)));
-            return h + vertical();
-        }
-        const QSize menu = trailing->sizeHint();
-        const int beside = area.width() - m_gap - menu.width();
-        const int least = std::max(sentence->minimumSize().width(), m_leastBeside ? m_leastBeside() : 0);
-        if (beside >= least) {
-            const int h = heightOf(sentence, beside);
-            const int line = std::max(h, menu.height());
-            if (apply) {
-                const auto top = [&](int height) { return area.top() + (m_centred ? (line - height) / 2 : 0); };
-                sentence->setGeometry(QRect(QPoint(area.left(), top(h)), QSize(beside, h)));
-                trailing->setGeometry(QRect(QPoint(area.right() + 1 - menu.width(), top(menu.height())), menu));
-            }
-            return line + vertical();
-        }
-        const int h = heightOf(sentence, area.width());
-        const QSize under(std::min(menu.width(), area.width()), menu.height());
-        if (apply) {
-            sentence->setGeometry(QRect(area.topLeft(), QSize(area.width(), h)));
-            trailing->setGeometry(QRect(QPoint(area.left(), area.top() + h + m_gap), under));
-        }
-        return h + m_gap + under.height() + vertical();
-    }
-
-    int m_gap;
-    std::function<int()> m_leastBeside;
-    bool m_centred;
 };
 
 // A notice row on the warning surface.
@@ -373,7 +302,7 @@ DesktopReportDetail::DesktopReportDetail(std::shared_ptr<ReportStore> reports, s
         m_saveMenu = new SaveMyReportMenu(*store, m_reports, m_mine, m_saved, m_onSaved, this);
         m_saveMenu->setContentsMargins(0, 10, 0, 0);
     }
-    auto* top = new BesideOrUnder(m_bar, m_saveMenu, 12);
+    auto* top = new BCBesideOrUnder(m_bar, m_saveMenu, 12);
     top->setContentsMargins(20, 8, 20, 8);
     layout->addLayout(top);
     layout->addWidget(new BCDivider(this));
@@ -509,7 +438,7 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
             button->setProperty("reportNoticeEvent", match.eventId);
         }
         // The button goes under the text where the text would keep less than a short line.
-        auto* arranged = new BesideOrUnder(says, button, 10, [] { return BC::Typography::callout().pixelSize() * 22; }, true);
+        auto* arranged = new BCBesideOrUnder(says, button, 10, [] { return BC::Typography::callout().pixelSize() * 22; }, true);
         arranged->setContentsMargins(14, 8, 14, 8);
         row->setLayout(arranged);
         column->addWidget(row);

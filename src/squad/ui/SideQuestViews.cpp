@@ -1,4 +1,5 @@
 #include "squad/ui/SideQuestViews.h"
+#include "design/BCFocusReturn.h"
 #include "design/BCCheckBox.h"
 #include "base/Counted.h"
 
@@ -533,7 +534,7 @@ void SideQuestSettingsSection::apply() {
         const bool duties = settings->driver && !m_dutyTypes.value().isEmpty();
         m_dutyHeading->setVisible(duties);
         m_duties->setVisible(duties);
-        rebuildDuties();
+        BCFocusReturn::keepAcross(m_duties, [this] { rebuildDuties(); });
     }
     m_failureLabel->setVisible(m_failure.value().has_value());
     m_failureLabel->setText(m_failure.value().value_or(QString()));

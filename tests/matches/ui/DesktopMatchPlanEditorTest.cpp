@@ -5,6 +5,7 @@
 #include "../../store/StoreFixture.h"
 #include "support/ui/ViewFixture.h"
 
+#include "design/BCWrappedField.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/views/RichNoteEditor.h"
@@ -229,6 +230,38 @@ TEST_F(DesktopPlanEditor, TheCardPaneOffersItsMovesAndTheInlineEditor) {
     EXPECT_EQ(findAll(view, "matchPlanCardDeleted").size(), 1);
 }
 
+// A players' line longer than any room the pane has wraps at its word breaks and shows whole.
+TEST_F(DesktopPlanEditor, ACardsPlayersLongerThanThePaneWrapAndShowWhole) {
+    QJsonArray players;
+    for (int i = 1; i <= 8; ++i)
+        players.append(QJsonObject{{"id", QString("p%1").arg(i)}, {"jerseyNumber", i}, {"name", "Okafor-Nwosu"}});
+    cards = QJsonArray{QJsonObject{{"id", "c1"},
+                                   {"label", QJsonValue::Null},
+                                   {"players", players},
+                                   {"notes", ""},
+                                   {"block", ""},
+                                   {"attackDirections", QJsonArray{}},
+                                   {"revision", 1},
+                                   {"updatedAt", "2026-03-01T10:00:00Z"}}};
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    open();
+    view->resize(host.size());
+    view->chooseItem(QString("c1"));
+    settle();
+    find<BCButton>(view, "editMatchPlanCard-c1")->click();
+    settle();
+    settle();
+    ASSERT_TRUE(view->cardEditor());
+    BCWrappedField* field = view->cardEditor()->playersField();
+    EXPECT_GT(field->oneLineWidth(), field->width()) << "the line is longer than the field";
+    EXPECT_GE(field->lineCount(), 2);
+    EXPECT_GE(field->viewport()->height(), field->lineCount() * field->fontMetrics().lineSpacing())
+        << "every line of the players shows";
+    view->cardEditor()->cancel();
+    settle();
+}
+
 // A card's players are one line: the editor shows it whole, the scout evidence standing
 // beside the detail while the line fits there and going below it where, at a large text, the
 // line would otherwise scroll in its field.
@@ -262,13 +295,12 @@ TEST_F(DesktopPlanEditor, TheCardsPlayersShowWholeWithTheEvidenceBesideOrBelow) 
         settle();
         ASSERT_TRUE(view->cardEditor());
         ASSERT_TRUE(view->inspector());
-        QLineEdit* players = view->cardEditor()->playersField();
+        BCWrappedField* players = view->cardEditor()->playersField();
         ASSERT_FALSE(players->text().isEmpty());
-        // The room the field gives its text: within its frame and the line's own margins.
-        const int room = players->width() - 2 * players->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, players) -
-                         4 - players->textMargins().left() - players->textMargins().right();
-        EXPECT_LE(players->fontMetrics().horizontalAdvance(players->text()), room)
-            << players->text().toStdString() << " is cut in a field " << players->width() << " wide";
+        // On one line within the field's frame and margins.
+        EXPECT_EQ(players->lineCount(), 1) << players->text().toStdString() << " wraps in a field " << players->width()
+                                           << " wide";
+        EXPECT_LE(players->oneLineWidth(), players->width());
         EXPECT_EQ(view->arrangement() == DesktopMatchPlanView::Arrangement::beside, c.evidenceBeside);
         view->cardEditor()->cancel();
         settle();

@@ -3,6 +3,7 @@
 #include "../../store/StoreFixture.h"
 #include "support/ui/ViewFixture.h"
 
+#include "design/BCWrappedField.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCBadge.h"
 #include "design/BCButton.h"

@@ -8,9 +8,13 @@
 #include "support/ui/FormChecks.h"
 #include "support/ui/LifetimeChecks.h"
 #include "support/ui/ViewFixture.h"
+#include "design/BCEnvironment.h"
+#include "support/ui/TextChecks.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -175,10 +179,63 @@ TEST_F(RunSheetFirstLengthTest, CommittingTheFirstLengthMovesNoField) {
     EXPECT_TRUE(stepped.isEmpty()) << stepped.join("\n").toStdString();
 }
 
+// An objective is a sentence: longer than its field is wide (the largest text in a narrow detail),
+// it wraps onto more lines at its word breaks and shows whole, the field as tall as them, and at
+// the normal text it stands on one line again. As in every one-line field, Return adds no line and
+// a pasted line break or tab is a space in the field and in the plan.
+TEST_F(RunSheetFollowTest, TheObjectiveWrapsToShowWholeAndKeepsToOneLineOfText) {
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    auto* objective = sheet->detail()->findChild<QPlainTextEdit*>("plannerRunSheetObjective");
+    ASSERT_TRUE(objective);
+    const auto storedObjective = [this] { return planner.store->blocks().first().objective.value_or(QString()); };
+    objective->setFocus();
+    QTest::keyClicks(objective, "Serve, pass, set and hit in one flow");
+    QTest::keyClick(objective, Qt::Key_Return);
+    testsupport::ui::settle();
+    EXPECT_EQ(storedObjective(), "Serve, pass, set and hit in one flow");
+    const int oneLine = objective->height();
+    const struct {
+        BC::DynamicTypeSize size;
+        int width; // the sheet's
+        bool wraps;
+    } cases[] = {{BC::DynamicTypeSize::large, 1100, false},
+                 {BC::DynamicTypeSize::accessibility5, 600, true},
+                 {BC::DynamicTypeSize::large, 1100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.size)) + " at " + std::to_string(c.width));
+        BCEnvironment::instance().setTypeSize(c.size);
+        sheet->resize(c.width, 800);
+        testsupport::ui::settle();
+        testsupport::ui::settle();
+        QWidget* shown = objective->viewport();
+        const QList<testsupport::ui::DrawnText> lines = testsupport::ui::drawnTexts(shown);
+        QStringList words;
+        for (const testsupport::ui::DrawnText& line : lines)
+            words << line.text.simplified();
+        EXPECT_EQ(words.join(u' '), "Serve, pass, set and hit in one flow");
+        EXPECT_EQ(lines.size() > 1, c.wraps);
+        for (const testsupport::ui::DrawnText& line : lines)
+            EXPECT_TRUE(QRectF(shown->rect()).contains(line.ink)) << line.text.toStdString() << " cut";
+        if (!c.wraps) {
+            EXPECT_EQ(objective->height(), oneLine);
+        } else {
+            EXPECT_GT(objective->height(), oneLine);
+        }
+    }
+    QApplication::clipboard()->setText(QStringLiteral("Low\nand\tfast"));
+    objective->selectAll();
+    objective->paste();
+    testsupport::ui::settle();
+    EXPECT_EQ(objective->toPlainText(), "Low and fast");
+    EXPECT_EQ(storedObjective(), "Low and fast");
+}
+
 // The objective and the coaching points typed with the focus in them, then undone while the focus
 // stays: each shows what the plan holds again, and typing on goes on from there.
 TEST_F(RunSheetFollowTest, TheTextFieldsShowWhatAnUndoPutsBackWithTheFocusInThem) {
-    auto* objective = sheet->detail()->findChild<QLineEdit*>("plannerRunSheetObjective");
+    auto* objective = sheet->detail()->findChild<QPlainTextEdit*>("plannerRunSheetObjective");
     ASSERT_TRUE(objective);
     const auto storedObjective = [this] { return planner.store->blocks().first().objective.value_or(QString()); };
     objective->setFocus();

@@ -1,5 +1,6 @@
 #include "club/leagues/ui/DesktopLeagueView.h"
 
+#include "design/BCFocusReturn.h"
 #include "design/BCMenuButton.h"
 #include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
@@ -264,7 +265,7 @@ void DesktopLeagueView::scheduleRefresh() {
     m_scheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_scheduled = false;
-        refresh();
+        BCFocusReturn::keepAcross(this, [this] { refresh(); });
     });
 }
 

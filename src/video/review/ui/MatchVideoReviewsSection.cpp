@@ -154,6 +154,11 @@ void MatchVideoReviewsSection::apply(const Model& model) {
         auto* icon = new BCSymbolLabel(QStringLiteral("play.rectangle.on.rectangle"), [] { return BC::Typography::title3(); },
                                        StudioColors::rallyBlue, row);
         icon->setSlot(QSizeF(28, 0));
+        // At an accessibility size the symbol (as wide as three letters there) gives its room
+        // to the review's name, which it squeezed to a word a line beside a side column.
+        const auto iconFits = [icon] { icon->setHidden(BCKit::accessibilitySize()); };
+        iconFits();
+        BCKit::onTypeSizeChanged(icon, iconFits);
         line->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);

@@ -1,6 +1,8 @@
 #include "video/review/ui/ReviewResultRow.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCBesideOrUnder.h"
+#include "design/BCWordFlow.h"
 #include "design/BCComponentKit.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -217,8 +219,16 @@ ReviewResultRow::ReviewResultRow(const ReviewResult& result, bool pinned, bool h
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(6);
-    auto* heading = new QHBoxLayout;
+    // The title on the leading side, the time and the outcome on the trailing one, under the
+    // title where the row is too narrow for both on a line (the largest text in a side column).
+    auto* leading = new QWidget(this);
+    auto* heading = new QHBoxLayout(leading);
+    heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(8);
+    auto* trailing = new QWidget(this);
+    // Under the title in a row narrower still, they wrap onto lines of their own.
+    auto* marks = new BCWordFlow(8, trailing);
+    marks->setContentsMargins(0, 0, 0, 0);
     QStringList spoken;
     if (pinned) {
         auto* pin = new BCSymbolLabel(QStringLiteral("pin.fill"), [] { return BC::Typography::caption(); },
@@ -243,7 +253,6 @@ ReviewResultRow::ReviewResultRow(const ReviewResult& result, bool pinned, bool h
         spoken << result.matchTitle;
     }
     heading->addStretch(showsMatch ? 0 : 1);
-    heading->addSpacing(4);
     if (hidden) {
         auto* mark = new QWidget(this);
         mark->setObjectName(QStringLiteral("reviewRowHidden"));
@@ -255,20 +264,20 @@ ReviewResultRow::ReviewResultRow(const ReviewResult& result, bool pinned, bool h
         line->addWidget(new BCTextLabel(QStringLiteral("Hidden"), [] { return reviewRowCaption2(QFont::Bold); },
                                         BC::Colors::muted, mark));
         m_hidden = mark;
-        heading->addWidget(mark);
+        marks->addWidget(mark);
         spoken << QStringLiteral("Hidden");
     }
     if (const auto start = startMs(result)) {
         m_time = new BCTextLabel(videoDurationText(double(*start) / 1000), [] { return BC::Typography::caption(); },
                                  BC::Colors::muted, this);
         m_time->setObjectName(QStringLiteral("reviewRowTime"));
-        heading->addWidget(m_time);
+        marks->addWidget(m_time);
         spoken << m_time->text();
     }
     auto* outcome = new ReviewOutcomeTag(result.won, this);
-    heading->addWidget(outcome);
+    marks->addWidget(outcome);
     spoken << ReviewOutcomeTag::text(result.won);
-    column->addLayout(heading);
+    column->addLayout(new BCBesideOrUnder(leading, trailing, 12, {}, true));
 
     m_chain = new ReviewChain(result, this);
     column->addWidget(m_chain);
@@ -281,8 +290,12 @@ ReviewResultRow::ReviewResultRow(const ReviewResult& result, bool pinned, bool h
         m_note = new BCTextLabel(*note, [] { return BC::Typography::callout(); }, BC::Colors::ink, this);
         m_note->setObjectName(QStringLiteral("reviewRowNote"));
         m_note->setTextFormat(Qt::PlainText);
-        // Two lines at most, of the font it has at the text size (it follows a change).
-        const auto twoLines = [note = m_note] { note->setMaximumHeight(note->fontMetrics().lineSpacing() * 2 + 2); };
+        // Two lines at most, of the font it has at the text size (it follows a change); at an
+        // accessibility size, in a row as narrow as its list, all its lines.
+        const auto twoLines = [note = m_note] {
+            note->setMaximumHeight(BCKit::accessibilitySize() ? QWIDGETSIZE_MAX
+                                                               : note->fontMetrics().lineSpacing() * 2 + 2);
+        };
         twoLines();
         BCKit::onTypeSizeChanged(m_note, twoLines);
         line->addWidget(m_note, 1);

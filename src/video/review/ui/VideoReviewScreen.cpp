@@ -365,11 +365,14 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
                     // layout in the row measures again.
                     for (QLayout* layout : row->findChildren<QLayout*>())
                         layout->invalidate();
-                    list->item(i)->setSizeHint(row->sizeHint());
                 }
-            fitResults();
+            fitResultRows();
         }, Qt::QueuedConnection);
     });
+    // The rows take the list's width (their chains go short where the whole rally does not
+    // fit): a row as wide as its whole rally scrolled the list sideways.
+    m_results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_results->viewport()->installEventFilter(this);
     listStack->addWidget(m_results);
     m_empty = new BCEmptyState(QString(), QStringLiteral("Nothing in these matches fits this filter. Loosen a step or "
                                                          "the Rally outcome."),
@@ -523,6 +526,9 @@ void VideoReviewScreen::resizeEvent(QResizeEvent* event) {
 bool VideoReviewScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && (watched == m_surface || watched == m_resultsColumn))
         fitVideo();
+    if (event->type() == QEvent::Resize && watched == m_results->viewport() &&
+        static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width())
+        fitResultRows();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -579,17 +585,31 @@ void VideoReviewScreen::fitResults() {
         return;
     }
     int height = 2 * m_results->frameWidth();
-    int widest = 0;
-    for (int row = 0; row < m_results->count(); ++row) {
-        const QSize size = m_results->item(row)->sizeHint();
-        height += size.height();
-        widest = std::max(widest, size.width());
-    }
-    // Rows wider than the list scroll in sideways, by a bar under them.
-    if (widest > m_results->maximumViewportSize().width())
-        height += m_results->horizontalScrollBar()->sizeHint().height();
+    for (int row = 0; row < m_results->count(); ++row)
+        height += m_results->item(row)->sizeHint().height();
     if (m_results->minimumHeight() != height || m_results->maximumHeight() != height)
         m_results->setFixedHeight(height);
+}
+
+// Each row as wide as the list shows and as tall as it is at that width (its note wraps).
+void VideoReviewScreen::fitResultRows() {
+    const int width = m_results->viewport()->width();
+    bool changed = false;
+    for (int i = 0; i < m_results->count(); ++i) {
+        QListWidgetItem* item = m_results->item(i);
+        QWidget* row = m_results->itemWidget(item);
+        if (!row)
+            continue;
+        const int rowWidth = std::max(width, row->minimumSizeHint().width());
+        const QSize size(rowWidth, row->hasHeightForWidth() ? row->heightForWidth(rowWidth) : row->sizeHint().height());
+        if (item->sizeHint() != size) {
+            item->setSizeHint(size);
+            changed = true;
+        }
+    }
+    if (changed)
+        m_results->doItemsLayout();
+    fitResults();
 }
 
 void VideoReviewScreen::fitNarrow(bool narrow) {
@@ -764,12 +784,11 @@ void VideoReviewScreen::applyResults(const Model& model) {
             auto* widget = new ReviewResultRow(results.at(i), row.pinned, row.hidden, row.note, model.showsMatch);
             widget->setObjectName(QStringLiteral("reviewResult-") + row.key);
             widget->setContentsMargins(8, 0, 8, 0);
-            item->setSizeHint(widget->sizeHint());
             m_results->setItemWidget(item, widget);
         }
         m_shownRows = model.rows;
         m_showsMatch = model.showsMatch;
-        fitResults();
+        fitResultRows();
     }
     const QSignalBlocker blocker(m_results);
     for (int i = 0; i < m_results->count(); ++i) {

@@ -151,6 +151,7 @@ private:
     void fitNarrow(bool narrow);
     void fitVideo();
     void fitResults();
+    void fitResultRows();
 
     AppStore& m_store;
     std::shared_ptr<VideoReviewStore> m_review;

@@ -354,6 +354,26 @@ TEST_F(DesktopLeagueViewTest, ANarrowPaneStacksTheColumnsAndTheTableKeepsItsName
     }
 }
 
+// The matchday picker moved by the arrows rebuilds the screen for the new matchday: the
+// keyboard stays on the picker, so the next arrow goes on from there.
+TEST_F(DesktopLeagueViewTest, ThePickerMovedByTheKeysKeepsTheKeyboard) {
+    auto* screen = show();
+    ASSERT_TRUE(waitFor([&] { settle(); return screen->grid() != nullptr; }));
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    screen->highlightPicker()->setFocus(Qt::TabFocusReason);
+    for (const char* expected : {"Matchday 2", "Matchday 1"}) {
+        SCOPED_TRACE(expected);
+        const Qt::Key key = QByteArray(expected) == "Matchday 2" ? Qt::Key_Down : Qt::Key_Up;
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return screen->highlightPicker() && screen->highlightPicker()->currentText() == expected &&
+                   QApplication::focusWidget() == screen->highlightPicker();
+        })) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
+}
+
 TEST_F(DesktopLeagueViewTest, TheKeyboardFollowsATeamThroughTheResultsGrid) {
     auto* screen = show();
     ASSERT_TRUE(waitFor([&] { settle(); return screen->grid() != nullptr; }));

@@ -3,7 +3,6 @@
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
-#include "design/BCButton.h"
 #include "design/BCClashQuestion.h"
 #include "design/BCAlert.h"
 #include "design/BCAvatar.h"

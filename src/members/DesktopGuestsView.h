@@ -21,7 +21,6 @@ class BCViewTasks;
 class QLabel;
 class QMessageBox;
 class QPushButton;
-class BCButton;
 class QStackedWidget;
 class QTableWidget;
 class QVBoxLayout;

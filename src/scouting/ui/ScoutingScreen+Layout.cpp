@@ -199,7 +199,7 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
 
     m_theaterButton = screenToolButton(QStringLiteral("Theater"), QStringLiteral("rectangle.split.3x1"),
                                        QStringLiteral("scoutTheater"), false, this);
-    m_theaterButton->setToolTip(QStringLiteral("Let the video fill the workspace (T). \u2303\u2318F for full screen"));
+    m_theaterButton->setToolTip(QStringLiteral("Let the video fill the workspace (T). F11 for full screen"));
     connect(m_theaterButton, &QAbstractButton::clicked, this, [this] { m_theater = !m_theater.value(); });
     row->addWidget(m_theaterButton);
 

@@ -15,11 +15,6 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         return KnownFault{Check::largest, largest, QString::fromLatin1(screen), QString::fromLatin1(widget), why};
     };
     return {
-        // Folded under the name, a licence's row (its name over its teams, a line under them) is
-        // too tall for two in the room the duties above leave it.
-        known("section clubReferees", "referees-licences",
-              "the licences' columns scroll in sideways and the table sits in the page that scrolls; no narrow "
-              "layout of rows low enough for two in its room yet"),
         // The coach's calendar (a player's fits): the toolbar's two lines (150 px) with the table's
         // header and two rows of three lines (329 px) are more than the 457 px the page has under
         // the title's two lines, before the splitter and the event's pane (44 px).

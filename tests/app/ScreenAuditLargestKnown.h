@@ -2,7 +2,7 @@
 // What the smallest window's walk at the largest text (ScreenAuditLargest.cpp) still meets on
 // the main window's screens, each with why it is not mended yet. Every other fault it meets
 // fails the walk: the calendar's answer, counts and place, the column Ranks ranks by, Squad's
-// chips, Hall times' toolbar and the Referees note pass it.
+// chips, Hall times' toolbar and the Referees note and licences pass it.
 #include "ScreenAudit.h"
 
 #include <QList>
@@ -15,14 +15,6 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         return KnownFault{Check::largest, largest, QString::fromLatin1(screen), QString::fromLatin1(widget), why};
     };
     return {
-        // The coach's calendar (a player's fits): the toolbar's two lines (150 px) with the table's
-        // header and two rows of three lines (329 px) are more than the 457 px the page has under
-        // the title's two lines, before the splitter and the event's pane (44 px).
-        {Check::largest, QStringLiteral("coach · "), QStringLiteral("section calendar"),
-         QStringLiteral("macCalendar-table"),
-         "the coach's toolbar, the table's header and two compact rows need about 66 px more than the page "
-         "has: the page still scrolls a little round the table until the toolbar or the compact rows take "
-         "less height"},
         // Texts squeezed to a word a line in narrow rows and buttons.
         known("section reports", "macReports-sidebar",
               "the reports' list buttons draw their names a word a line: two words a line need a list of 326 px, and "

@@ -2,7 +2,7 @@
 // gone narrow in a page that scrolls: its header may go where every line it folds under the
 // names is labelled by its title, and may not where a folded line is a bare word or a column
 // still stands beside the names, which only their titles name.
-#include "ScreenAudit.h"
+#include "ScreenAuditCase.h"
 
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
@@ -13,7 +13,6 @@
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QTableWidget>
-#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
@@ -73,33 +72,24 @@ TEST_F(ScreenAuditLabelledFolds, AHeaderGoesUpWithThePageOnlyWhereEveryFoldedLin
         const char* name;
         bool labelled;
         int standing;
-        bool faulted;
+        const char* faultHolds; // empty: none
     } cases[] = {
-        {"every folded line after its title", true, -1, false},
-        {"folded lines as bare words", false, -1, true},
-        {"labelled, a column still beside the names", true, 2, true},
+        {"every folded line after its title", true, -1, ""},
+        {"folded lines as bare words", false, -1, "header scrolls away with the page"},
+        {"labelled, a column still beside the names", true, 2, "header scrolls away with the page"},
     };
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto window = std::make_unique<QMainWindow>();
-        auto* central = new QWidget;
-        (new QVBoxLayout(central))->addWidget(foldedPage(c.labelled, c.standing), 1);
-        window->setCentralWidget(central);
-        window->resize(1000, 640);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        testsupport::ui::settle();
-        auto* table = window->findChild<QTableWidget*>();
-        ASSERT_TRUE(BCDesktopTable::of(table)->isNarrow());
-        screenaudit::Auditor auditor;
-        auditor.screen = QSize(1280, 800);
-        auditor.audit(window.get(), QStringLiteral("test"), QString::fromLatin1(c.name));
-        QStringList headers;
-        for (const screenaudit::Fault& f : auditor.faults)
-            if (f.check == Check::largest && f.line().contains(QStringLiteral("header scrolls away with the page")))
-                headers << f.line();
-        EXPECT_EQ(!headers.isEmpty(), c.faulted) << headers.join(u'\n').toStdString();
+        const std::unique_ptr<QMainWindow> window = screenaudit::shownMainWindow(foldedPage(c.labelled, c.standing), {1000, 640});
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(BCDesktopTable::of(window->findChild<QTableWidget*>())->isNarrow());
+        screenaudit::expectCaseFault(
+            window.get(), QSize(1280, 800), c.name,
+            [](const screenaudit::Fault& f) {
+                return f.check == Check::largest && f.line().contains(QStringLiteral("header"));
+            },
+            QString::fromLatin1(c.faultHolds));
     }
 }
 

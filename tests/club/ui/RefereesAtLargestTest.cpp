@@ -89,11 +89,8 @@ TEST_F(RefereesAtLargest, NarrowTheLicencesFoldUnderTheNamesAsLabelledLinesAndTh
         {BC::DynamicTypeSize::large, QSize(600, 457), false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 at %2×%3").arg(int(c.size)).arg(c.room.width()).arg(c.room.height()).toStdString());
-        BCEnvironment::instance().setTypeSize(c.size);
-        view.resize(c.room);
-        settle();
-        settle();
+        SCOPED_TRACE(std::to_string(int(c.size)) + " in " + std::to_string(c.room.width()));
+        open(view, c.size, c.room);
         ASSERT_EQ(kit->isNarrow(), c.narrow);
         const QHeaderView* header = table->horizontalHeader();
         if (!c.narrow) {

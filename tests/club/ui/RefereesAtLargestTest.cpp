@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -122,6 +123,11 @@ TEST_F(RefereesAtLargest, NarrowTheLicencesFoldUnderTheNamesAsLabelledLinesAndTh
         EXPECT_EQ(table->verticalScrollBar()->maximum(), 0) << "the licences scroll inside the page";
         for (auto* inner : pane->findChildren<QScrollArea*>())
             EXPECT_EQ(inner->verticalScrollBar()->maximum(), 0) << "the duties scroll inside the page";
+        // The duties' wrapped lines ("Red Lions Arena · 11:00 · Under 18") break after a
+        // separator, never before it.
+        for (QLabel* label : pane->findChildren<QLabel*>())
+            for (const auto& line : testsupport::ui::drawnTexts(label))
+                EXPECT_FALSE(line.text.trimmed().startsWith(QChar(0x00B7))) << label->text().toStdString();
         EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
         EXPECT_TRUE(page->verticalScrollBar()->isVisible()) << "the page scrolls with no bar";
         for (int row = 0; row < table->rowCount(); ++row)

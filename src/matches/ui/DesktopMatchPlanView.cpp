@@ -167,14 +167,8 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     m_fromScout = new BCButton(tr("From the scout"), QStringLiteral("sidebar.trailing"), BCButton::Variant::ghost,
                                BCButton::Size::small, false, false, [this] { setInspectorShown(!inspectorShown()); });
     m_fromScout->setObjectName(QStringLiteral("matchPlanFromScout"));
+    m_fromScout->setToolTip(tr("From the scout"));
     bar->addWidget(m_fromScout);
-    m_fromScoutSymbol = BCButton::iconOnly(QStringLiteral("sidebar.trailing"), tr("From the scout"),
-                                           BCButton::Variant::ghost, BCButton::Size::small);
-    m_fromScoutSymbol->setObjectName(QStringLiteral("matchPlanFromScoutSymbol"));
-    m_fromScoutSymbol->setToolTip(tr("From the scout"));
-    m_fromScoutSymbol->setAction([this] { setInspectorShown(!inspectorShown()); });
-    m_fromScoutSymbol->hide();
-    bar->addWidget(m_fromScoutSymbol);
     m_loadedColumn->addWidget(m_toolbar);
     // What stands under the toolbar scrolls on its own where the window is shorter than it, so
     // that the toolbar stays in view above it.
@@ -359,9 +353,6 @@ void DesktopMatchPlanView::arrange() {
     const int detail = m_detailColumn->minimumSizeHint().width();
     const int inspector = m_evidence ? m_evidence->leastWidth() : 0;
     const int inspectorBeside = m_evidence ? std::max(kInspectorWidth, inspector + bar) + m_split->handleWidth() : 0;
-    // The least the editor asks is what its widest part needs with the parts one under another,
-    // so that a narrow pane lays it out narrower than them side by side, and then it stacks them.
-    const int least = std::max({m_toolbar->minimumSizeHint().width(), outlineLeast, detail, inspector});
     // A card being edited asks room for its players' line whole beside the evidence as wide as
     // it stands there (as the splitter first gives it, or as it was dragged): at a large text
     // the evidence goes below sooner rather than leave the line scrolled in its field.
@@ -626,7 +617,7 @@ void DesktopMatchPlanView::fitToolbar() {
                                   static_cast<QWidget*>(m_fromScout)}) {
         if (button != m_fromScout && button->isHidden())
             continue;
-        const int width = button->sizeHint().width();
+        const int width = button == m_fromScout ? m_fromScout->widthWithTitle() : button->sizeHint().width();
         if (lines == 0 || used + bar->gap() + width > room) {
             ++lines;
             used = width;
@@ -634,11 +625,7 @@ void DesktopMatchPlanView::fitToolbar() {
             used += bar->gap() + width;
         }
     }
-    const bool symbol = lines > 2;
-    if (m_fromScoutSymbol->isHidden() == symbol) {
-        m_fromScout->setVisible(!symbol);
-        m_fromScoutSymbol->setVisible(symbol);
-    }
+    m_fromScout->setIconOnly(lines > 2);
 }
 
 void DesktopMatchPlanView::clearDetail(bool keepSectionEditor) {

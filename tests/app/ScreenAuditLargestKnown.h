@@ -2,7 +2,7 @@
 // What the smallest window's walk at the largest text (ScreenAuditLargest.cpp) still meets on
 // the main window's screens, each with why it is not mended yet. Every other fault it meets
 // fails the walk: the calendar's answer, counts and place, the column Ranks ranks by, Squad's
-// chips, Hall times' toolbar and the Referees note pass it.
+// chips, Hall times' toolbar and the Referees note and licences pass it.
 #include "ScreenAudit.h"
 
 #include <QList>
@@ -15,11 +15,6 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         return KnownFault{Check::largest, largest, QString::fromLatin1(screen), QString::fromLatin1(widget), why};
     };
     return {
-        // Folded under the name, a licence's row (its name over its teams, a line under them) is
-        // too tall for two in the room the duties above leave it.
-        known("section clubReferees", "referees-licences",
-              "the licences' columns scroll in sideways and the table sits in the page that scrolls; no narrow "
-              "layout of rows low enough for two in its room yet"),
         // Texts squeezed to a word a line in narrow rows and buttons.
         known("section matchPlans", "matchPlanRow-",
               "a match plan's title in the list, a word a line: two of its words a line need a list of 332 px, and "

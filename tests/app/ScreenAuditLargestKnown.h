@@ -33,13 +33,6 @@ inline QList<KnownFault> largestWalkKnownFaults() {
               "the reports' list buttons draw their names a word a line: two words a line need a list of 326 px, and "
               "the report beside it keeps 365 px of the 600 (its sentence's scope word at its least, 325, and the "
               "point differential's body, 351 and its bar)"),
-        known("section matchPlans", "matchPlanRow-",
-              "a match plan's title in the list, a word a line: two of its words a line need a list of 332 px, and "
-              "the plan beside it needs 318 of the 612 for its body's page (306 and its bar) and more for its "
-              "toolbar in two rows"),
-        known("section matches", "myMatch-",
-              "a match's title in the list, a word a line: two of its words a line need a list of 332 px, and the "
-              "match's page beside it needs about 323 of the 612 (its column at its least, 311, and its bar)"),
     };
 }
 

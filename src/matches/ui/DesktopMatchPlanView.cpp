@@ -353,15 +353,10 @@ void DesktopMatchPlanView::arrange() {
     // and 200 at least; it gives way down to where its titles wrap.
     const int divider = outlinePage ? m_outlineDivider->sizeHint().width() : 0;
     const int outlineOneLine = outlinePage ? std::max(200, outlinePage->sizeHint().width() + bar) : 0;
-    const int outlineLeast =
-        outlinePage ? std::max(outlinePage->minimumSizeHint().width(), outlinePage->minimumWidth()) : 0;
-    const int outlineNarrowest = outlinePage ? std::max(200, outlineLeast + bar) : 0;
+    const int outlineNarrowest = outlinePage ? std::max(200, outlineLeast() + bar) : 0;
     const int detail = m_detailColumn->minimumSizeHint().width();
     const int inspector = m_evidence ? m_evidence->leastWidth() : 0;
     const int inspectorBeside = m_evidence ? std::max(kInspectorWidth, inspector + bar) + m_split->handleWidth() : 0;
-    // The least the editor asks is what its widest part needs with the parts one under another,
-    // so that a narrow pane lays it out narrower than them side by side, and then it stacks them.
-    const int least = std::max({m_toolbar->minimumSizeHint().width(), outlineLeast, detail, inspector});
     // A card being edited asks room for its players' line whole beside the evidence as wide as
     // it stands there (as the splitter first gives it, or as it was dragged): at a large text
     // the evidence goes below sooner rather than leave the line scrolled in its field.
@@ -403,6 +398,20 @@ void DesktopMatchPlanView::arrange() {
     } else if (!below && m_evidence->parentWidget() != m_split) {
         placeInspectorBeside();
     }
+}
+
+int DesktopMatchPlanView::outlineLeast() const {
+    const QWidget* page = m_outlineScroll->isHidden() ? nullptr : m_outlineScroll->widget();
+    return page ? std::max(page->minimumSizeHint().width(), page->minimumWidth()) : 0;
+}
+
+// What its widest part needs with the parts one under another, so that a narrow pane lays it out
+// narrower than them side by side, and then it stacks them.
+int DesktopMatchPlanView::leastWidth() const {
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int parts = std::max({outlineLeast(), m_detailColumn->minimumSizeHint().width(),
+                                m_evidence ? m_evidence->leastWidth() : 0});
+    return std::max({minimumSizeHint().width(), m_toolbar->minimumSizeHint().width(), parts + bar});
 }
 
 void DesktopMatchPlanView::sizeInspector() {

@@ -109,6 +109,8 @@ public:
     void refreshContent();
 
     Arrangement arrangement() const { return m_arrangement; }
+    // The least width the editor lays out in: its parts one under another, the body's bar beside.
+    int leastWidth() const;
 
     QMessageBox* confirmation() const;
     QDialog* presentedSheet() const;
@@ -125,6 +127,7 @@ private:
     void apply(const Model& model);
     void sizeInspector();
     void arrange();
+    int outlineLeast() const;
     void placeInspectorBeside();
     void scheduleContent();
     void refreshToolbar(const MatchPlanContracts::Read* read);

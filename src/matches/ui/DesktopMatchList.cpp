@@ -263,6 +263,16 @@ QWidget* DesktopMatchList::giveWayBeside(QWidget* detail, QWidget* divider, std:
     return m_pickerBar;
 }
 
+void DesktopMatchList::refitLater() {
+    if (m_picker)
+        QMetaObject::invokeMethod(this, &DesktopMatchList::fitBeside, Qt::QueuedConnection);
+}
+
+QSize DesktopMatchList::sizeHint() const {
+    const QSize hint = QWidget::sizeHint();
+    return m_picker ? QSize(m_besideWidth, hint.height()) : hint;
+}
+
 void DesktopMatchList::setAside(bool aside) {
     m_aside = aside;
     if (m_picker)
@@ -305,7 +315,12 @@ void DesktopMatchList::fitBeside() {
                 picker = true;
         }
     }
-    setFixedWidth(width);
+    // It asks its width but takes less while the window narrows (and is fitted again): as a
+    // fixed width it would hold the window as wide as it and the detail beside it.
+    m_besideWidth = width;
+    setMinimumWidth(std::min(m_width, width));
+    setMaximumWidth(width);
+    updateGeometry();
     m_showsPicker = picker;
     const bool list = !m_aside && !picker;
     if (isHidden() == list)

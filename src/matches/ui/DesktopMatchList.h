@@ -72,6 +72,9 @@ public:
     // the owner puts over the detail. `detail` is watched for the parts it shows. The bar and the
     // picker are named after the list ("PickerBar", "Picker").
     QWidget* giveWayBeside(QWidget* detail, QWidget* divider, std::function<int()> detailLeast);
+    // Fits the list beside the detail again, once the event loop is back (the detail's parts
+    // changed what they need).
+    void refitLater();
     // Neither the list nor its picker shows (a card being drafted takes the pane).
     void setAside(bool aside);
     bool showsPicker() const { return m_showsPicker; }
@@ -88,6 +91,8 @@ public:
     // The match ids in list order.
     QList<QString> rowIDs() const;
     QListWidget* list() const { return m_list; }
+    // Beside a detail, as wide as it was fitted (widened or not).
+    QSize sizeHint() const override;
 
 signals:
     void selectionChanged(const std::optional<QString>& id);
@@ -125,4 +130,5 @@ private:
     bool m_aside = false;
     // The width fitWidth gives, before any widening beside the detail.
     int m_fitted = 0;
+    int m_besideWidth = 0;
 };

@@ -29,6 +29,7 @@
 
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -346,6 +347,7 @@ void DesktopMatchPlanView::arrange() {
     if (m_arranging)
         return;
     const QScopedValueRollback guard(m_arranging, true);
+    const auto announce = qScopeGuard([this] { emit arranged(); });
     fitToolbar();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const QWidget* outlinePage = m_outlineScroll->isHidden() ? nullptr : m_outlineScroll->widget();

@@ -119,6 +119,8 @@ public:
 signals:
     // Title and subtitle changed: the host shows them in its navigation bar.
     void titlesChanged(const QString& title, const QString& subtitle);
+    // Its parts were placed again: its least width may be another.
+    void arranged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

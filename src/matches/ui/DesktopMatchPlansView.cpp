@@ -139,6 +139,7 @@ void DesktopMatchPlansView::showEditor(const std::optional<QString>& id) {
         if (self)
             self->m_cardDraftOpen = editing;
     });
+    connect(m_editor, &DesktopMatchPlanView::arranged, m_list, &DesktopMatchList::refitLater);
     connect(m_editor, &DesktopMatchPlanView::titlesChanged, this, [this](const QString& title, const QString& subtitle) {
         setProperty("navigationTitle", title);
         setProperty("navigationSubtitle", subtitle);

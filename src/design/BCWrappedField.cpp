@@ -23,6 +23,10 @@ BCWrappedField::BCWrappedField(QWidget* parent) : QPlainTextEdit(parent) {
             setFont(m_font());
         fitHeight();
     });
+    // The lines are laid out again later than a resize at times (a font set, a width given while
+    // hidden): the height follows the layout, not only the events that ask for one.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { fitHeight(); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         fitHeight();
         if (!m_showing)

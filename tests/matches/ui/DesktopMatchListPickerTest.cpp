@@ -69,16 +69,22 @@ protected:
 };
 
 // A screen as the owners build it: the list, a divider, the picker's bar over a detail of a
-// least width 320 holding a button.
+// least width 320 holding two buttons; a button over them all, before them in the Tab order.
 struct PickerScreen {
     QWidget screen;
     DesktopMatchList* list = nullptr;
     QFrame* divider = nullptr;
     QWidget* detail = nullptr;
+    QPushButton* before = nullptr;
     QPushButton* inDetail = nullptr;
 
     PickerScreen() {
-        auto* row = new QHBoxLayout(&screen);
+        auto* outer = new QVBoxLayout(&screen);
+        outer->setContentsMargins(0, 0, 0, 0);
+        before = new QPushButton(QStringLiteral("Teams"), &screen);
+        outer->addWidget(before);
+        auto* row = new QHBoxLayout;
+        outer->addLayout(row, 1);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         list = new DesktopMatchList(QStringLiteral("row-"), 260, &screen);
@@ -95,6 +101,7 @@ struct PickerScreen {
         auto* detailColumn = new QVBoxLayout(detail);
         inDetail = new QPushButton(QStringLiteral("Open"), detail);
         detailColumn->addWidget(inDetail);
+        detailColumn->addWidget(new QPushButton(QStringLiteral("Share"), detail));
         detailColumn->addStretch(1);
         column->addWidget(list->giveWayBeside(detail, divider, [this] { return desktopmatches::leastBeside(detail); }));
         column->addWidget(detail, 1);
@@ -189,8 +196,10 @@ TEST_F(DesktopMatchListPicker, ThePickerHoldsTheSameMatchesAndSelectionAndStands
                                   "—", BCSeparator::joined({"First Team vs. Falcons", "Sat, Dec 5"})}));
     EXPECT_EQ(picker->currentIndex(), 0);
 
-    // The keys: the picker in the list's place, the detail after it.
-    picker->setFocus(Qt::TabFocusReason);
+    // The keys: the picker in the list's place, after what stands before it, the detail after it.
+    s.before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(s.before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), picker);
     QTest::keyClick(picker, Qt::Key_Down);
     EXPECT_EQ(s.list->selection(), QString("m2"));
     QTest::keyClick(picker, Qt::Key_Down);
@@ -200,6 +209,8 @@ TEST_F(DesktopMatchListPicker, ThePickerHoldsTheSameMatchesAndSelectionAndStands
     EXPECT_EQ(QApplication::focusWidget(), s.inDetail);
     QTest::keyClick(s.inDetail, Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), picker);
+    QTest::keyClick(picker, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), s.before);
 
     // Chosen in the list while it shows (the larger window), the picker follows.
     s.screen.resize(1040, 640);

@@ -44,6 +44,7 @@ QSize BCWordFlow::offered(const QLayoutItem* item, int width) {
 
 int BCWordFlow::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
+    const int lineGap = m_lineGap >= 0 ? m_lineGap : m_gap;
     int y = area.y();
     QList<QLayoutItem*> line;
     int lineWidth = 0;
@@ -59,7 +60,7 @@ int BCWordFlow::arrange(const QRect& rect, bool apply) const {
                 x += size.width() + m_gap;
             }
         }
-        y += lineHeight + m_gap;
+        y += lineHeight + lineGap;
         line.clear();
         lineWidth = 0;
         lineHeight = 0;
@@ -76,7 +77,7 @@ int BCWordFlow::arrange(const QRect& rect, bool apply) const {
         line.append(item);
     }
     flush();
-    const int used = y == area.y() ? 0 : y - area.y() - m_gap;
+    const int used = y == area.y() ? 0 : y - area.y() - lineGap;
     const QMargins m = contentsMargins();
     return used + m.top() + m.bottom();
 }

@@ -19,6 +19,11 @@ public:
     // it, as the items do (a toolbar's buttons, which a fixed gap leaves nearly touching at the
     // largest text).
     void setSpacingGrowsWithText(bool on);
+    // The room between two lines where it is not the items' gap (-1: the gap).
+    void setLineGap(int gap) {
+        m_lineGap = gap;
+        invalidate();
+    }
 
 protected:
     int arrange(const QRect& rect, bool apply) const override;
@@ -32,4 +37,5 @@ private:
     bool m_trailing = false;
     int m_normalGap = 0;
     bool m_growsWithText = false;
+    int m_lineGap = -1;
 };

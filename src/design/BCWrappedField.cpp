@@ -23,10 +23,6 @@ BCWrappedField::BCWrappedField(QWidget* parent) : QPlainTextEdit(parent) {
             setFont(m_font());
         fitHeight();
     });
-    // The lines are laid out again later than a resize at times (a font set, a width given while
-    // hidden): the height follows the layout, not only the events that ask for one.
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { fitHeight(); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         fitHeight();
         if (!m_showing)
@@ -57,7 +53,8 @@ void BCWrappedField::setLineHeight(std::function<int(const QFont&)> height) {
 }
 
 int BCWrappedField::chrome() const {
-    return 2 * frameWidth() + 2 * int(std::ceil(document()->documentMargin()));
+    const QMargins frame = contentsMargins();
+    return frame.left() + frame.right() + 2 * int(std::ceil(document()->documentMargin()));
 }
 
 int BCWrappedField::oneLineWidth() const {
@@ -109,7 +106,22 @@ void BCWrappedField::fitHeight() {
         }
         line = m_probedHeight;
     }
-    const int height = std::max(line, chrome() + lineCount() * fontMetrics().lineSpacing());
+    // The lines as laid out at this width, with the document's margin above and below them and
+    // the pixel the field keeps under its last line before it counts the line as cut.
+    qreal lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines += document()->documentLayout()->blockBoundingRect(block).height();
+    lines = std::max<qreal>(lines, fontMetrics().lineSpacing());
+    const QMargins frame = contentsMargins();
+    const int text = int(std::ceil(lines + 2 * document()->documentMargin())) + 1 + frame.top() + frame.bottom();
+    const int height = std::max(line, text);
     if (height != this->height() || minimumHeight() != height)
         setFixedHeight(height);
+}
+
+void BCWrappedField::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    // A font set by the text size, the style or a parent: its lines take another height.
+    if (event->type() == QEvent::FontChange)
+        fitHeight();
 }

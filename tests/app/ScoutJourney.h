@@ -5,6 +5,7 @@
 #include "app/ui/AppStack.h"
 #include "app/ui/DesktopRootView.h"
 #include "app/ui/DesktopSidebar.h"
+#include "design/BCButton.h"
 #include "scouting/rally/ScoutTouchLog.h"
 #include "scouting/ui/ScoutInputPanel.h"
 #include "scouting/ui/ScoutingScreen.h"
@@ -21,7 +22,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <QUuid>
 
 namespace scoutjourney {
@@ -88,7 +88,7 @@ inline void typeKeys(QWidget* window, const QString& keys) {
 // menu runs its own loop: the pick is made from inside it.
 // With `last`, the last of several items of that text.
 // `titled`: the entry is the text followed by " · " and more (a match and its day).
-inline bool pickFromMenu(QToolButton* button, const QString& text, bool last = false, bool titled = false) {
+inline bool pickFromMenu(QAbstractButton* button, const QString& text, bool last = false, bool titled = false) {
     bool picked = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
@@ -113,7 +113,7 @@ inline bool pickFromMenu(QToolButton* button, const QString& text, bool last = f
         menu->close();
     });
     poll.start(20);
-    QPointer<QToolButton> pressed(button);
+    QPointer<QAbstractButton> pressed(button);
     QTimer::singleShot(0, button, [pressed] {
         if (pressed)
             QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->rect().center());
@@ -195,7 +195,7 @@ inline QStringList touchCodes(ScoutingScreen* screen, int role = Qt::DisplayRole
 
 // The set's end, from the screen's "More" menu: "Fix score or rotation…", "<team> won the set".
 inline bool endSet(ScoutingScreen* screen, const QString& winner) {
-    auto* more = testsupport::ui::find<QToolButton>(screen, QStringLiteral("scoutMore"));
+    auto* more = testsupport::ui::find<BCButton>(screen, QStringLiteral("scoutMore"));
     if (!pickFromMenu(more, QStringLiteral("Fix score or rotation\u2026")))
         return false;
     if (!testsupport::ui::waitFor([] { return shown(QStringLiteral("scoutCorrectionSheet")) != nullptr; },

@@ -352,7 +352,7 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
         << "the video stands at " << position->value() << ", not near " << from;
 
     // 7. The scout is marked done and reaches the team.
-    ASSERT_TRUE(pickFromMenu(find<QToolButton>(screen, "scoutMore"), QString::fromUtf8("Mark scout done…")));
+    ASSERT_TRUE(pickFromMenu(find<BCButton>(screen, "scoutMore"), QString::fromUtf8("Mark scout done…")));
     ASSERT_TRUE(waitFor([] { return shown<QMessageBox>("scoutDoneConfirmation") != nullptr; }, kStepWait));
     auto* confirmation = shown<QMessageBox>("scoutDoneConfirmation");
     QAbstractButton* markDone = BCAlert::button(confirmation, "Mark done");
@@ -589,7 +589,7 @@ TEST_F(ScoutJourneyTest, ThePictureShowsInAndAfterTheTheaterAndTheEndStampsItsTi
     ASSERT_TRUE(waitFor([] { return !shown("scoutTheaterView") && shown("scoutVideoSurface"); }, kStepWait));
     // The video pane is made again.
     position = shown<QSlider>("scoutVideoPosition");
-    auto* playPause = shown<QToolButton>("scoutPlayPause");
+    auto* playPause = shown<BCButton>("scoutPlayPause");
     ASSERT_TRUE(position && playPause);
     EXPECT_EQ(playPause->text(), "Pause");
     EXPECT_TRUE(waitFor([] { return showsPicture(shown("scoutVideoSurface")); }, kStepWait))

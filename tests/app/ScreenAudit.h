@@ -89,6 +89,7 @@
 #include <optional>
 
 class QImage;
+class QModelIndex;
 class QRect;
 class QWidget;
 namespace testsupport::ui {
@@ -187,6 +188,9 @@ QRect changedBox(const QImage& a, const QImage& b);
 QString describe(const QWidget* widget);
 // The text a label, button or combo box shows now (empty for any other widget).
 QString visibleText(const QWidget* w);
+// Whether `viewport` shows `cell`'s text as the cell's symbol in the row `band` (in the viewport):
+// the cell's icon drawn there, and its tip, asked for where it is drawn, saying the text.
+bool shownAsSymbol(QWidget* viewport, const QModelIndex& cell, const QRect& band);
 
 // What the server holds that screens show, for the refresh check.
 struct ServerTexts {
@@ -277,7 +281,10 @@ public:
     // the keys as a person does, and faults the screen where the keyboard is then not on that
     // control (or the one rebuilt in its place); each value is put back after
     // (ScreenAuditValueKept.cpp).
-    void checkValueKept(QWidget* window, QWidget* area, const QString& state, const QString& screen);
+    // `quiet`, where given, waits until the window stands still (its requests answered) after
+    // each change and each value put back.
+    void checkValueKept(QWidget* window, QWidget* area, const QString& state, const QString& screen,
+                        const std::function<void()>& quiet = {});
 
     // A page taller than the smallest window that scrolls its toolbar or primary action
     // out of view (ScreenAuditHeight.cpp; also run by audit()).

@@ -72,6 +72,7 @@ struct LargestTable {
     QList<std::pair<int, int>> spans; // left and width, by column, -1 width for a hidden column
     QWidget* viewport = nullptr;
     int firstRow = 0; // the first row in view
+    QRect firstRowBand; // that row across the viewport, in it
     int view = 0;
     int sorted = -1;
     int rows = 0;
@@ -92,9 +93,11 @@ QList<LargestTable> largestTables(QWidget* window) {
     for (BCPaintedTable* surface : window->findChildren<BCPaintedTable*>()) {
         if (surface->window() != window || !surface->isVisible() || !surface->model())
             continue;
-        LargestTable t{surface, surface->header(), surface->model(), {}, surface->viewport(),
-                       std::max(0, surface->rowAt(1)), surface->viewport()->width(), surface->sortColumn(),
-                       surface->model()->rowCount(), {}};
+        const int first = std::max(0, surface->rowAt(1));
+        const QRect firstCell = surface->cellRect(first, 0);
+        LargestTable t{surface, surface->header(), surface->model(), {}, surface->viewport(), first,
+                       QRect(0, firstCell.top(), surface->viewport()->width(), firstCell.height()),
+                       surface->viewport()->width(), surface->sortColumn(), surface->model()->rowCount(), {}};
         for (int column = 0; column < t.model->columnCount(); ++column)
             t.spans.append({surface->columnLeft(column), surface->columnWidth(column)});
         t.figures = largestFigures(surface);
@@ -104,9 +107,11 @@ QList<LargestTable> largestTables(QWidget* window) {
         if (view->window() != window || !view->isVisible() || !view->model() || !BCDesktopTable::of(view))
             continue;
         QHeaderView* header = view->horizontalHeader();
-        LargestTable t{view, header->isVisible() ? header : nullptr, view->model(), {}, view->viewport(),
-                       std::max(0, view->rowAt(1)), view->viewport()->width(),
-                       header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1, view->model()->rowCount(), {}};
+        const int first = std::max(0, view->rowAt(1));
+        LargestTable t{view, header->isVisible() ? header : nullptr, view->model(), {}, view->viewport(), first,
+                       QRect(0, view->rowViewportPosition(first), view->viewport()->width(), view->rowHeight(first)),
+                       view->viewport()->width(), header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1,
+                       view->model()->rowCount(), {}};
         // A column folded under another while the table is narrow is hidden, yet shown: given
         // no width, its text must be drawn in another cell.
         const BCDesktopTable* kit = BCDesktopTable::of(view);
@@ -189,14 +194,19 @@ void Auditor::checkLargestText(QWidget* window) {
                 (!t.figures.isEmpty() && !t.figures.contains(column) && column != t.sorted))
                 continue;
             // A column given no width shows in no place of its own: its first row's text must be
-            // drawn in another cell (a compact table puts the place under the title).
+            // drawn in another cell (a compact table puts the place under the title), or its
+            // symbol that tells it (the answer's mark beside the time).
             if (width == 0) {
-                const QString text = t.model->index(t.firstRow, column).data(Qt::DisplayRole).toString().simplified();
+                const QModelIndex cell = t.model->index(t.firstRow, column);
+                const QString text = cell.data(Qt::DisplayRole).toString().simplified();
                 const bool shownElsewhere =
-                    text.isEmpty() || std::any_of(drawn.begin(), drawn.end(), [&text](const QString& line) {
-                        // Whole, or elided to a line of its own.
-                        return line.contains(text) || (line.size() >= 3 && text.startsWith(line));
-                    });
+                    text.isEmpty() ||
+                    std::any_of(drawn.begin(), drawn.end(),
+                                [&text](const QString& line) {
+                                    // Whole, or elided to a line of its own.
+                                    return line.contains(text) || (line.size() >= 3 && text.startsWith(line));
+                                }) ||
+                    shownAsSymbol(t.viewport, cell, t.firstRowBand);
                 if (!shownElsewhere)
                     past << QStringLiteral("\"%1\" (given no width, its \"%2\" drawn nowhere)")
                                 .arg(largestTitle(t.model, column), text);

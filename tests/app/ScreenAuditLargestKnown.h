@@ -20,14 +20,6 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         known("section clubReferees", "referees-licences",
               "the licences' columns scroll in sideways and the table sits in the page that scrolls; no narrow "
               "layout of rows low enough for two in its room yet"),
-        // The coach's calendar (a player's fits): the toolbar's two lines (150 px) with the table's
-        // header and two rows of three lines (329 px) are more than the 457 px the page has under
-        // the title's two lines, before the splitter and the event's pane (44 px).
-        {Check::largest, QStringLiteral("coach · "), QStringLiteral("section calendar"),
-         QStringLiteral("macCalendar-table"),
-         "the coach's toolbar, the table's header and two compact rows need about 66 px more than the page "
-         "has: the page still scrolls a little round the table until the toolbar or the compact rows take "
-         "less height"},
         // Texts squeezed to a word a line in narrow rows and buttons.
         known("section reports", "macReports-sidebar",
               "the reports' list buttons draw their names a word a line: two words a line need a list of 326 px, and "

@@ -8,14 +8,8 @@
 namespace screenaudit {
 
 inline QList<KnownFault> stockButtonsKnownFaults() {
-    const auto known = [](const char* screen, const char* widget, const char* why) {
-        return KnownFault{Check::stock, QString(), QString::fromLatin1(screen), QString::fromLatin1(widget), why};
-    };
-    QList<KnownFault> list;
-    // The scouting screen's bar and its video panel keep their own tools.
-    list << known("destination scouting", "[QToolButton]",
-                  "the scouting screen's bar and video transport are stock tool buttons sized for the court beside them");
-    return list;
+    // None is left: the walks fail on any stock tool button beside the kit's.
+    return {};
 }
 
 } // namespace screenaudit

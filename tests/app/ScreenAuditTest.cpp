@@ -650,7 +650,7 @@ private:
         // The keyboard back where the walk had it, for the checks after this one.
         const QPointer<QWidget> at = QApplication::focusWidget();
         waitQuiet(window);
-        m_auditor.checkValueKept(window, area, m_state, screen);
+        m_auditor.checkValueKept(window, area, m_state, screen, [this, window] { waitQuiet(window); });
         waitQuiet(window);
         if (at && at->isVisible())
             at->setFocus(Qt::OtherFocusReason);

@@ -79,7 +79,8 @@ QString identityOf(const QWidget* control) {
 
 } // namespace
 
-void Auditor::checkValueKept(QWidget* window, QWidget* area, const QString& state, const QString& screen) {
+void Auditor::checkValueKept(QWidget* window, QWidget* area, const QString& state, const QString& screen,
+                             const std::function<void()>& quiet) {
     m_state = state;
     m_screen = screen;
     if (!area)
@@ -125,6 +126,8 @@ void Auditor::checkValueKept(QWidget* window, QWidget* area, const QString& stat
         testsupport::ui::settle();
         testsupport::ui::waitFor(kept, std::chrono::seconds(3));
         testsupport::ui::settle();
+        if (quiet)
+            quiet();
         if (!kept()) {
             QWidget* focus = QApplication::focusWidget();
             fault(Check::valueKept, controlOf(findNamed(name)),
@@ -140,6 +143,8 @@ void Auditor::checkValueKept(QWidget* window, QWidget* area, const QString& stat
             testsupport::ui::settle();
             testsupport::ui::waitFor(kept, std::chrono::seconds(3));
             testsupport::ui::settle();
+            if (quiet)
+                quiet();
         }
     }
 }

@@ -401,6 +401,35 @@ TEST_F(WindowManagerTest, RestoredAfterMaximisingEachWindowComesBackAsItWas) {
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
+// F11 (View ▸ Enter Full Screen) puts the main window over the whole screen without its frame,
+// the command then says "Exit Full Screen", and F11 again brings the window back where it was.
+TEST_F(WindowManagerTest, F11PutsTheWindowOverTheWholeScreenAndBack) {
+    if (!managed())
+        GTEST_SKIP() << "needs a window manager to put the window over the screen";
+    QMainWindow* main = app->mainWindow();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    const QRect room = main->screen()->availableGeometry();
+    if (main->width() >= room.width())
+        main->resize(QSize(room.width() * 3 / 4, room.height() * 3 / 4).expandedTo(main->minimumSize()));
+    ASSERT_TRUE(waitFor([&] { return main->width() < room.width(); }, std::chrono::seconds(20)));
+    settle();
+    const QRect before = main->geometry();
+    auto* command = main->findChild<QAction*>(QStringLiteral("toggleFullScreen"));
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->text(), "Enter Full Screen");
+    QTest::keyClick(main, Qt::Key_F11);
+    EXPECT_TRUE(waitFor([&] { return main->isFullScreen() && main->geometry() == main->screen()->geometry(); },
+                        std::chrono::seconds(20)))
+        << describe(main->geometry());
+    EXPECT_EQ(command->text(), "Exit Full Screen");
+    QTest::keyClick(main, Qt::Key_F11);
+    EXPECT_TRUE(waitFor([&] { return !main->isFullScreen() && main->geometry() == before; }, std::chrono::seconds(20)))
+        << describe(main->geometry()) << ", was " << describe(before);
+    EXPECT_EQ(command->text(), "Enter Full Screen");
+}
+
 TEST_F(WindowManagerTest, WithoutAManagerTheWindowOpensInTheMiddleOfTheScreen) {
     if (managed())
         GTEST_SKIP() << "the manager places windows";

@@ -41,6 +41,7 @@ TEST_F(WordFlowTest, ItemsBreakOntoANewLineWhereTheWidthRunsOut) {
         bool trailing;
         QList<QPoint> at;
         int height;
+        int lineGap = -1; // -1: the items' gap
     };
     const QList<Case> cases{
         {320, false, {{0, 0}, {110, 0}, {220, 0}}, 30},
@@ -48,10 +49,14 @@ TEST_F(WordFlowTest, ItemsBreakOntoANewLineWhereTheWidthRunsOut) {
         {100, false, {{0, 0}, {0, 40}, {0, 80}}, 110},
         // Trailing, each line stands at the end of the width.
         {250, true, {{40, 0}, {150, 0}, {150, 40}}, 70},
+        // Lines closer than the items on a line.
+        {100, false, {{0, 0}, {0, 34}, {0, 68}}, 98, 4},
+        {319, false, {{0, 0}, {110, 0}, {0, 34}}, 64, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         flow->setTrailing(c.trailing);
+        flow->setLineGap(c.lineGap);
         EXPECT_EQ(flow->heightForWidth(c.width), c.height);
         flow->setGeometry(QRect(0, 0, c.width, c.height));
         for (int i = 0; i < words.size(); ++i)

@@ -159,6 +159,16 @@ void BrindlecotApp::buildMainWindow() {
     QMenu* viewMenu = m_main->menuBar()->addMenu(QStringLiteral("View"));
     viewMenu->setObjectName(QStringLiteral("viewMenu"));
     viewMenu->addAction(BCRefresh::command(m_main.get()));
+    // View ▸ Enter Full Screen (F11): the window over the whole screen, without its frame, as
+    // desktop programs here offer it; again (or Exit Full Screen) brings it back as it was.
+    viewMenu->addSeparator();
+    m_fullScreen = viewMenu->addAction(QStringLiteral("Enter Full Screen"));
+    m_fullScreen->setObjectName(QStringLiteral("toggleFullScreen"));
+    m_fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    m_fullScreen->setShortcutContext(Qt::WindowShortcut);
+    connect(m_fullScreen, &QAction::triggered, m_main.get(), [main = m_main.get()] {
+        main->setWindowState(main->windowState() ^ Qt::WindowFullScreen);
+    });
     // Every scouting key is an item of this menu; it acts on the scouting screen in front.
     QAction* scoutMenu = m_main->menuBar()->addMenu((new ScoutingCommands(m_main.get()))->menu());
     // The court editor's commands; they act on the court editor in front.
@@ -195,6 +205,10 @@ void BrindlecotApp::buildMainWindow() {
 }
 
 bool BrindlecotApp::eventFilter(QObject* watched, QEvent* event) {
+    // The command says what it does now (the manager may have left full screen itself).
+    if (watched == m_main.get() && event->type() == QEvent::WindowStateChange && m_fullScreen)
+        m_fullScreen->setText(m_main->isFullScreen() ? QStringLiteral("Exit Full Screen")
+                                                     : QStringLiteral("Enter Full Screen"));
     if (watched == m_main.get() && event->type() == QEvent::Close && !m_leaving &&
         (!BCUnsavedText::holding(nullptr).isEmpty() || !BCSheet::sheetsWithChanges().isEmpty())) {
         event->ignore();

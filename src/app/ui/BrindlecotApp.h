@@ -22,6 +22,7 @@ class QNetworkAccessManager;
 class LocalVideoAccess;
 class DesktopSettingsView;
 class NotificationPermission;
+class QAction;
 class QMainWindow;
 class QWidget;
 class TokenStorage;
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<BCImageLoader> m_images;
     std::unique_ptr<AppStore> m_store;
     std::unique_ptr<QMainWindow> m_main;
+    QAction* m_fullScreen = nullptr; // View ▸ Enter or Exit Full Screen
     std::unique_ptr<QWidget> m_settings;
     QPointer<RootView> m_root;
     // Leaving was asked and answered: the closes that follow go without asking.

@@ -61,10 +61,15 @@ public:
     }
 
     // Narrow (the largest text in a small window), the table shows the date with the time and
-    // the answer under it, and the event with its place and the counts under its title: the
-    // columns of the answer, the counts and the place take no width, their texts drawn here.
+    // the answer's symbol beside it, and the event with its place and the counts under its
+    // title (on one line where every row's fit, else on two): the columns of the answer, the
+    // counts and the place take no width, their texts and the answer's symbol drawn here. The
+    // answer's words are its cell's accessible text and the symbol's tip.
     void setCompact(bool compact) { m_compact = compact; }
     bool compact() const { return m_compact; }
+    // Whether a compact row's place and counts share a line.
+    void setPlaceAndCountsOnOneLine(bool oneLine) { m_placeAndCounts = oneLine; }
+    bool placeAndCountsOnOneLine() const { return m_placeAndCounts; }
     // A compact cell's lines ("\n" between them); empty for any other cell.
     QString compactLines(const QModelIndex& index) const {
         if (!m_compact)
@@ -73,11 +78,11 @@ public:
             return index.sibling(index.row(), column).data(Qt::DisplayRole).toString();
         };
         if (index.column() == DesktopCalendarTableModel::date)
-            return text(DesktopCalendarTableModel::date).replace(QChar::LineSeparator, QLatin1Char('\n')) +
-                   QLatin1Char('\n') + text(DesktopCalendarTableModel::response);
+            return text(DesktopCalendarTableModel::date).replace(QChar::LineSeparator, QLatin1Char('\n'));
         if (index.column() == DesktopCalendarTableModel::event)
-            return text(DesktopCalendarTableModel::event) + QLatin1Char('\n') + text(DesktopCalendarTableModel::where) +
-                   QLatin1Char('\n') + compactCounts(index);
+            return text(DesktopCalendarTableModel::event) + QLatin1Char('\n') +
+                   (m_placeAndCounts ? placeAndCounts(index)
+                                     : text(DesktopCalendarTableModel::where) + QLatin1Char('\n') + compactCounts(index));
         return {};
     }
     // The three counts on one line: "✓ 3  ? 1  ✗ 0".
@@ -88,6 +93,48 @@ public:
         return QStringLiteral("\u2713 %1  ? %2  \u2717 %3")
             .arg(count(DesktopCalendarTableModel::going), count(DesktopCalendarTableModel::maybe),
                  count(DesktopCalendarTableModel::notGoing));
+    }
+    // The place and the counts as one line: "Main hall · ✓ 3  ? 1  ✗ 0" (the counts alone where
+    // the event has no place).
+    static QString placeAndCounts(const QModelIndex& index) {
+        const QString place = index.sibling(index.row(), DesktopCalendarTableModel::where).data(Qt::DisplayRole).toString();
+        return place.trimmed().isEmpty() ? compactCounts(index)
+                                         : place + QString::fromUtf8(" \u00B7 ") + compactCounts(index);
+    }
+    // Where a compact Date cell of `option` draws the answer's symbol (empty where it draws
+    // none): beside the time, as high as the time's letters.
+    QRect compactSymbolRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        if (!m_compact || index.column() != DesktopCalendarTableModel::date ||
+            answerSymbol(index).isNull())
+            return {};
+        const Fonts& fonts = fontsFor(option.font);
+        const QStringList lines = compactLines(index).split(QLatin1Char('\n'));
+        const QRect area = compactArea(option, index);
+        const int height = fonts.dayMetrics.height() + int(lines.size() - 1) * fonts.timeMetrics.height();
+        const int timeTop = area.top() + (area.height() - height) / 2 + fonts.dayMetrics.height();
+        const int side = symbolSide(fonts);
+        const int time = fonts.timeMetrics.horizontalAdvance(lines.value(1));
+        const int gap = fonts.timeMetrics.averageCharWidth() / 2 + 2;
+        const int y = timeTop + (fonts.timeMetrics.height() - side) / 2;
+        // After the time as drawDateLine() places it: right to left, the line stands by its own
+        // direction (a time of digits at the start of the area's left, a right-to-left one at its right).
+        const bool fromRight = option.direction == Qt::RightToLeft && lines.value(1).isRightToLeft();
+        const int x = fromRight ? area.right() + 1 - time - gap - side : area.left() + time + gap;
+        return QRect(x, y, side, side);
+    }
+    // The width a compact Date cell's time and the answer's symbol beside it take.
+    int compactTimeWidth(const QFont& viewFont, const QString& time) const {
+        const Fonts& fonts = fontsFor(viewFont);
+        return fonts.timeMetrics.horizontalAdvance(time) + fonts.timeMetrics.averageCharWidth() / 2 + 2 +
+               symbolSide(fonts);
+    }
+    // The answer's symbol of a row (its answer column's).
+    static QIcon answerSymbol(const QModelIndex& index) {
+        return qvariant_cast<QIcon>(index.sibling(index.row(), DesktopCalendarTableModel::response).data(Qt::DecorationRole));
+    }
+    // The answer's words, as its column says them.
+    static QString answerWords(const QModelIndex& index) {
+        return index.sibling(index.row(), DesktopCalendarTableModel::response).data(Qt::DisplayRole).toString();
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -257,16 +304,11 @@ private:
         const CellAreas& areas = cellAreas(background, style);
         paintBare(painter, background, areas, style);
         const Fonts& fonts = fontsFor(option.font);
-        QRect area = areas.text.translated(background.rect.topLeft());
-        // The first column's text stands in from the table's edge, as the page's own texts do.
-        if (!given.isEmpty() && index.column() != DesktopCalendarTableModel::date)
-            area.adjust(areas.margin, 0, -areas.margin, 0);
-        else if (option.direction == Qt::RightToLeft)
-            area.setRight(area.right() - dateLeadingInset);
-        else
-            area.setLeft(area.left() + dateLeadingInset);
+        const QRect area = textArea(background, areas, index.column(), !given.isEmpty());
         if (!given.isEmpty()) {
             paintCompactLines(painter, option, area, given.split(QLatin1Char('\n')), fonts);
+            if (const QRect symbol = compactSymbolRect(option, index); !symbol.isEmpty())
+                answerSymbol(index).paint(painter, symbol, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
             return;
         }
         const DateLines& lines = dateLines(text, area.width(), option.direction, fonts, painter->device());
@@ -285,6 +327,35 @@ private:
         }
         painter->restore();
     }
+
+    // Where a Date or compact cell's lines stand: the style's text area, stood in from the
+    // table's edge (the first column) or by the style's margin (the event's compact cell).
+    static QRect textArea(const QStyleOptionViewItem& cell, const CellAreas& areas, int column, bool compact) {
+        QRect area = areas.text.translated(cell.rect.topLeft());
+        // The first column's text stands in from the table's edge, as the page's own texts do.
+        if (compact && column != DesktopCalendarTableModel::date)
+            area.adjust(areas.margin, 0, -areas.margin, 0);
+        else if (cell.direction == Qt::RightToLeft)
+            area.setRight(area.right() - dateLeadingInset);
+        else
+            area.setLeft(area.left() + dateLeadingInset);
+        return area;
+    }
+
+    // A compact cell's text area, as paintDate() lays it out.
+    QRect compactArea(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        background.features &= ~QStyleOptionViewItem::HasDecoration;
+        background.icon = QIcon();
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        return textArea(background, cellAreas(background, style), index.column(), true);
+    }
+
+    // The answer's symbol: as high as the time's capitals and a little more.
+    static int symbolSide(const Fonts& fonts) { return fonts.timeMetrics.ascent(); }
 
     // A compact cell's lines, as the Date cell's: the first in its font, the rest smaller and
     // muted, each elided to the width.
@@ -622,4 +693,5 @@ private:
 
     mutable std::optional<Fonts> m_fonts;
     bool m_compact = false;
+    bool m_placeAndCounts = false;
 };

@@ -7,7 +7,9 @@
 #include "events/desktop/DesktopCalendarView.h"
 
 #include <QAbstractItemModel>
+#include <QHelpEvent>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,8 @@ constexpr int calendarLeastColumn = 60;
 constexpr int calendarRowLines = 2;
 constexpr int calendarRowPadding = 6;
 constexpr int calendarLeastRow = 40;
+constexpr int calendarCompactPadding = 2;
+constexpr int calendarDatePadding = 4; // as the Date cell measures its two lines
 
 } // namespace
 
@@ -37,15 +41,51 @@ void DesktopCalendarTable::setModel(QAbstractItemModel* model) {
 void DesktopCalendarTable::cellsChanged(const QModelIndex& from, const QModelIndex& to) {
     if (from.column() <= DesktopCalendarTableModel::event && to.column() >= DesktopCalendarTableModel::event)
         m_widestTitleWord = -1;
+    if (from.column() == DesktopCalendarTableModel::date)
+        m_widestTimeLine = -1;
+    // Compact, a count or a place that grows may no longer share a line: the rows take
+    // another height.
+    if (to.column() >= DesktopCalendarTableModel::going) {
+        m_widestPlaceLine = -1;
+        if (m_delegate->compact() &&
+            placeLineFits(columnWidth(DesktopCalendarTableModel::event)) != m_delegate->placeAndCountsOnOneLine()) {
+            layOut();
+            emit columnsResized(); // the pane above asks for the rows' new height
+        }
+    }
     BCPaintedTable::cellsChanged(from, to);
 }
 
 int DesktopCalendarTable::rowHeight() const {
-    // Compact, the event's title stands over two smaller lines (its place, its answers).
-    if (m_delegate->compact())
-        return std::max(calendarLeastRow, fontMetrics().lineSpacing() +
-                                              2 * QFontMetrics(BC::Typography::caption()).lineSpacing() + calendarRowPadding);
+    // Compact, the event's title stands over one or two smaller lines (its place, its answers),
+    // as high as the cells stack them: the lines' leading would take a third row's room from
+    // the smallest window.
+    // Never lower than the Date cell's day and time need with their room (its size hint).
+    if (m_delegate->compact()) {
+        const int day = QFontMetrics(calendarDayFont(font())).height();
+        const int line = QFontMetrics(BC::Typography::caption()).height();
+        const int under = m_delegate->placeAndCountsOnOneLine() ? 1 : 2;
+        return std::max({calendarLeastRow, day + under * line + calendarCompactPadding, day + line + calendarDatePadding});
+    }
     return std::max(calendarLeastRow, calendarRowLines * fontMetrics().lineSpacing() + calendarRowPadding);
+}
+
+bool DesktopCalendarTable::viewportEvent(QEvent* event) {
+    // Compact, the answer's symbol tells its words.
+    if (event->type() == QEvent::ToolTip && m_delegate->compact() && model()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int row = rowAt(help->pos().y());
+        if (row >= 0 && columnAt(help->pos().x()) == DesktopCalendarTableModel::date) {
+            QStyleOptionViewItem option = cellOption();
+            option.rect = cellRect(row, DesktopCalendarTableModel::date);
+            const QModelIndex index = model()->index(row, DesktopCalendarTableModel::date);
+            if (const QRect symbol = m_delegate->compactSymbolRect(option, index); symbol.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), CalendarCellDelegate::answerWords(index), viewport(), symbol);
+                return true;
+            }
+        }
+    }
+    return BCPaintedTable::viewportEvent(event);
 }
 
 bool DesktopCalendarTable::isCompact() const {
@@ -105,16 +145,48 @@ QList<int> DesktopCalendarTable::fittedWidths(int width) const {
                          last == DesktopCalendarTableModel::where && widthShown() && !given;
     // The rows' height goes with it; the widths it gives say so (columnsResized).
     m_delegate->setCompact(compact);
-    if (compact)
-        return compactWidths(width, widths[DesktopCalendarTableModel::date]);
-    return widths;
+    if (!compact)
+        return widths;
+    const QList<int> narrow = compactWidths(width, widths[DesktopCalendarTableModel::date]);
+    m_delegate->setPlaceAndCountsOnOneLine(placeLineFits(narrow[DesktopCalendarTableModel::event]));
+    return narrow;
 }
 
 QList<int> DesktopCalendarTable::compactWidths(int width, int date) const {
     QList<int> widths(model()->columnCount(), 0);
-    widths[DesktopCalendarTableModel::date] = date;
-    widths[DesktopCalendarTableModel::event] = std::max(calendarLeastColumn, width - date);
+    // The time and the answer's symbol beside it fit the Date cell, measured in the rows the
+    // columns are measured by, once until they change.
+    if (m_widestTimeLine < 0) {
+        const auto [first, last] = measuredRows();
+        m_widestTimeLine = 0;
+        for (int row = first; row <= last; ++row)
+            m_widestTimeLine = std::max(
+                m_widestTimeLine,
+                m_delegate->compactTimeWidth(font(), model()->index(row, DesktopCalendarTableModel::date)
+                                                         .data()
+                                                         .toString()
+                                                         .section(QLatin1Char('\n'), 1, 1)));
+    }
+    widths[DesktopCalendarTableModel::date] = std::max(date, m_widestTimeLine + 12 + 8);
+    widths[DesktopCalendarTableModel::event] = std::max(calendarLeastColumn, width - widths[DesktopCalendarTableModel::date]);
     return widths;
+}
+
+bool DesktopCalendarTable::placeLineFits(int eventWidth) const {
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    return widestPlaceLine() + margins <= eventWidth;
+}
+
+int DesktopCalendarTable::widestPlaceLine() const {
+    if (m_widestPlaceLine >= 0)
+        return m_widestPlaceLine;
+    const QFontMetrics metrics(BC::Typography::caption());
+    int widest = 0;
+    for (int row = 0, rows = model() ? model()->rowCount() : 0; row < rows; ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(CalendarCellDelegate::placeAndCounts(
+                                      model()->index(row, DesktopCalendarTableModel::event))));
+    m_widestPlaceLine = widest;
+    return widest;
 }
 
 int DesktopCalendarTable::widestTitleWord() const {

@@ -5,8 +5,8 @@
 // normal text size and grown with it, the event's title narrowing down to half its width before
 // the counts scroll out of view, and the last column filling what the others leave, never less
 // than 60; a width a person drags stays (the event's title then no longer narrows). Where even
-// so the columns outgrow the view, it goes compact: the place, the answer and the counts under
-// the event's title.
+// so the columns outgrow the view, it goes compact: the answer's symbol beside the time, and the
+// place and the counts under the event's title.
 #include "design/BCPaintedTable.h"
 
 class CalendarCellDelegate;
@@ -20,19 +20,26 @@ public:
     void setModel(QAbstractItemModel* model);
 
     // A row's height at the surface's font: two lines and their padding, at least 40 (compact:
-    // the title's line and two smaller ones).
+    // the title's line and one or two smaller ones).
     int rowHeight() const override;
-    // Whether the table is compact: its answer, counts and place drawn under the event's title.
+    // Whether the table is compact: its answer drawn as its symbol beside the time, its place and
+    // counts under the event's title.
     bool isCompact() const;
 
 protected:
     QList<int> fittedWidths(int width) const override;
-    void forgetMeasures() override { m_widestTitleWord = -1; }
+    void forgetMeasures() override {
+        m_widestTitleWord = -1;
+        m_widestPlaceLine = -1;
+        m_widestTimeLine = -1;
+    }
     void cellsChanged(const QModelIndex& from, const QModelIndex& to) override;
     int leastColumnWidth() const override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
-    // The compact table's widths: the date's, and the event's the rest.
+    // The compact table's widths: the date's (never less than the time and the answer's symbol
+    // take), and the event's the rest.
     QList<int> compactWidths(int width, int date) const;
     // The normal-size width of `column` grown with the text size, by no more than its title
     // and cells need.
@@ -41,6 +48,14 @@ private:
     // their titles or the font change.
     int widestTitleWord() const;
 
+    // The widest of the rows' place and counts on one line, in their font: measured once until
+    // the rows, their places or counts, or the font change.
+    int widestPlaceLine() const;
+    // Whether every row's place and counts fit an event's cell `eventWidth` wide on one line.
+    bool placeLineFits(int eventWidth) const;
+
     CalendarCellDelegate* m_delegate = nullptr;
     mutable int m_widestTitleWord = -1;
+    mutable int m_widestPlaceLine = -1;
+    mutable int m_widestTimeLine = -1; // the widest time with the answer's symbol beside it
 };

@@ -110,7 +110,7 @@ protected:
 
 // The table region with the rating banner over it: at least 260 high, never less than the
 // banner and the table region need, and room for the table's header and three rows at the
-// text size shown.
+// text size shown (two at the accessibility sizes).
 class CalendarUpperPane : public QWidget {
 public:
     explicit CalendarUpperPane(QWidget* parent) : QWidget(parent) {
@@ -121,32 +121,29 @@ public:
     void setTable(DesktopCalendarTable* table) {
         m_table = table;
         // Its rows' height follows its font, and its going compact (which gives its columns
-        // other widths).
+        // other widths and its rows other lines).
         table->installEventFilter(this);
         connect(table, &BCPaintedTable::columnsResized, this, [this] {
-            if (m_table && m_table->isCompact() != m_compact) {
+            if (m_table && (m_table->isCompact() != m_compact || m_table->rowHeight() != m_rowHeight)) {
                 m_compact = m_table->isCompact();
+                m_rowHeight = m_table->rowHeight();
                 updateGeometry();
             }
         });
     }
     QSize minimumSizeHint() const override {
-        // Under the accessibility sizes the rows are tall and the window short: two of them, so
-        // that the screen fits the smallest window without a page scrolling round the table.
-        const bool large = BCKit::accessibilitySize();
-        QSize size = QWidget::minimumSizeHint().expandedTo(QSize(0, large ? 0 : 260));
-        // The table shown asks for its header, three rows and its scroll bar beyond what its
-        // own minimum counts; the rest of the pane (the banner) is in the layout's minimum.
-        if (m_table && m_table->isVisibleTo(this)) {
-            const auto [bar, least] = tableMeasures();
-            // Compact, the table never scrolls sideways: no room is kept for that bar.
-            const int table = m_table->headerHeight() + 2 * m_table->frameWidth() + (m_table->isCompact() ? 0 : bar) +
-                              (large ? kShownRowsLarge : kShownRows) * m_table->rowHeight();
-            const int beyond = table - least;
-            if (beyond > 0)
-                size.setHeight(std::max(size.height(), QWidget::minimumSizeHint().height() + beyond));
-        }
-        return size;
+        // Under the accessibility sizes the rows are tall and the window short: two of them.
+        return leastFor(BCKit::accessibilitySize() ? kShownRowsLarge : kShownRows);
+    }
+    // What the pane's least asks beyond the table's header and one row: at the accessibility
+    // sizes the screen does not count it in its own least (DesktopCalendarView::minimumSizeHint),
+    // so that in a short window the table scrolls by itself under a page that stands still,
+    // rather than the page scrolling round it. The splitter, which asks the pane's whole least,
+    // then takes what is missing from the table before the event's pane.
+    int spare() const {
+        if (!BCKit::accessibilitySize())
+            return 0;
+        return std::max(0, leastFor(kShownRowsLarge).height() - leastFor(1).height());
     }
 
 protected:
@@ -157,6 +154,23 @@ protected:
     }
 
 private:
+    QSize leastFor(int rows) const {
+        const bool large = BCKit::accessibilitySize();
+        QSize size = QWidget::minimumSizeHint().expandedTo(QSize(0, large ? 0 : 260));
+        // The table shown asks for its header, the rows and its scroll bar beyond what its own
+        // minimum counts; the rest of the pane (the banner) is in the layout's minimum.
+        if (m_table && m_table->isVisibleTo(this)) {
+            const auto [bar, least] = tableMeasures();
+            // Compact, the table never scrolls sideways: no room is kept for that bar.
+            const int table = m_table->headerHeight() + 2 * m_table->frameWidth() + (m_table->isCompact() ? 0 : bar) +
+                              rows * m_table->rowHeight();
+            const int beyond = table - least;
+            if (beyond > 0)
+                size.setHeight(std::max(size.height(), QWidget::minimumSizeHint().height() + beyond));
+        }
+        return size;
+    }
+
     // The height of the table's sideways scroll bar and the table's own least height. The
     // splitter asks for the pane's least size many times as the screen is laid out, and each
     // time the scroll area measured its scroll bars again: they are measured again only when
@@ -180,6 +194,7 @@ private:
     static constexpr int kShownRowsLarge = 2;
     QPointer<DesktopCalendarTable> m_table;
     bool m_compact = false;
+    int m_rowHeight = 0;
     mutable std::optional<std::pair<Measured, std::pair<int, int>>> m_measured;
 };
 
@@ -420,6 +435,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
 
     // Both panes join the splitter while empty: it measures what it holds as each joins.
     auto* upper = new CalendarUpperPane(split);
+    m_upper = upper;
     // The detail region, which scrolls on its own: a long event's pane scrolls under the table
     // rather than the whole page round the table (its header then scrolled away). Its pane of no
     // selection is made when first shown, as the region's error and empty pages.
@@ -432,8 +448,15 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     BC::scrollFollowsFocus(detailScroll);
     // As low as a few lines of the pane: the table's rows above it come first.
     detailScroll->setMinimumHeight(40);
-    m_detail = new CalendarDetailStack;
-    detailScroll->setWidget(m_detail);
+    // The region's page: the event's pane, under the rating banner at the accessibility sizes
+    // (placeBanner).
+    auto* detailPage = new QWidget;
+    m_detailLayout = new QVBoxLayout(detailPage);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailLayout->setSpacing(0);
+    m_detail = new CalendarDetailStack(detailPage);
+    m_detailLayout->addWidget(m_detail, 1);
+    detailScroll->setWidget(detailPage);
     // The panes' shares, given while they are empty: the splitter measures each pane as it
     // takes them, and the panes filled would be measured (their every part polished and sized)
     // long before the screen lays itself out. It lays them out within their least sizes either way.
@@ -443,6 +466,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     auto* upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->setSpacing(0);
+    m_upperLayout = upperLayout;
 
     // The rating banner.
     m_banner = new CalendarBanner(upper);
@@ -472,7 +496,6 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     connect(rate, &QAbstractButton::clicked, this, [this] { rateMatch(); });
     // At its own height: stretched to a tall banner's, its target frame leaves its ring far off.
     banner->addWidget(rate, 0, Qt::AlignVCenter);
-    upperLayout->addWidget(m_banner);
 
     // The table region: the error, the empty state or the table.
     m_region = new QStackedWidget(upper);
@@ -526,17 +549,21 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     });
     tableLayout->addWidget(m_table, 1);
     // Load earlier events, centred under the table, is made when a past period first has more.
-    m_earlierRow = new QHBoxLayout;
+    m_tableLayout = tableLayout;
+    m_earlierBar = new QWidget(m_tablePage);
+    m_earlierBar->setObjectName(QStringLiteral("macCalendar-underTable"));
+    m_earlierRow = new QHBoxLayout(m_earlierBar);
     m_earlierRow->setContentsMargins(8, 8, 8, 8); // none while it shows nothing at a large size (render)
     m_earlierRow->addStretch(1);
     m_earlierRow->addStretch(1);
-    tableLayout->addLayout(m_earlierRow);
+    tableLayout->addWidget(m_earlierBar);
     // The first page added is shown (made current): it is laid out when the screen shows. The
     // error and the empty page are made when first shown: most screens never show them, and
     // the stack would measure them at every layout.
     BCKit::withoutEarlyLayout(m_tablePage, [this] { m_region->addWidget(m_tablePage); });
     upperLayout->addWidget(m_region, 1);
 
+    placeUnderTable();
     upper->setTable(m_table);
     BCPanes::mark(m_detail);
 
@@ -548,8 +575,13 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
                         &AppStore::pendingMatchRatingsChanged, &AppStore::activeTeamChanged,
                         &AppStore::bootstrapChanged})
         connect(&m_store, signal, this, [this] { scheduleRender(); });
-    // The row under the table takes room by the text size (render).
-    BCKit::onTypeSizeChanged(this, [this] { scheduleRender(); });
+    // The row under the table takes room by the text size (render), and so does the bar.
+    BCKit::onTypeSizeChanged(this, [this] {
+        fitBar();
+        placeUnderTable();
+        scheduleRender();
+    });
+    fitBar();
 
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("period"), [this](CancellationToken token) { return loadPeriod(std::move(token)); },
@@ -579,13 +611,53 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
 }
 
 int DesktopCalendarView::heightForWidth(int width) const {
-    return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    return layout() ? layout()->totalMinimumHeightForWidth(width) - static_cast<CalendarUpperPane*>(m_upper)->spare()
+                    : QWidget::heightForWidth(width);
+}
+
+QSize DesktopCalendarView::minimumSizeHint() const {
+    QSize size = QWidget::minimumSizeHint();
+    size.setHeight(size.height() - static_cast<CalendarUpperPane*>(m_upper)->spare());
+    return size;
 }
 
 // A page added to a stack on the screen shows at its place; before the screen shows, it is laid
 // out once, as the screen shows.
 static void calendarAddPage(QStackedWidget* stack, QWidget* page) {
     BCKit::withoutEarlyLayout(page, [stack, page] { stack->addWidget(page); });
+}
+
+void DesktopCalendarView::fitBar() {
+    // At the accessibility sizes, where its controls take two lines, it keeps less room round
+    // and between them: what it gives back shows the table's second row in the smallest window.
+    const bool large = BCKit::accessibilitySize();
+    const int margin = large ? 4 : 8;
+    if (m_bar->contentsMargins().top() != margin)
+        m_bar->setContentsMargins(20, margin, 20, margin);
+    m_bar->setLineGap(large ? 4 : -1);
+}
+
+void DesktopCalendarView::placeUnderTable() {
+    // At the accessibility sizes the rating banner's texts wrap over more lines than the smallest
+    // window has beside the table's rows, and the row under the table (Load earlier events) takes
+    // a row's room: both stand over the event's pane, which scrolls by itself, and leave the table
+    // its room. At the other sizes the banner stands over the table and the row under it.
+    const bool large = BCKit::accessibilitySize();
+    const auto place = [](QWidget* part, QVBoxLayout* to, int index, QVBoxLayout* from) {
+        if (to->indexOf(part) >= 0)
+            return;
+        const bool shown = !part->isHidden();
+        from->removeWidget(part);
+        to->insertWidget(index, part);
+        part->setVisible(shown);
+    };
+    if (large) {
+        place(m_earlierBar, m_detailLayout, 0, m_tableLayout);
+        place(m_banner, m_detailLayout, 1, m_upperLayout);
+    } else {
+        place(m_earlierBar, m_tableLayout, m_tableLayout->count(), m_detailLayout);
+        place(m_banner, m_upperLayout, 0, m_detailLayout);
+    }
 }
 
 void DesktopCalendarView::makePeriod() {

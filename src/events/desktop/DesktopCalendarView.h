@@ -33,6 +33,7 @@ class BCButton;
 class BCSegmentedControl;
 class BCWordFlow;
 class QHBoxLayout;
+class QVBoxLayout;
 class QSplitter;
 class QStackedWidget;
 class DesktopCalendarTable;
@@ -111,6 +112,9 @@ public:
     // does not fit, never to give the table and the pane their preferred heights (the table's
     // header then scrolled away with the page, the table scrolling inside it).
     int heightForWidth(int width) const override;
+    // As its least height: at the accessibility sizes the table counted with one row, not the
+    // two its pane asks of the splitter, which takes the rest from the table when short.
+    QSize minimumSizeHint() const override;
 
 signals:
     // A destination case name and an event id.
@@ -128,6 +132,11 @@ private:
     // Runs `proceed` once the pane shown may go (asked when it holds a typed reason); `kept`
     // when the person keeps it.
     void leavePane(std::function<void()> proceed, std::function<void()> kept);
+    // The toolbar's room round and between its lines at the text size.
+    void fitBar();
+    // The rating banner over the table and Load earlier events under it, or both over the event's
+    // pane at the accessibility sizes.
+    void placeUnderTable();
     // A coach's period, made when first shown.
     void makePeriod();
     // The pages few screens show, made when first shown.
@@ -161,8 +170,11 @@ private:
     BCWordFlow* m_bar = nullptr;
     BCButton* m_new = nullptr; // made when first shown, as is m_earlier
     QWidget* m_banner = nullptr;
+    QVBoxLayout* m_upperLayout = nullptr;  // the table region's, with the banner over it
+    QVBoxLayout* m_detailLayout = nullptr; // the event's pane's, with the banner over it
     BCTextLabel* m_bannerTitle = nullptr;
     BCTextLabel* m_bannerMessage = nullptr;
+    QWidget* m_upper = nullptr; // the table region with the rating banner (CalendarUpperPane)
     QStackedWidget* m_region = nullptr;
     QWidget* m_errorPage = nullptr;
     BCTextLabel* m_errorText = nullptr;
@@ -171,6 +183,8 @@ private:
     BCTextLabel* m_emptyText = nullptr;
     QWidget* m_tablePage = nullptr;
     DesktopCalendarTable* m_table = nullptr;
+    QVBoxLayout* m_tableLayout = nullptr; // the table's page's, with the row under the table
+    QWidget* m_earlierBar = nullptr;      // the row under the table
     QHBoxLayout* m_earlierRow = nullptr;
     BCButton* m_earlier = nullptr;
     BCTextLabel* m_moreText = nullptr; // made when the list first shows only its first pages

@@ -23,7 +23,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -267,14 +266,15 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
     m_title->setTextFormat(Qt::PlainText);
     headerRow->addWidget(m_title);
     headerRow->addStretch(1);
-    m_review = new QToolButton(header);
+    // On while the log lists only what is left to check; its title is that count.
+    m_review = new BCButton(QString(), QStringLiteral("questionmark.circle"), BCButton::Variant::ghost,
+                            BCButton::Size::small, false, false, {}, header);
     m_review->setObjectName(QStringLiteral("scoutReviewUncertain"));
     m_review->setCheckable(true);
-    m_review->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_review->setIcon(RallyViewSupport::symbolIcon(QStringLiteral("questionmark.circle")));
-    m_review->setMinimumHeight(44);
+    // A click leaves the keyboard where it was, as the scouting screen's tools do.
+    m_review->setFocusPolicy(Qt::TabFocus);
     m_review->setToolTip(tr("Show only the Uncertain Touches and points without Touches"));
-    connect(m_review, &QToolButton::toggled, this, [this](bool on) { setReviewing(on); });
+    connect(m_review, &QAbstractButton::toggled, this, [this](bool on) { setReviewing(on); });
     headerRow->addWidget(m_review);
     // Labels of the header show their icon only; the titles are what assistive technologies read.
     m_confirm = BCButton::iconOnly(QStringLiteral("checkmark.circle"), tr("Confirm"), BCButton::Variant::outline,
@@ -574,7 +574,7 @@ void ScoutTouchLog::refresh() {
 
     m_title->setText(m_reviewing ? tr("To check") : tr("Touches"));
     m_review->setVisible(m_reviewing || toCheck >= 1);
-    m_review->setText(QString::number(toCheck));
+    m_review->setTitle(QString::number(toCheck));
     m_review->setAccessibleName(tr("Review Uncertain Touches and points without Touches, ") + QString::number(toCheck) +
                                 tr(" to check"));
     const std::optional<ScoutTouch> selected = m_workspace.selectedTouch();

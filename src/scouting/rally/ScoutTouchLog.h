@@ -19,7 +19,6 @@ class BCSpringMotion;
 class BCTextLabel;
 class QListView;
 class QMenu;
-class QToolButton;
 class RallyWorkspaceWatch;
 
 class ScoutTouchLogModel : public QAbstractListModel {
@@ -147,7 +146,7 @@ private:
     ScoutTouchLogModel* m_model;
     QListView* m_list;
     BCTextLabel* m_title;
-    QToolButton* m_review;
+    BCButton* m_review;
     BCButton* m_confirm;
     BCButton* m_delete;
     BCButton* m_done;

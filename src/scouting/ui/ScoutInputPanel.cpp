@@ -1,10 +1,11 @@
 #include "scouting/ui/ScoutInputPanel.h"
 
+#include "design/BCButton.h"
+#include "design/BCMenuOpener.h"
 #include "design/BCRefusal.h"
 #include "design/BCAccessible.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
-#include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
 #include "scouting/ScoutRawValue.h"
 #include "scouting/ui/ScoutPlayerPicker.h"
@@ -18,16 +19,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QToolButton* inputPanelTextButton(const QString& title, const QString& id, const QString& help, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setText(title);
+BCButton* inputPanelTextButton(const QString& title, const QString& id, const QString& help, QWidget* parent) {
+    auto* button = new BCButton(title, {}, BCButton::Variant::outline, BCButton::Size::small, false, false, {}, parent);
     button->setObjectName(id);
     button->setToolTip(help);
+    // A click leaves the keyboard with the scouting keys.
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
@@ -136,15 +136,12 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
         skills->addWidget(button, 1);
         m_skills.append(button);
     }
-    m_pointButton = new QToolButton(this);
+    m_pointButton = BCButton::iconOnly(QStringLiteral("flag.fill"), QStringLiteral("Point without a Touch"),
+                                       BCButton::Variant::ghost, BCButton::Size::medium, this);
     m_pointButton->setObjectName(QStringLiteral("scoutPointMenu"));
-    m_pointButton->setAccessibleName(QStringLiteral("Point without a Touch"));
-    m_pointButton->setIcon(BCIcon::icon(QStringLiteral("flag.fill"), 16, BC::Assets::primaryText));
-    m_pointButton->setFixedSize(44, 44);
-    m_pointButton->setPopupMode(QToolButton::InstantPopup);
     m_pointButton->setFocusPolicy(Qt::TabFocus);
     m_pointMenu = new QMenu(m_pointButton);
-    m_pointButton->setMenu(m_pointMenu);
+    BCMenuOpener::opensMenu(m_pointButton, m_pointMenu);
     for (ScoutSide side : {own, otherSide(own)}) {
         QAction* action = m_pointMenu->addAction(QString());
         action->setData(int(side));
@@ -203,14 +200,14 @@ void ScoutInputPanel::buildEditLine() {
                                                QStringLiteral("Save the correction and add Touches to the Rally after "
                                                               "this one"),
                                                m_editLine);
-    connect(continueRally, &QToolButton::clicked, this, [this] {
+    connect(continueRally, &QAbstractButton::clicked, this, [this] {
         m_workspace.saveTouchEditAndInsertAfter();
         refresh();
     });
     row->addWidget(continueRally);
     auto* cancel = inputPanelTextButton(QStringLiteral("Cancel"), QStringLiteral("scoutEditCancel"),
                                         QStringLiteral("Discard the changes and enter the next Touch (Esc)"), m_editLine);
-    connect(cancel, &QToolButton::clicked, this, &ScoutInputPanel::cancelEdit);
+    connect(cancel, &QAbstractButton::clicked, this, &ScoutInputPanel::cancelEdit);
     row->addWidget(cancel);
 }
 
@@ -229,7 +226,7 @@ void ScoutInputPanel::buildInsertLine() {
     row->addWidget(m_insertOpen);
     row->addStretch();
     m_insertDone = inputPanelTextButton(QStringLiteral("Done"), QStringLiteral("scoutInsertDone"), {}, m_insertLine);
-    connect(m_insertDone, &QToolButton::clicked, this, [this] {
+    connect(m_insertDone, &QAbstractButton::clicked, this, [this] {
         m_workspace.rallyInsertDone();
         refresh();
     });

@@ -9,7 +9,7 @@ class QHBoxLayout;
 class QLabel;
 class QSpacerItem;
 class QVBoxLayout;
-class QToolButton;
+class BCButton;
 class QMenu;
 class ScoutEntryButton;
 class ScoutPlayerPicker;
@@ -55,7 +55,7 @@ private:
     QWidget* m_insertLine = nullptr;
     QLabel* m_insertTitle = nullptr;
     QLabel* m_insertOpen = nullptr;
-    QToolButton* m_insertDone = nullptr;
+    BCButton* m_insertDone = nullptr;
     QList<ScoutEntryButton*> m_sides;
     QWidget* m_hint = nullptr;
     QWidget* m_hintRow = nullptr;
@@ -68,7 +68,7 @@ private:
     ScoutEntryButton* m_confirm = nullptr;
     QList<ScoutEntryButton*> m_qualities;
     QList<ScoutEntryButton*> m_skills;
-    QToolButton* m_pointButton = nullptr;
+    BCButton* m_pointButton = nullptr;
     QMenu* m_pointMenu = nullptr;
     ScoutZonePickers* m_zones = nullptr;
     bool m_entryBlocked = false;

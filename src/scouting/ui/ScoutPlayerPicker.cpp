@@ -1,24 +1,23 @@
 #include "scouting/ui/ScoutPlayerPicker.h"
 
-#include "design/BCIcon.h"
+#include "design/BCMenuOpener.h"
 #include "scouting/ui/ScoutingUiKit.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 
 #include <QMenu>
 
 ScoutPlayerPicker::ScoutPlayerPicker(ScoutingWorkspace& workspace, QWidget* parent)
-    : QToolButton(parent), m_workspace(workspace), m_menu(new QMenu(this)) {
+    : BCButton(QString(), QStringLiteral("person.crop.circle"), Variant::ghost, Size::medium, false, false, {}, parent),
+      m_workspace(workspace), m_menu(new QMenu(this)) {
     setObjectName(QStringLiteral("scoutPlayerPicker"));
     // The player's number typed on the scouting screen chooses the player (the Scout menu's
     // Jersey Number).
     setProperty("bc.typedKey", true);
-    setAutoRaise(true);
-    setPopupMode(QToolButton::InstantPopup);
-    setMenu(m_menu);
-    setIcon(BCIcon::icon(QStringLiteral("person.crop.circle"), 18, BC::Assets::primaryText));
+    // Its symbol alone, named for assistive technologies.
+    setTitle(QStringLiteral("Choose the player"));
+    setIconOnly(true);
+    BCMenuOpener::opensMenu(this, m_menu);
     setToolTip(QStringLiteral("Choose the player, or type the number"));
-    setAccessibleName(QStringLiteral("Choose the player"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // A Tab stop as the screen's tools are, so a player can be chosen without the pointer
     // where typed digits cannot choose one (after the Quality); Space or Return opens it.
     setFocusPolicy(Qt::TabFocus);

@@ -1,13 +1,13 @@
 #pragma once
 // The entry bar's player menu: the players of the pending touch's team, those on
 // court first; choosing one enters it, "No number" removes the player.
-#include <QToolButton>
+#include "design/BCButton.h"
 
 class QMenu;
 class ScoutingWorkspace;
 class ScoutWorkspaceWatcher;
 
-class ScoutPlayerPicker : public QToolButton {
+class ScoutPlayerPicker : public BCButton {
     Q_OBJECT
 public:
     explicit ScoutPlayerPicker(ScoutingWorkspace& workspace, QWidget* parent = nullptr);

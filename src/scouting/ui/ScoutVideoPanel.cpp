@@ -5,6 +5,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFileChooser.h"
+#include "design/BCMenuButton.h"
 #include "scouting/library/MatchUpdates.h"
 #include "scouting/ui/ScoutVideoUpload.h"
 #include "scouting/ui/ScoutingModalKey.h"
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -35,13 +35,23 @@ QLabel* plainLabel(const QString& name, QWidget* parent) {
     return label;
 }
 
-QToolButton* transportButton(const QString& text, const QString& accessible, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setText(text);
+// The transport's buttons share the row's width. A click leaves the keyboard where it was
+// (with the scouting keys on the scouting screen); Tab reaches them.
+BCButton* transportButton(const QString& text, const QString& accessible, QWidget* parent) {
+    auto* button = new BCButton(text, {}, BCButton::Variant::ghost, BCButton::Size::small, true, false, {}, parent);
+    button->setAccessibleName(accessible);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+// The speed and the video: each a choice made from its menu.
+BCMenuButton* transportMenuButton(const QString& text, const QString& accessible, QWidget* parent) {
+    auto* button = new BCMenuButton(text, parent);
     button->setAccessibleName(accessible);
     button->setAutoRaise(true);
     button->setMinimumHeight(44);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setMenu(new QMenu(button));
     return button;
 }
 
@@ -105,20 +115,16 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
         m_transport->addWidget(jump(seconds));
     m_playPause = transportButton(QStringLiteral("Play"), QStringLiteral("Play"), this);
     m_playPause->setObjectName(QStringLiteral("scoutPlayPause"));
-    connect(m_playPause, &QToolButton::clicked, this, [this] {
+    connect(m_playPause, &QAbstractButton::clicked, this, [this] {
         if (m_video)
             m_video->playback().togglePlayback();
     });
     for (double seconds : {2.0, 10.0})
         m_transport->addWidget(jump(seconds));
-    m_speed = transportButton(speedText(1), QStringLiteral("Playback speed"), this);
+    m_speed = transportMenuButton(speedText(1), QStringLiteral("Playback speed"), this);
     m_speed->setObjectName(QStringLiteral("scoutVideoSpeed"));
-    m_speed->setPopupMode(QToolButton::InstantPopup);
-    m_speed->setMenu(new QMenu(m_speed));
-    m_source = transportButton(QStringLiteral("Video"), QStringLiteral("Choose video"), this);
+    m_source = transportMenuButton(QStringLiteral("Video"), QStringLiteral("Choose video"), this);
     m_source->setObjectName(QStringLiteral("scoutVideoSource"));
-    m_source->setPopupMode(QToolButton::InstantPopup);
-    m_source->setMenu(new QMenu(m_source));
     arrangeTransport();
     BCKit::onTypeSizeChanged(this, [this] { arrangeTransport(); });
 
@@ -160,10 +166,11 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
     m_failure = plainLabel(QStringLiteral("scoutVideoFailure"), this);
     m_failure->setMaximumHeight(m_failure->fontMetrics().lineSpacing() * 2 + 2);
     m_availability = plainLabel(QStringLiteral("scoutVideoAvailability"), this);
-    m_retry = new QToolButton(this);
+    m_retry = new BCButton(QStringLiteral("Retry video"), QStringLiteral("arrow.clockwise"), BCButton::Variant::outline,
+                           BCButton::Size::small, false, false, {}, this);
     m_retry->setObjectName(QStringLiteral("scoutVideoRetry"));
-    m_retry->setText(QStringLiteral("Retry video"));
-    connect(m_retry, &QToolButton::clicked, this, [this] {
+    m_retry->setFocusPolicy(Qt::TabFocus);
+    connect(m_retry, &QAbstractButton::clicked, this, [this] {
         if (m_video)
             m_tasks.keep(m_video->resumeAssociated());
     });
@@ -214,12 +221,13 @@ QString ScoutVideoPanel::speedText(double speed) {
 // accessibility text sizes play, the speed and the video on the row under the jumps.
 void ScoutVideoPanel::arrangeTransport() {
     const bool twoRows = BCEnvironment::instance().isAccessibilitySize();
-    for (QToolButton* button : {m_playPause, m_speed, m_source}) {
+    const std::array<QWidget*, 3> choices{m_playPause, m_speed, m_source};
+    for (QWidget* button : choices) {
         m_transport->removeWidget(button);
         m_choices->removeWidget(button);
     }
     if (twoRows) {
-        for (QToolButton* button : {m_playPause, m_speed, m_source})
+        for (QWidget* button : choices)
             m_choices->addWidget(button);
     } else {
         m_transport->insertWidget(2, m_playPause);
@@ -228,7 +236,7 @@ void ScoutVideoPanel::arrangeTransport() {
     }
 }
 
-QToolButton* ScoutVideoPanel::jump(double seconds) {
+BCButton* ScoutVideoPanel::jump(double seconds) {
     const int whole = int(std::abs(seconds));
     const QString accessible = (seconds < 0 ? QStringLiteral("Back ") : QStringLiteral("Forward ")) +
                                counted(whole, QStringLiteral("second"), QStringLiteral("seconds"));
@@ -236,7 +244,7 @@ QToolButton* ScoutVideoPanel::jump(double seconds) {
     auto* button = transportButton(text, accessible, this);
     button->setObjectName(QStringLiteral("scoutVideoJump") + (seconds < 0 ? QStringLiteral("Back") : QStringLiteral("Forward")) +
                           QString::number(whole));
-    connect(button, &QToolButton::clicked, this, [this, seconds] {
+    connect(button, &QAbstractButton::clicked, this, [this, seconds] {
         if (m_video)
             m_video->playback().seek(m_video->playback().time() + seconds);
     });
@@ -426,11 +434,11 @@ void ScoutVideoPanel::render() {
     // While loading the card holds only the indicator.
     m_cardTitle->setVisible(!m_video->loading());
     m_cardText->setText(m_video->loading() ? QStringLiteral("Loading the match video…") : QString::fromUtf8(cardText));
-    for (QToolButton* button : std::as_const(m_jumps))
+    for (BCButton* button : std::as_const(m_jumps))
         button->setEnabled(playable);
     m_playPause->setEnabled(playable);
-    m_playPause->setText(player.playing() ? QStringLiteral("Pause") : QStringLiteral("Play"));
-    m_playPause->setAccessibleName(m_playPause->text());
+    // The title also names it.
+    m_playPause->setTitle(player.playing() ? QStringLiteral("Pause") : QStringLiteral("Play"));
     m_speed->setEnabled(playable);
     m_speed->setText(speedText(player.speed()));
     for (QAction* action : m_speed->menu()->actions())

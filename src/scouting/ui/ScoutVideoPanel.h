@@ -14,6 +14,7 @@
 #include <map>
 
 class BCButton;
+class BCMenuButton;
 class QFileDialog;
 class QHBoxLayout;
 class QLabel;
@@ -21,7 +22,6 @@ class ScoutVideoUploadSheet;
 class ScoutVideoUploadStatus;
 class QSlider;
 class QStackedWidget;
-class QToolButton;
 class QVBoxLayout;
 class TrainingVideoSurface;
 class VideoLoadingOverlay;
@@ -66,7 +66,7 @@ private:
     // Reads the event's videos again when one of its uploads ends or goes away.
     void followUploads();
     void reportModal();
-    QToolButton* jump(double seconds);
+    BCButton* jump(double seconds);
     QCoro::Task<void> appear();
     // Follows the match's changes on the realtime channel while shown, per signed-in account.
     void followChanges();
@@ -83,17 +83,17 @@ private:
     QLabel* m_cardText;
     QHBoxLayout* m_transport = nullptr;
     QHBoxLayout* m_choices = nullptr;
-    QToolButton* m_playPause;
-    QToolButton* m_speed;
-    QToolButton* m_source;
-    QList<QToolButton*> m_jumps;
+    BCButton* m_playPause;
+    BCMenuButton* m_speed;
+    BCMenuButton* m_source;
+    QList<BCButton*> m_jumps;
     QWidget* m_positionRow;
     QLabel* m_elapsed;
     QSlider* m_slider;
     QLabel* m_total;
     QLabel* m_failure;
     QLabel* m_availability;
-    QToolButton* m_retry;
+    BCButton* m_retry;
     BCButton* m_addVideo;
     QVBoxLayout* m_statusSlot;
     QPointer<ScoutVideoUploadStatus> m_status;

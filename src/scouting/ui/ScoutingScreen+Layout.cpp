@@ -6,6 +6,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
+#include "design/BCMenuOpener.h"
 #include "design/BCSpring.h"
 #include "design/BCSymbolLabel.h"
 #include "scouting/library/MatchScoutLibrary.h"
@@ -32,7 +33,6 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -107,22 +107,26 @@ private:
     }
 };
 
-QToolButton* screenToolButton(const QString& title, const QString& symbol, const QString& id, QWidget* parent) {
-    auto* button = new QToolButton(parent);
+// A tool of the screen's bar: its symbol and title, or its symbol alone (then named for
+// assistive technologies by `title`).
+BCButton* screenToolButton(const QString& title, const QString& symbol, const QString& id, bool symbolOnly,
+                           QWidget* parent) {
+    BCButton* button = symbolOnly ? BCButton::iconOnly(symbol, title, BCButton::Variant::ghost, BCButton::Size::medium, parent)
+                                  : new BCButton(title, symbol, BCButton::Variant::ghost, BCButton::Size::small, false,
+                                                 false, {}, parent);
     button->setObjectName(id);
-    button->setText(title);
-    button->setAutoRaise(true);
-    // Reached by Tab as every other command of the window; the scouting keys stay the
-    // screen's (a focused tool keeps only Return and Space, see ScoutingCommands::ownsKey).
+    // Reached by Tab as every other command of the window; a click leaves the keyboard with the
+    // scouting keys (a focused tool keeps only Return and Space, see ScoutingCommands::ownsKey).
     button->setFocusPolicy(Qt::TabFocus);
-    button->setToolButtonStyle(title.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-    button->setIcon(BCIcon::icon(symbol, 16, BC::Assets::primaryText));
-    BCKit::followTextSize(button, [] { return BC::font(BC::TextStyle::subheadline, QFont::Normal); });
     return button;
 }
 
-void screenSetIcon(QToolButton* button, const QString& symbol) {
-    button->setIcon(BCIcon::icon(symbol, 16, BC::Assets::primaryText));
+// A button of a notice on the entry pane (the set's prompt, the set-end warnings, the done
+// scout's status), leaving the keyboard where it is when clicked as the bar's tools do.
+BCButton* screenNoticeButton(const QString& title, BCButton::Variant variant, QWidget* parent) {
+    auto* button = new BCButton(title, {}, variant, BCButton::Size::small, false, false, {}, parent);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
 }
 
 } // namespace
@@ -130,10 +134,11 @@ void screenSetIcon(QToolButton* button, const QString& symbol) {
 void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    m_close = screenToolButton(QStringLiteral("Back"), QStringLiteral("chevron.left"), QStringLiteral("scoutClose"), this);
+    m_close = screenToolButton(QStringLiteral("Back"), QStringLiteral("chevron.left"), QStringLiteral("scoutClose"), false,
+                               this);
     m_close->setToolTip(QStringLiteral("Back to match scouts; your work is saved"));
     m_close->setAccessibleName(QStringLiteral("Back to match scouts, your work is saved"));
-    connect(m_close, &QToolButton::clicked, this, &ScoutingScreen::close);
+    connect(m_close, &QAbstractButton::clicked, this, &ScoutingScreen::close);
     row->addWidget(m_close);
 
     m_score = new QWidget(this);
@@ -193,39 +198,37 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
     row->addStretch();
 
     m_theaterButton = screenToolButton(QStringLiteral("Theater"), QStringLiteral("rectangle.split.3x1"),
-                                       QStringLiteral("scoutTheater"), this);
-    m_theaterButton->setToolTip(QStringLiteral("Let the video fill the workspace (T). \u2303\u2318F for full screen"));
-    connect(m_theaterButton, &QToolButton::clicked, this, [this] { m_theater = !m_theater.value(); });
+                                       QStringLiteral("scoutTheater"), false, this);
+    m_theaterButton->setToolTip(QStringLiteral("Let the video fill the workspace (T). F11 for full screen"));
+    connect(m_theaterButton, &QAbstractButton::clicked, this, [this] { m_theater = !m_theater.value(); });
     row->addWidget(m_theaterButton);
 
-    m_voiceButton = screenToolButton(QStringLiteral("Voice"), QStringLiteral("mic"), QStringLiteral("scoutVoice"), this);
+    m_voiceButton = screenToolButton(QStringLiteral("Voice"), QStringLiteral("mic"), QStringLiteral("scoutVoice"), false,
+                                     this);
     m_voiceButton->setCheckable(true);
     m_voiceButton->setToolTip(QStringLiteral("Describe each Rally out loud while the video plays (V)"));
-    connect(m_voiceButton, &QToolButton::clicked, this, [this] { turnOnVoice(); });
+    connect(m_voiceButton, &QAbstractButton::clicked, this, [this] { turnOnVoice(); });
     row->addWidget(m_voiceButton);
 
     m_remoteButton = screenToolButton(QStringLiteral("Use phone as Scouting Remote"),
                                       QStringLiteral("iphone.radiowaves.left.and.right"),
-                                      QStringLiteral("scoutUseRemote"), this);
-    connect(m_remoteButton, &QToolButton::clicked, this, &ScoutingScreen::startRemote);
+                                      QStringLiteral("scoutUseRemote"), false, this);
+    connect(m_remoteButton, &QAbstractButton::clicked, this, &ScoutingScreen::startRemote);
     // Its row gives it up to the More menu rather than ask the screen for its width: the
     // screen's least width leaves it out (see fitToolbar).
     m_remoteButton->setMinimumWidth(1);
     row->addWidget(m_remoteButton);
     m_toolsRow = row;
 
-    m_undoButton = screenToolButton({}, QStringLiteral("arrow.uturn.backward"), QStringLiteral("scoutUndo"), this);
-    m_undoButton->setFixedSize(44, 44);
-    m_undoButton->setAccessibleName(QStringLiteral("Undo"));
-    connect(m_undoButton, &QToolButton::clicked, this, &ScoutingScreen::undo);
+    m_undoButton = screenToolButton(QStringLiteral("Undo"), QStringLiteral("arrow.uturn.backward"), QStringLiteral("scoutUndo"),
+                                    true, this);
+    connect(m_undoButton, &QAbstractButton::clicked, this, &ScoutingScreen::undo);
     row->addWidget(m_undoButton);
 
-    m_moreButton = screenToolButton({}, QStringLiteral("ellipsis.circle"), QStringLiteral("scoutMore"), this);
-    m_moreButton->setFixedSize(44, 44);
-    m_moreButton->setAccessibleName(QStringLiteral("More"));
-    m_moreButton->setPopupMode(QToolButton::InstantPopup);
+    m_moreButton = screenToolButton(QStringLiteral("More"), QStringLiteral("ellipsis.circle"), QStringLiteral("scoutMore"), true,
+                                    this);
     m_moreMenu = new QMenu(m_moreButton);
-    m_moreButton->setMenu(m_moreMenu);
+    BCMenuOpener::opensMenu(m_moreButton, m_moreMenu);
     const auto menuIcon = [](const QString& symbol) {
         return BCIcon::icon(symbol, 14, BC::Assets::primaryText);
     };
@@ -236,7 +239,7 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
                                   QStringLiteral("Fix score or rotation\u2026")),
             &QAction::triggered, this, [this] { m_sheet = Sheet::correction; });
     m_remoteAction = m_moreMenu->addAction(menuIcon(QStringLiteral("iphone.radiowaves.left.and.right")),
-                                           m_remoteButton->text());
+                                           m_remoteButton->title());
     m_remoteAction->setObjectName(QStringLiteral("scoutUseRemoteAction"));
     m_remoteAction->setVisible(false);
     connect(m_remoteAction, &QAction::triggered, this, &ScoutingScreen::startRemote);
@@ -324,12 +327,11 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     m_setOver->setObjectName(QStringLiteral("scoutSetOver"));
     prompt->addWidget(m_setOver);
     auto* promptButtons = new QHBoxLayout;
-    m_nextSet = new QToolButton(m_setupPrompt);
+    m_nextSet = screenNoticeButton(QStringLiteral("Start set 1"), BCButton::Variant::primary, m_setupPrompt);
     m_nextSet->setObjectName(QStringLiteral("scoutNextSet"));
-    connect(m_nextSet, &QToolButton::clicked, this, [this] { m_sheet = Sheet::setup; });
-    m_promptFixScore = new QToolButton(m_setupPrompt);
-    m_promptFixScore->setText(QStringLiteral("Fix score"));
-    connect(m_promptFixScore, &QToolButton::clicked, this, [this] { m_sheet = Sheet::correction; });
+    connect(m_nextSet, &QAbstractButton::clicked, this, [this] { m_sheet = Sheet::setup; });
+    m_promptFixScore = screenNoticeButton(QStringLiteral("Fix score"), BCButton::Variant::secondary, m_setupPrompt);
+    connect(m_promptFixScore, &QAbstractButton::clicked, this, [this] { m_sheet = Sheet::correction; });
     promptButtons->addWidget(m_nextSet);
     promptButtons->addWidget(m_promptFixScore);
     promptButtons->addStretch();
@@ -349,10 +351,9 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     m_statusNote->setObjectName(QStringLiteral("scoutStatusNote"));
     m_statusNote->setWordWrap(true);
     status->addWidget(m_statusNote, 1);
-    auto* reopen = new QToolButton(m_statusRow);
+    auto* reopen = screenNoticeButton(QStringLiteral("Reopen"), BCButton::Variant::secondary, m_statusRow);
     reopen->setObjectName(QStringLiteral("scoutReopen"));
-    reopen->setText(QStringLiteral("Reopen"));
-    connect(reopen, &QToolButton::clicked, this, [this] { m_workspace->reopen(); });
+    connect(reopen, &QAbstractButton::clicked, this, [this] { m_workspace->reopen(); });
     status->addWidget(reopen);
     rightColumn->addWidget(m_statusRow);
 
@@ -507,7 +508,8 @@ void ScoutingScreen::fitToolbar() {
     // What the line the tools stand on asks: the whole toolbar where they follow the score.
     const QLayout* line = m_toolbar->direction() == QBoxLayout::LeftToRight ? static_cast<QLayout*>(m_toolbar)
                                                                             : m_toolsRow;
-    int asks = line->minimumSize().width() + m_remoteButton->minimumSizeHint().width();
+    // The remote's whole title on one line: narrower, its title would wrap.
+    int asks = line->minimumSize().width() + m_remoteButton->sizeHint().width();
     if (m_remoteButton->isVisibleTo(this))
         asks -= m_remoteButton->minimumWidth();
     else
@@ -631,21 +633,18 @@ void ScoutingScreen::rebuildWarnings() {
                                       BC::Assets::primaryText, row);
         text->setWordWrap(true);
         layout->addWidget(text, 1);
-        auto* review = new QToolButton(row);
-        review->setText(QStringLiteral("Review"));
+        auto* review = screenNoticeButton(QStringLiteral("Review"), BCButton::Variant::outline, row);
         review->setToolTip(QStringLiteral("Select the Rallies in the Touch log to correct or delete them"));
-        connect(review, &QToolButton::clicked, this, [this, issue] { m_workspace->reviewSetEnd(issue); });
+        connect(review, &QAbstractButton::clicked, this, [this, issue] { m_workspace->reviewSetEnd(issue); });
         layout->addWidget(review);
         if (current && current->number == issue.setNumber) {
-            auto* fix = new QToolButton(row);
-            fix->setText(QStringLiteral("Fix score"));
-            connect(fix, &QToolButton::clicked, this, [this] { m_sheet = Sheet::correction; });
+            auto* fix = screenNoticeButton(QStringLiteral("Fix score"), BCButton::Variant::outline, row);
+            connect(fix, &QAbstractButton::clicked, this, [this] { m_sheet = Sheet::correction; });
             layout->addWidget(fix);
         }
-        auto* keep = new QToolButton(row);
-        keep->setText(QStringLiteral("Keep"));
+        auto* keep = screenNoticeButton(QStringLiteral("Keep"), BCButton::Variant::outline, row);
         keep->setToolTip(QStringLiteral("Keep the score as it is. Marking done still mentions it."));
-        connect(keep, &QToolButton::clicked, this, [this, issue] { m_workspace->keepSetEnd(issue); });
+        connect(keep, &QAbstractButton::clicked, this, [this, issue] { m_workspace->keepSetEnd(issue); });
         layout->addWidget(keep);
         m_warnings->layout()->addWidget(row);
     }
@@ -691,13 +690,13 @@ void ScoutingScreen::refreshToolbar() {
     }
 
     m_theaterButton->setChecked(theaterOn);
-    screenSetIcon(m_theaterButton, theaterOn ? QStringLiteral("rectangle.inset.filled")
-                                             : QStringLiteral("rectangle.split.3x1"));
+    m_theaterButton->setSystemImage(theaterOn ? QStringLiteral("rectangle.inset.filled")
+                                              : QStringLiteral("rectangle.split.3x1"));
     const bool voiceOn = m_voice->state().isActive();
     m_voiceButton->setVisible(m_workspace->library().rallyCallsAvailable() == true);
     m_voiceButton->setEnabled(isDraft);
     m_voiceButton->setChecked(voiceOn);
-    screenSetIcon(m_voiceButton, voiceOn ? QStringLiteral("mic.fill") : QStringLiteral("mic"));
+    m_voiceButton->setSystemImage(voiceOn ? QStringLiteral("mic.fill") : QStringLiteral("mic"));
     m_remoteButton->setVisible(!m_remoteHost && !m_remoteInMenu);
     m_remoteAction->setVisible(!m_remoteHost && m_remoteInMenu);
     const auto account = currentAccountID();
@@ -790,7 +789,7 @@ void ScoutingScreen::refreshContent() {
                                m_workspace->teamName(result.winner) + QStringLiteral(" won ") +
                                QString::number(result.homeScore) + QLatin1Char(':') + QString::number(result.awayScore));
         }
-        m_nextSet->setText(current ? QStringLiteral("Next set") : QStringLiteral("Start set 1"));
+        m_nextSet->setTitle(current ? QStringLiteral("Next set") : QStringLiteral("Start set 1"));
         // A won match has no next set; its score can still be fixed.
         m_nextSet->setVisible(m_workspace->offersNextSet());
         m_promptFixScore->setVisible(current.has_value());

@@ -17,6 +17,7 @@
 #include <optional>
 
 class AppStore;
+class BCButton;
 class BCSpringMotion;
 class BCSymbolLabel;
 class BCFlagPresentationCore;
@@ -28,7 +29,6 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QStackedWidget;
-class QToolButton;
 class QVBoxLayout;
 class ScoutInputPanel;
 class ScoutingRemoteHost;
@@ -189,7 +189,7 @@ private:
 
     ScoutWorkspaceWatcher* m_watcher = nullptr;
     // toolbar
-    QToolButton* m_close = nullptr;
+    BCButton* m_close = nullptr;
     QWidget* m_score = nullptr;
     QLabel* m_setLabel = nullptr;
     QLabel* m_homeServe = nullptr;
@@ -201,15 +201,15 @@ private:
     QWidget* m_aiStatus = nullptr;
     QLabel* m_aiCount = nullptr;
     QProgressBar* m_aiProgress = nullptr;
-    QToolButton* m_theaterButton = nullptr;
-    QToolButton* m_voiceButton = nullptr;
-    QToolButton* m_remoteButton = nullptr;
+    BCButton* m_theaterButton = nullptr;
+    BCButton* m_voiceButton = nullptr;
+    BCButton* m_remoteButton = nullptr;
     QAction* m_remoteAction = nullptr; // the button's place while the row has no room for it
     bool m_remoteInMenu = false;
     QHBoxLayout* m_toolsRow = nullptr;
     QBoxLayout* m_toolbar = nullptr; // the score's row and the tools' row
-    QToolButton* m_undoButton = nullptr;
-    QToolButton* m_moreButton = nullptr;
+    BCButton* m_undoButton = nullptr;
+    BCButton* m_moreButton = nullptr;
     QMenu* m_moreMenu = nullptr;
     QAction* m_reopenAction = nullptr;
     QAction* m_markDoneAction = nullptr;
@@ -241,8 +241,8 @@ private:
     QList<SetEndIssue> m_warningKeys;
     QWidget* m_setupPrompt = nullptr;
     QLabel* m_setOver = nullptr;
-    QToolButton* m_nextSet = nullptr;
-    QToolButton* m_promptFixScore = nullptr;
+    BCButton* m_nextSet = nullptr;
+    BCButton* m_promptFixScore = nullptr;
     QWidget* m_statusRow = nullptr;
     QLabel* m_statusNote = nullptr;
     BCSymbolLabel* m_statusSymbol = nullptr;

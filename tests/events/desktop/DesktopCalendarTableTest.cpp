@@ -9,10 +9,12 @@
 #include "design/BCEnvironment.h"
 #include "events/desktop/DesktopCalendarTable.h"
 #include "events/desktop/DesktopCalendarView.h"
+#include "events/desktop/CalendarCellDelegate.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QJsonObject>
+#include <QMap>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
@@ -168,27 +170,32 @@ TEST_F(DesktopCalendarTableTest, DrawsTheTablesHeaderAndRowsPixelForPixelAtItsPl
 
 // At the largest text in a pane too narrow for its columns, the table goes compact rather than
 // scroll the answer, the counts and the place out of view: the date with its time and the
-// answer under it, the event's title with its place and the counts under it, drawn whole; it
-// no longer scrolls sideways. Wide enough, or at the normal text, it keeps its columns.
+// answer's symbol beside it (its words the symbol's tip), the event's title with its place and
+// the counts under it, drawn whole; it no longer scrolls sideways. Wide enough, or at the normal
+// text, it keeps its columns.
 TEST_F(DesktopCalendarTableTest, CompactAtTheLargestTextWhereItsColumnsDoNotFit) {
     signIn("PLAYER");
     const struct SizeAfter {
         ~SizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
     } sizeAfter;
+    const auto directionAfter = qScopeGuard([] { qApp->setLayoutDirection(Qt::LeftToRight); });
     struct Case {
         const char* name;
         int width;
         BC::DynamicTypeSize size;
         bool compact;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
     };
     const Case cases[] = {
         {"largest text, narrow", 640, BC::DynamicTypeSize::accessibility5, true},
+        {"largest text, narrow, right to left", 640, BC::DynamicTypeSize::accessibility5, true, Qt::RightToLeft},
         {"largest text, wide", 2400, BC::DynamicTypeSize::accessibility5, false},
         {"normal text, narrow", 640, BC::DynamicTypeSize::large, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BCEnvironment::instance().setTypeSize(c.size);
+        qApp->setLayoutDirection(c.direction);
         view = std::make_unique<DesktopCalendarView>(*store);
         view->resize(c.width, 900);
         view->show();
@@ -210,9 +217,117 @@ TEST_F(DesktopCalendarTableTest, CompactAtTheLargestTextWhereItsColumnsDoNotFit)
         const QString counts = QStringLiteral("\u2713 %1  ? %2  \u2717 %3")
                                    .arg(cell(DesktopCalendarTableModel::going), cell(DesktopCalendarTableModel::maybe),
                                         cell(DesktopCalendarTableModel::notGoing));
-        ASSERT_FALSE(cell(DesktopCalendarTableModel::response).isEmpty());
-        for (const QString& expected : {cell(DesktopCalendarTableModel::response), cell(DesktopCalendarTableModel::where), counts})
+        const QString answer = cell(DesktopCalendarTableModel::response);
+        ASSERT_FALSE(answer.isEmpty());
+        for (const QString& expected : {cell(DesktopCalendarTableModel::where), counts})
             EXPECT_TRUE(drawn.contains(expected)) << expected.toStdString() << " in " << drawn.toStdString();
+        EXPECT_FALSE(drawn.contains(answer)) << "the answer is its symbol, not its words: " << drawn.toStdString();
+        // The answer's own symbol, in the first row's Date cell, beside its time.
+        const QIcon symbol =
+            qvariant_cast<QIcon>(model->index(0, DesktopCalendarTableModel::response).data(Qt::DecorationRole));
+        ASSERT_FALSE(symbol.isNull());
+        const QRect dateCell = surface->cellRect(0, DesktopCalendarTableModel::date);
+        std::optional<QRect> at;
+        for (const testsupport::ui::DrawnImage& image : testsupport::ui::drawnImages(surface->viewport())) {
+            const QRect place = image.rect.toAlignedRect();
+            if (dateCell.contains(place) &&
+                image.image.convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+                    symbol.pixmap(place.size(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
+                at = place;
+        }
+        ASSERT_TRUE(at) << "the answer's symbol is drawn in the Date cell";
+        // Beside the time, on its line, clear of its letters.
+        const QString time = cell(DesktopCalendarTableModel::date).section(QLatin1Char('\n'), 1, 1);
+        std::optional<QRectF> timeInk;
+        for (const testsupport::ui::DrawnText& line : testsupport::ui::drawnTexts(surface->viewport()))
+            if (line.text == time && dateCell.contains(line.ink.center().toPoint()))
+                timeInk = line.ink;
+        ASSERT_TRUE(timeInk) << time.toStdString();
+        EXPECT_TRUE(at->top() < timeInk->bottom() && at->bottom() > timeInk->top()) << "on the time's line";
+        EXPECT_FALSE(QRectF(*at).intersects(*timeInk)) << "clear of the time";
+        // After the time as its digits read, in either direction of the screen.
+        EXPECT_GT(at->center().x(), timeInk->center().x()) << "after the time";
+        EXPECT_LT(at->left() - timeInk->right(), QFontMetrics(BC::Typography::caption()).averageCharWidth())
+            << "just after it";
+        // Its words, where a person points at it; elsewhere in the cell, none of them.
+        QHelpEvent help(QEvent::ToolTip, at->center(), surface->viewport()->mapToGlobal(at->center()));
+        QApplication::sendEvent(surface->viewport(), &help);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), answer);
+        QToolTip::hideText();
+        // And to assistive technologies, the answer's cell says them.
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(surface);
+        ASSERT_TRUE(table && table->tableInterface());
+        QAccessibleInterface* answerCell = table->tableInterface()->cellAt(0, DesktopCalendarTableModel::response);
+        ASSERT_TRUE(answerCell);
+        EXPECT_EQ(answerCell->text(QAccessible::Name), answer);
+    }
+}
+
+// Compact, the place and the counts share the line under the title where every row's fit the
+// event's cell, and the rows are lower by a line; one place too long for it puts them on lines of
+// their own in every row, also when it grows so after the table shows. The rows' lines stack
+// as the cells draw them, without the fonts' leading.
+TEST_F(DesktopCalendarTableTest, ThePlaceAndTheCountsShareALineWhereEveryRowsFit) {
+    const struct SizeAfter {
+        ~SizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } sizeAfter;
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    const QString longPlace = QStringLiteral("Riverside Community Sports Hall and Swimming Pool, court three");
+    struct Case {
+        const char* name;
+        QString place;          // of the second event, the others in "Gym"
+        QString placeLater;     // what the second event's place becomes once the table shows (none: stays)
+        bool oneLine;
+    };
+    const Case cases[] = {
+        {"short places", QStringLiteral("Gym"), {}, true},
+        {"one place too long", longPlace, {}, false},
+        {"a place that grows too long", QStringLiteral("Gym"), longPlace, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < upcoming.size(); ++i)
+            upcoming[i]["location"] = i == 1 ? c.place : QStringLiteral("Gym");
+        signIn("PLAYER");
+        view = std::make_unique<DesktopCalendarView>(*store);
+        view->resize(700, 900);
+        view->show();
+        settle();
+        DesktopCalendarTable* surface = view->table();
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return surface->isCompact();
+        }));
+        if (!c.placeLater.isEmpty()) {
+            ASSERT_TRUE(surface->rowHeight() < QFontMetrics(calendarDayFont(surface->font())).height() +
+                                                   2 * QFontMetrics(BC::Typography::caption()).height())
+                << "one line at first";
+            upcoming[1]["location"] = c.placeLater;
+            await(store->loadEvents());
+            settle();
+        }
+        const int day = QFontMetrics(calendarDayFont(surface->font())).height();
+        const int under = QFontMetrics(BC::Typography::caption()).height();
+        // No lower than the Date cell's day and time with their room.
+        EXPECT_EQ(surface->rowHeight(), c.oneLine ? day + under + 4 : day + 2 * under + 2);
+        for (int row = 0; row < surface->model()->rowCount(); ++row)
+            EXPECT_LE(surface->cellSizeHint(row, DesktopCalendarTableModel::date).height(), surface->rowHeight()) << row;
+        // What the second row draws under its title: one line holding the place and the counts, or two.
+        const QRect second = surface->cellRect(1, DesktopCalendarTableModel::event);
+        QMap<int, QString> lines; // by the line's top, its runs (a symbol's run is of another font)
+        for (const testsupport::ui::DrawnText& text : testsupport::ui::drawnTexts(surface->viewport()))
+            if (second.contains(text.ink.center().toPoint()) && text.line.top() > second.top() + day / 2)
+                lines[qRound(text.line.top())] += text.text;
+        const QString place = c.placeLater.isEmpty() ? c.place : c.placeLater;
+        ASSERT_EQ(lines.size(), c.oneLine ? 1 : 2) << QStringList(lines.values()).join(u'|').toStdString();
+        if (c.oneLine)
+            EXPECT_EQ(lines.first(), place + QString::fromUtf8(" \u00B7 \u2713 1  ? 0  \u2717 0"));
+        else
+            EXPECT_EQ(lines.last(), QString::fromUtf8("\u2713 1  ? 0  \u2717 0"));
+
+        view.reset();
+        settle();
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QHeaderView>
 #include <QComboBox>
@@ -32,6 +33,8 @@
 #include <QStackedWidget>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
@@ -768,6 +771,112 @@ TEST_F(DesktopCalendarViewTest, TheTableKeepsRoomForTwoRowsAtTheLargestTextSize)
     };
     EXPECT_TRUE(waitFor(twoRowsShow)) << "rows " << table->rowHeight() << " high, viewport "
                                       << table->viewport()->height();
+}
+
+// A coach's calendar at the largest text, in the page the smallest window gives it (612×457 under
+// the title): the page stands still and the table scrolls by itself under it, its header in view
+// and its bar shown; the toolbar's two lines and the compact rows leave room for two whole rows
+// over the event's pane, whether a row's place and counts share a line or take one each. A match
+// to rate puts its banner, many lines high at that size, over the event's pane, which scrolls by
+// itself, and so does the past's Load earlier events; at the normal size the banner stands over
+// the table and the button under it.
+TEST_F(DesktopCalendarViewTest, AtTheLargestTextTheCoachsPageStandsStillAndTheTableScrollsUnderIt) {
+    const struct SizeAfter {
+        ~SizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } sizeAfter;
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    for (int i = 3; i < 8; ++i)
+        upcoming.append(dated(QStringLiteral("e%1").arg(i + 1), QStringLiteral("2026-03-%1T18:00:00Z").arg(21 + i)));
+    struct Case {
+        const char* name;
+        QString place;
+        bool rating = false;
+        bool past = false; // the past period, with earlier events to load
+    };
+    QJsonArray past;
+    for (int day = 10; day < 18; ++day) {
+        QJsonObject event = dated(QStringLiteral("p%1").arg(day), QStringLiteral("2026-02-%1T18:00:00Z").arg(day));
+        event["location"] = QStringLiteral("Riverside Sports Hall");
+        past.append(event);
+    }
+    pastPages[""] = page(past, QStringLiteral("next"));
+    pastPages["next"] = page({dated("p0", "2026-02-01T18:00:00Z")});
+    for (const Case& c : {Case{"places beside the counts", QStringLiteral("Gym")},
+                          Case{"places over the counts", QStringLiteral("Riverside Sports Hall")},
+                          Case{"a match to rate", QStringLiteral("Riverside Sports Hall"), true},
+                          Case{"the past, earlier events to load", QStringLiteral("Riverside Sports Hall"), false, true}}) {
+        SCOPED_TRACE(c.name);
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+        for (QJsonObject& event : upcoming)
+            event["location"] = c.place;
+        pendingRatings = QJsonArray();
+        if (c.rating)
+            pendingRatings = {QJsonObject{{"event", QJsonObject{{"id", "m1"}, {"title", "U18 vs. Falcons"},
+                                                                {"date", "2026-02-28T18:00:00Z"}, {"teamId", "t1"}}},
+                                          {"blocking", false}}};
+        signIn("COACH");
+        // The page the window's stack holds each screen in.
+        QScrollArea page;
+        page.setFrameShape(QFrame::NoFrame);
+        page.setWidgetResizable(true);
+        view = std::make_unique<DesktopCalendarView>(*store);
+        page.setWidget(view.get());
+        page.resize(612, 457);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        DesktopCalendarTable* table = view->table();
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return table->isCompact() && store->details().size() >= 2;
+        }));
+        if (c.past) {
+            view->setShowingPast(true);
+            ASSERT_TRUE(waitFor([&] {
+                settle();
+                const QWidget* earlier = view->findChild<QWidget*>(QStringLiteral("macCalendar-loadEarlier"));
+                return earlier && earlier->isVisibleTo(view.get()) && table->model()->rowCount() == 8;
+            }));
+        }
+        settle();
+        const QWidget* add = find<QWidget>(view.get(), "macCalendar-newEvent");
+        const QWidget* period = find<QWidget>(view.get(), "macCalendar-period");
+        ASSERT_GT(add->y(), period->geometry().bottom()) << "the toolbar takes two lines";
+        EXPECT_EQ(page.verticalScrollBar()->maximum(), 0) << "the page scrolls round the table: the view asks "
+                                                           << view->minimumSizeHint().height();
+        EXPECT_GT(table->verticalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(table->verticalScrollBar()->isVisible()) << "the table shows the bar it scrolls by";
+        EXPECT_GE(table->header()->mapTo(&page, QPoint()).y(), 0);
+        int whole = 0;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            whole += table->cellRect(row, 0).top() >= 0 && table->cellRect(row, 0).bottom() < table->viewport()->height();
+        EXPECT_GE(whole, 2) << "rows " << table->rowHeight() << " high in " << table->viewport()->height();
+        const QWidget* pane = find<QWidget>(view.get(), "macCalendar-detailScroll");
+        EXPECT_GE(pane->height(), pane->minimumHeight());
+        EXPECT_LE(pane->mapTo(&page, QPoint(0, pane->height())).y(), 457);
+        if (c.past) {
+            const QWidget* earlier = find<QWidget>(view.get(), "macCalendar-loadEarlier");
+            EXPECT_TRUE(pane->isAncestorOf(earlier)) << "over the event's pane";
+            EXPECT_GE(earlier->mapTo(view.get(), QPoint()).y(), table->mapTo(view.get(), QPoint(0, table->height())).y());
+            BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+            settle();
+            EXPECT_TRUE(earlier->isVisibleTo(view.get()));
+            EXPECT_FALSE(pane->isAncestorOf(earlier)) << "under the table, in its region";
+        }
+        if (c.rating) {
+            const QWidget* banner = find<QWidget>(view.get(), "macCalendar-ratingBanner");
+            ASSERT_TRUE(waitFor([&] { settle(); return banner->isVisibleTo(view.get()); }));
+            EXPECT_TRUE(pane->isAncestorOf(banner)) << "over the event's pane";
+            BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+            settle();
+            EXPECT_TRUE(banner->isVisibleTo(view.get()));
+            EXPECT_FALSE(pane->isAncestorOf(banner));
+            EXPECT_LT(banner->mapTo(view.get(), QPoint()).y(), table->mapTo(view.get(), QPoint()).y())
+                << "over the table";
+        }
+        page.takeWidget();
+        view.reset();
+        settle();
+    }
 }
 
 // The coach's toolbar keeps its controls at the trailing end on one line where they fit, and

@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QToolButton>
 
 using namespace testsupport::ui;
 using namespace rallytest;
@@ -162,7 +161,7 @@ TEST_F(ScoutTouchLogTest, ReviewModeListsRalliesWithoutTouchesThenUncertainTouch
     ScoutingAction point = ScoutingAction::awardPoint(ScoutSide::away, callID);
     open({a, b, c, point}, rallyRecord(), QList<RallyCall>{rallyCallOf("nix", RallyCall::State::failed, {}, {}, QUuid::createUuid())});
     show();
-    QToolButton* review = find<QToolButton>(log.get(), "scoutReviewUncertain");
+    BCButton* review = find<BCButton>(log.get(), "scoutReviewUncertain");
     ASSERT_TRUE(review->isVisibleTo(log.get()));
     const qsizetype expected = workspace->uncertainTouches().size() + workspace->ralliesWithoutTouches().size();
     EXPECT_EQ(expected, 4); // 2 uncertain, one point without touches, one failed call
@@ -192,7 +191,7 @@ TEST_F(ScoutTouchLogTest, ReviewWithNothingLeftSaysSoAndSwitchingOffHidesTheTogg
                                   QList<GuessedField>{GuessedField::player});
     open({a});
     show();
-    QToolButton* review = find<QToolButton>(log.get(), "scoutReviewUncertain");
+    BCButton* review = find<BCButton>(log.get(), "scoutReviewUncertain");
     review->click();
     settle();
     EXPECT_EQ(log->model()->rowCount(), 1);

@@ -5,6 +5,7 @@
 #include "ScoutingScreenFixture.h"
 #include "support/ui/TextChecks.h"
 
+#include "design/BCButton.h"
 #include "scouting/ui/ScoutPlayerPicker.h"
 #include "scouting/ui/ScoutingUiKit.h"
 
@@ -13,7 +14,6 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QToolButton>
 
 using namespace scoutui;
 using testsupport::ui::find;
@@ -87,7 +87,7 @@ TEST_F(ScoutingScreenTest, TheEntryBarShowsTheCorrectionAndTheInsertItIsIn) {
     EXPECT_EQ(hint(), "Serve \u00b7 #1 P1 | Correct, then Confirm");
     EXPECT_TRUE(confirm->isEnabled());
     EXPECT_EQ(confirm->accessibleDescription(), "Saves the corrected Touch");
-    EXPECT_EQ(find<QToolButton>(screen, "scoutEditCancel")->toolTip(),
+    EXPECT_EQ(find<BCButton>(screen, "scoutEditCancel")->toolTip(),
               "Discard the changes and enter the next Touch (Esc)");
     EXPECT_FALSE(find<ScoutEntryButton>(screen, "scoutSkill-S")->isOutlined()); // no outline in a correction
 
@@ -108,7 +108,7 @@ TEST_F(ScoutingScreenTest, TheEntryBarShowsTheCorrectionAndTheInsertItIsIn) {
     EXPECT_EQ(insertTexts.first(), "Adding to Rally 1 of set 1 after Touch 1");
     const bool holds = workspace->rallyInsert()->holdsPoint;
     EXPECT_EQ(insertTexts.contains("Open"), holds);
-    EXPECT_EQ(find<QToolButton>(screen, "scoutInsertDone")->toolTip(),
+    EXPECT_EQ(find<BCButton>(screen, "scoutInsertDone")->toolTip(),
               holds ? "Choose who won the Rally, then enter at the end again (Esc)"
                     : "Enter Touches at the end of the match again (Esc)");
 }
@@ -327,7 +327,7 @@ TEST_F(ScoutingScreenTest, TheWorkspaceFitsANarrowPageAndItsEntryButtonsGrowWith
         }
         EXPECT_LE(screen->width(), page->viewport()->width());
         // The remote whole on the toolbar, or offered by the More menu.
-        auto* remote = find<QToolButton>(screen, "scoutUseRemote");
+        auto* remote = find<BCButton>(screen, "scoutUseRemote");
         QAction* remoteItem = nullptr;
         for (QAction* action : screen->moreMenu()->actions())
             if (action->objectName() == "scoutUseRemoteAction")
@@ -336,6 +336,9 @@ TEST_F(ScoutingScreenTest, TheWorkspaceFitsANarrowPageAndItsEntryButtonsGrowWith
         EXPECT_NE(remote->isVisibleTo(screen), remoteItem->isVisible());
         if (remote->isVisibleTo(screen)) {
             EXPECT_GE(remote->width(), remote->minimumSizeHint().width());
+            // Its title on one line: a row too narrow for that offers it in the menu instead.
+            EXPECT_GE(remote->width(), remote->sizeHint().width());
+            EXPECT_EQ(remote->height(), remote->sizeHint().height());
         }
         QList<QPair<QString, QRect>> placed;
         for (ScoutEntryButton* button : screen->inputPanel()->findChildren<ScoutEntryButton*>()) {
@@ -361,7 +364,7 @@ TEST_F(ScoutingScreenTest, TheWorkspaceFitsANarrowPageAndItsEntryButtonsGrowWith
         EXPECT_EQ(top("scoutTheater") >= bottom("scoutClose"), large);
         EXPECT_EQ(top("scoutStepHint") >= bottom("scoutConfirm"), large);
         EXPECT_EQ(find<QWidget>(screen, "scoutTheater")->font().pixelSize(),
-                  BC::font(BC::TextStyle::subheadline, QFont::Normal).pixelSize());
+                  BCButtonStyle::labelFont(BCButton::Size::small).pixelSize());
         // The empty touch log's note, over its list, whole within the list as it is now.
         auto* note = find<QLabel>(screen, "scoutTouchLogEmpty");
         ASSERT_TRUE(note->isVisibleTo(screen));
@@ -400,13 +403,13 @@ TEST_F(ScoutingScreenTest, TheEntryBarFollowsATextSizeChangedWhileItShows) {
     const auto openAt = [&](bool switched) {
         BCEnvironment::instance().setTypeSize(switched ? BC::DynamicTypeSize::large : BC::DynamicTypeSize::accessibility5);
         parts = ScoutingScreenParts::standard();
-        // Names as long as the demo club's: at the entry pane's least width the hint wraps.
+        // A player named at length: at the entry pane's least width the hint wraps beside the player menu.
         ScoutRecord record = workspaceRecord();
         record.homeName = QStringLiteral("First Team");
         record.awayName = QStringLiteral("Tigers");
         for (ScoutRosterEntry& entry : record.roster) {
             entry.firstName = QStringLiteral("Ana");
-            entry.lastName = QStringLiteral("Kova\u010d");
+            entry.lastName = QStringLiteral("Kova\u010devi\u0107");
         }
         auto ws = open(newDraft(record));
         ws->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::home);

@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QToolButton>
 
 using namespace scoutui;
 using testsupport::ui::find;
@@ -18,11 +17,11 @@ namespace {
 
 // The setup prompt's buttons as the screen shows them.
 QStringList setupCarryOverPromptButtons(QWidget* screen) {
-    QWidget* prompt = find<QToolButton>(screen, "scoutNextSet")->parentWidget();
+    QWidget* prompt = find<BCButton>(screen, "scoutNextSet")->parentWidget();
     QStringList out;
     if (!prompt->isVisibleTo(screen))
         return out;
-    for (QToolButton* button : prompt->findChildren<QToolButton*>())
+    for (BCButton* button : prompt->findChildren<BCButton*>())
         if (button->isVisibleTo(screen))
             out.append(button->text());
     return out;
@@ -126,7 +125,7 @@ TEST_F(ScoutingScreenTest, FixingAWonMatchsScoreOffersTheNextSetAgain) {
     workspace->correctScore(20, 25, std::nullopt);
     settle();
     EXPECT_EQ(setupCarryOverPromptButtons(screen), (QStringList{"Next set", "Fix score"}));
-    find<QToolButton>(screen, "scoutNextSet")->click();
+    find<BCButton>(screen, "scoutNextSet")->click();
     settle();
     auto* sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
     ASSERT_TRUE(sheet);

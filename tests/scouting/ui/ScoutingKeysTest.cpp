@@ -2,6 +2,7 @@
 // the hint after every key; keys that are refused; the space bar; the menu.
 #include "ScoutingScreenFixture.h"
 
+#include "design/BCButton.h"
 #include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
 
@@ -11,7 +12,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -292,8 +292,8 @@ TEST_F(ScoutingScreenTest, RefusedAndWithdrawnKeys) {
     settle();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_TRUE(find<QToolButton>(screen, "scoutNextSet")->isVisibleTo(screen));
-    EXPECT_EQ(find<QToolButton>(screen, "scoutNextSet")->text(), "Start set 1");
+    EXPECT_TRUE(find<BCButton>(screen, "scoutNextSet")->isVisibleTo(screen));
+    EXPECT_EQ(find<BCButton>(screen, "scoutNextSet")->text(), "Start set 1");
 
     // The engine's refusal shows above the entry area.
     workspace->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::away);
@@ -329,7 +329,7 @@ TEST_F(ScoutingScreenTest, RefusedAndWithdrawnKeys) {
     EXPECT_EQ(log(), "set Sa11+");
     EXPECT_TRUE(find<QLabel>(screen, "scoutStatusNote")->isVisibleTo(screen));
     EXPECT_FALSE(screen->inputPanel()->isVisibleTo(screen));
-    EXPECT_FALSE(find<QToolButton>(screen, "scoutUndo")->isEnabled());
+    EXPECT_FALSE(find<BCButton>(screen, "scoutUndo")->isEnabled());
 }
 
 TEST_F(ScoutingScreenTest, SpaceTogglesPlaybackOncePerPress) {
@@ -442,7 +442,7 @@ TEST_F(ScoutingScreenTest, TheToolsAreTabStopsAndTheirCommandsAreInTheScoutMenu)
     for (const char* tool : {"scoutClose", "scoutTheater", "scoutVoice", "scoutUndo", "scoutMore"})
         EXPECT_TRUE(reached.contains(QString::fromLatin1(tool))) << tool << " in " << reached.join(' ').toStdString();
 
-    auto* theater = find<QToolButton>(screen, "scoutTheater");
+    auto* theater = find<BCButton>(screen, "scoutTheater");
     theater->setFocus();
     QTest::keyClick(theater, Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), screen);

@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QToolButton>
 #include <functional>
 
 using namespace scoutui;
@@ -529,14 +528,14 @@ TEST_F(ScoutingScreenTest, ToolbarFollowsTheScout) {
     show(started());
     EXPECT_TRUE(find<QWidget>(screen, "scoutScore")->isVisibleTo(screen));
     EXPECT_FALSE(find<QWidget>(screen, "scoutAIDraftStatus")->isVisibleTo(screen)); // entered by hand
-    EXPECT_TRUE(find<QToolButton>(screen, "scoutUseRemote")->isEnabled());
-    EXPECT_TRUE(find<QToolButton>(screen, "scoutUndo")->isEnabled());
-    EXPECT_TRUE(find<QToolButton>(screen, "scoutVoice")->isVisibleTo(screen));
+    EXPECT_TRUE(find<BCButton>(screen, "scoutUseRemote")->isEnabled());
+    EXPECT_TRUE(find<BCButton>(screen, "scoutUndo")->isEnabled());
+    EXPECT_TRUE(find<BCButton>(screen, "scoutVoice")->isVisibleTo(screen));
 
     // The remote of another account's scout does not start.
     account = QStringLiteral("someone-else");
     screen->refresh();
-    EXPECT_FALSE(find<QToolButton>(screen, "scoutUseRemote")->isEnabled());
+    EXPECT_FALSE(find<BCButton>(screen, "scoutUseRemote")->isEnabled());
     screen->startRemote();
     EXPECT_FALSE(screen->remoteHost());
     EXPECT_FALSE(screen->sheet());
@@ -564,7 +563,7 @@ TEST_F(ScoutingScreenTest, ToolbarFollowsTheScout) {
     EXPECT_EQ(dismissed, 0);
 
     // The back button leaves: video stopped, dismissed.
-    find<QToolButton>(screen, "scoutClose")->click();
+    find<BCButton>(screen, "scoutClose")->click();
     EXPECT_EQ(dismissed, 1);
     EXPECT_GE(video->stops, 1);
 }
@@ -577,11 +576,11 @@ TEST_F(ScoutingScreenTest, TheToolbarAndStatusViewsFollowTheSets) {
     auto* score = find<QWidget>(screen, "scoutScore");
     EXPECT_EQ(shownLabels(score).first(), "No set yet");
     EXPECT_EQ(score->accessibleName(), "No set started");
-    EXPECT_FALSE(find<QToolButton>(screen, "scoutUndo")->isEnabled()); // nothing to undo yet
-    auto* next = find<QToolButton>(screen, "scoutNextSet");
+    EXPECT_FALSE(find<BCButton>(screen, "scoutUndo")->isEnabled()); // nothing to undo yet
+    auto* next = find<BCButton>(screen, "scoutNextSet");
     EXPECT_EQ(next->text(), "Start set 1");
     const auto fixScoreShown = [this] {
-        for (QToolButton* b : screen->findChildren<QToolButton*>())
+        for (BCButton* b : screen->findChildren<BCButton*>())
             if (b->text() == "Fix score" && b->isVisibleTo(screen))
                 return true;
         return false;
@@ -603,7 +602,7 @@ TEST_F(ScoutingScreenTest, TheToolbarAndStatusViewsFollowTheSets) {
     settle();
 
     // Marking done swaps the More menu's items; theater hides the score.
-    QMenu* more = find<QToolButton>(screen, "scoutMore")->menu();
+    QMenu* more = screen->moreMenu();
     const auto moreShows = [more](const QString& title) {
         for (QAction* a : more->actions())
             if (a->text() == title)
@@ -618,8 +617,8 @@ TEST_F(ScoutingScreenTest, TheToolbarAndStatusViewsFollowTheSets) {
     settle();
     EXPECT_FALSE(moreShows("Mark scout done\u2026"));
     EXPECT_TRUE(moreShows("Reopen to correct"));
-    EXPECT_FALSE(find<QToolButton>(screen, "scoutVoice")->isEnabled());
-    EXPECT_FALSE(find<QToolButton>(screen, "scoutUndo")->isEnabled());
+    EXPECT_FALSE(find<BCButton>(screen, "scoutVoice")->isEnabled());
+    EXPECT_FALSE(find<BCButton>(screen, "scoutUndo")->isEnabled());
     screen->setTheater(true);
     settle();
     EXPECT_FALSE(score->isVisibleTo(screen));
@@ -694,7 +693,7 @@ TEST_F(ScoutingScreenTest, ARemoteThatCannotStartNamesAMissingServiceDiscoveryDa
             return std::make_shared<RefusingListener>(beneath);
         };
         show(started());
-        find<QToolButton>(screen, "scoutUseRemote")->click();
+        find<BCButton>(screen, "scoutUseRemote")->click();
         settle();
         EXPECT_EQ(screen->remoteStartFailure(), c.text);
         window.reset();
@@ -706,11 +705,11 @@ TEST_F(ScoutingScreenTest, ARemotePhoneTakesTheEntryBarsPlaceUntilACorrection) {
     auto network = InMemoryScoutingRemoteNetwork::make();
     remoteTransport = network->transport();
     show(started());
-    find<QToolButton>(screen, "scoutUseRemote")->click();
+    find<BCButton>(screen, "scoutUseRemote")->click();
     settle();
     ASSERT_TRUE(screen->remoteHost());
     EXPECT_EQ(screen->sheet(), ScoutingScreen::Sheet::remote);
-    EXPECT_FALSE(find<QToolButton>(screen, "scoutUseRemote")->isVisibleTo(screen));
+    EXPECT_FALSE(find<BCButton>(screen, "scoutUseRemote")->isVisibleTo(screen));
     const ScoutingRemotePairing pairing = screen->remoteHost()->pairing();
     const auto panelShown = [this] {
         auto* panel = screen->findChild<QWidget*>("scoutRemoteStatus");
@@ -799,7 +798,7 @@ TEST_F(ScoutingScreenTest, TheRemotesEndWaitsForTheOpenSheet) {
                            },
                            inner.connect};
         show(started());
-        find<QToolButton>(screen, "scoutUseRemote")->click();
+        find<BCButton>(screen, "scoutUseRemote")->click();
         settle();
         ASSERT_TRUE(screen->remoteHost());
         const ScoutingRemotePairing pairing = screen->remoteHost()->pairing();
@@ -838,7 +837,7 @@ TEST_F(ScoutingScreenTest, APhoneThatSaysByeIsSaidToHaveEndedTheSession) {
     auto network = InMemoryScoutingRemoteNetwork::make();
     remoteTransport = network->transport();
     show(started());
-    find<QToolButton>(screen, "scoutUseRemote")->click();
+    find<BCButton>(screen, "scoutUseRemote")->click();
     settle();
     ASSERT_TRUE(screen->remoteHost());
     const ScoutingRemotePairing pairing = screen->remoteHost()->pairing();
@@ -867,7 +866,7 @@ TEST_F(ScoutingScreenTest, APhoneThatSaysByeIsSaidToHaveEndedTheSession) {
 
 TEST_F(ScoutingScreenTest, ListeningStopsWhenRallyCallsGoAndWhenTheScoutIsDone) {
     show(started());
-    auto* voiceButton = find<QToolButton>(screen, "scoutVoice");
+    auto* voiceButton = find<BCButton>(screen, "scoutVoice");
     const auto listening = [this] { return screen->voice().state().kind == VoiceInput::State::Case::listening; };
     voiceButton->click();
     settle();
@@ -911,7 +910,7 @@ TEST_F(ScoutingScreenTest, ALateOfferedCheckGivesWayToASendThatFoundRallyCallsGo
     });
     show(started());
     ASSERT_TRUE(testsupport::ui::waitFor([this] { return transport->count("GET", kApi + "rally-calls") == 1; }));
-    auto* voiceButton = find<QToolButton>(screen, "scoutVoice");
+    auto* voiceButton = find<BCButton>(screen, "scoutVoice");
     ASSERT_TRUE(voiceButton->isVisibleTo(screen));
 
     rallyCallReplies.push_back(FakeReply::json(503, QJsonObject{{"error", "Not offered"}}));
@@ -1006,11 +1005,11 @@ TEST_F(ScoutingScreenTest, SetEndWarningRowsReviewAndKeep) {
     QWidget* row = rows().first();
     EXPECT_EQ(shownLabels(row), QStringList{"Set 1 ended at 10:12, before the rules end it: set 2 starts there."});
     QStringList buttons;
-    for (QToolButton* b : row->findChildren<QToolButton*>())
+    for (BCButton* b : row->findChildren<BCButton*>())
         buttons.append(b->text());
     EXPECT_EQ(buttons, (QStringList{"Review", "Keep"})); // "Fix score" only for the set being played
 
-    for (QToolButton* b : row->findChildren<QToolButton*>())
+    for (BCButton* b : row->findChildren<BCButton*>())
         if (b->text() == "Review")
             b->click();
     settle();
@@ -1019,7 +1018,7 @@ TEST_F(ScoutingScreenTest, SetEndWarningRowsReviewAndKeep) {
     workspace->bindableSelectedTouchID().setValue(std::nullopt);
     settle();
 
-    for (QToolButton* b : rows().first()->findChildren<QToolButton*>())
+    for (BCButton* b : rows().first()->findChildren<BCButton*>())
         if (b->text() == "Keep")
             b->click();
     settle();

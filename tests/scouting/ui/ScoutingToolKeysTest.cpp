@@ -3,8 +3,10 @@
 // holds the scouting keys.
 #include "ScoutingScreenFixture.h"
 
+#include "design/BCButton.h"
 #include "design/BCInnerFocusRing.h"
 #include "design/BCStockStyle.h"
+#include "scouting/ui/ScoutPlayerPicker.h"
 
 #include <QTimer>
 #include <QToolButton>
@@ -37,7 +39,7 @@ TEST_F(ScoutingScreenTest, ReturnOnAFocusedToolPressesItAndConfirmsNoTouch) {
     settle();
     ASSERT_EQ(log(), "set Sh1#");
 
-    auto* undo = find<QToolButton>(screen, "scoutUndo");
+    auto* undo = find<BCButton>(screen, "scoutUndo");
     undo->setFocus(Qt::TabFocusReason);
     QTest::keyClick(undo, Qt::Key_Return);
     settle();
@@ -52,7 +54,7 @@ TEST_F(ScoutingScreenTest, ReturnOnAFocusedToolPressesItAndConfirmsNoTouch) {
     EXPECT_EQ(failureText(), QString()) << "no touch confirmed";
     EXPECT_EQ(QApplication::focusWidget(), source);
 
-    auto* theater = find<QToolButton>(screen, "scoutTheater");
+    auto* theater = find<BCButton>(screen, "scoutTheater");
     theater->setFocus(Qt::TabFocusReason);
     QTest::keyClick(theater, Qt::Key_Return);
     settle();
@@ -106,7 +108,7 @@ TEST_F(ScoutingScreenTest, ThePlayerMenuIsReachedAndOpenedByTheKeyboard) {
     key('1');
     settle();
     ASSERT_FALSE(workspace->pending().player);
-    auto* picker = find<QToolButton>(screen, "scoutPlayerPicker");
+    auto* picker = find<ScoutPlayerPicker>(screen, "scoutPlayerPicker");
     for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != picker; ++tabs)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), picker) << "Tab does not reach the player menu";
@@ -115,15 +117,15 @@ TEST_F(ScoutingScreenTest, ThePlayerMenuIsReachedAndOpenedByTheKeyboard) {
     QTimer chooser;
     chooser.setInterval(5);
     QObject::connect(&chooser, &QTimer::timeout, picker, [&] {
-        if (!picker->menu()->isVisible())
+        if (!picker->playerMenu()->isVisible())
             return;
         opened = true;
-        for (QAction* action : picker->menu()->actions())
+        for (QAction* action : picker->playerMenu()->actions())
             if (!action->isSeparator() && action->text().startsWith(QLatin1Char('#'))) {
                 action->trigger();
                 break;
             }
-        picker->menu()->close();
+        picker->playerMenu()->close();
     });
     chooser.start();
     QTest::keyClick(picker, Qt::Key_Space);
@@ -145,7 +147,7 @@ TEST_F(ScoutingScreenTest, TheScreenRingsItselfWhileItHoldsTheScoutingKeys) {
         return image.pixelColor(1, y) != image.pixelColor(9, y);
     };
     EXPECT_TRUE(edgeShown());
-    find<QToolButton>(screen, "scoutUndo")->setFocus(Qt::TabFocusReason);
+    find<BCButton>(screen, "scoutUndo")->setFocus(Qt::TabFocusReason);
     settle();
     EXPECT_FALSE(edgeShown());
 }

@@ -1,8 +1,13 @@
 #include "support/ui/PageChecks.h"
 
+#include "design/BCMenuButton.h"
+
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <algorithm>
+#include <typeinfo>
 
 namespace testsupport::ui {
 
@@ -44,6 +49,22 @@ QStringList widePages(QWidget* root) {
                         .arg(area->viewport()->width());
     }
     return wide;
+}
+
+QStringList stockButtonsShown(QWidget* root, bool toolSubclasses) {
+    QStringList out;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(root))
+            continue;
+        // A subclass draws itself, as the kit's menu button does.
+        const bool tool = typeid(*button) == typeid(QToolButton) ||
+                          (toolSubclasses && qobject_cast<QToolButton*>(button) && !qobject_cast<BCMenuButton*>(button));
+        const auto* push = typeid(*button) == typeid(QPushButton) ? static_cast<QPushButton*>(button) : nullptr;
+        if (tool || (push && !push->isFlat() && !push->isCheckable()))
+            out << QStringLiteral("%1 [%2] \"%3\"")
+                       .arg(button->objectName(), QString::fromLatin1(button->metaObject()->className()), button->text());
+    }
+    return out;
 }
 
 } // namespace testsupport::ui

@@ -17,4 +17,12 @@ QSize leastSize(const QWidget* widget);
 // ("macRunSheet asks 681, has 588"). Empty when every page fits its pane.
 QStringList widePages(QWidget* root);
 
+// The buttons under `root` shown as the stock style draws them (a plain tool button, or a push
+// button with a body of its own: neither flat nor an option of a row), described by object name,
+// class and text ("scoutClose [QToolButton] \"Back\""). Empty when every button shown is the
+// kit's or paints itself. With `toolSubclasses`, a tool button of any class but the kit's menu
+// button counts too (where the screen has no tool button that paints itself, so that a subclass
+// that only sets up its menu is found).
+QStringList stockButtonsShown(QWidget* root, bool toolSubclasses = false);
+
 } // namespace testsupport::ui

@@ -9,6 +9,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextItem>
 #include <QRectF>
 #include <QTextDocument>
@@ -193,8 +194,14 @@ public:
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPixmap(const QRectF& rect, const QPixmap& pixmap, const QRectF& source) override {
+        if (keepImages)
+            drawImage(rect, pixmap.toImage(), source, Qt::AutoColor);
+    }
+    void drawImage(const QRectF& rect, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override {
+        if (keepImages)
+            images.append({image.copy(source.toAlignedRect()), painter()->deviceTransform().mapRect(rect)});
+    }
     void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
     void drawPath(const QPainterPath&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
@@ -231,6 +238,8 @@ public:
 
     QRectF bounds;
     QList<DrawnText> texts;
+    QList<DrawnImage> images;
+    bool keepImages = false; // only where asked: each is copied
 
 private:
     const QPaintDevice* m_metrics;
@@ -244,6 +253,8 @@ public:
     ~TextRecordingDevice() override = default;
     QPaintEngine* paintEngine() const override { return &m_engine; }
     QList<DrawnText> texts() const { return m_engine.texts; }
+    QList<DrawnImage> images() const { return m_engine.images; }
+    void keepImages() { m_engine.keepImages = true; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override {
@@ -286,6 +297,13 @@ QList<DrawnText> drawnTexts(QWidget* widget) {
     TextRecordingDevice device(widget);
     widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
     return device.texts();
+}
+
+QList<DrawnImage> drawnImages(QWidget* widget) {
+    TextRecordingDevice device(widget);
+    device.keepImages();
+    widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+    return device.images();
 }
 
 QString cutOf(const DrawnText& text, const QRectF& room) {

@@ -62,6 +62,15 @@ struct DrawnText {
 // recorded by a paint device that draws nothing.
 QList<DrawnText> drawnTexts(QWidget* widget);
 
+// One image (a symbol, a picture) as a widget's own painting draws it, in the widget's coordinates.
+struct DrawnImage {
+    QImage image;
+    QRectF rect;
+};
+
+// Every image `widget` paints itself (its children left out), as its paint event draws it now.
+QList<DrawnImage> drawnImages(QWidget* widget);
+
 // How a drawn text is cut by `room` (its clip and its widget's edges, or less): empty when it
 // shows whole, else "at its side" (only when the text does not end in an ellipsis), "at the
 // bottom" or "at the top", with how many pixels. A glyph's ink may run a pixel or two past its

@@ -16,6 +16,7 @@
 #include <QAbstractEventDispatcher>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -34,6 +35,18 @@ void dragOnScreen(QWidget* widget, QPointF from, QPointF to, Qt::KeyboardModifie
     QMouseEvent release(QEvent::MouseButtonRelease, widget->mapFromGlobal(globalTo), globalTo, Qt::LeftButton,
                         Qt::NoButton, modifiers);
     QApplication::sendEvent(widget, &release);
+}
+
+void pressWithoutClick(QWidget* widget) {
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    closer.start(10);
+    QTest::mousePress(widget, Qt::LeftButton, {}, widget->rect().center());
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(-20, -20));
+    settle();
 }
 
 void resetEnvironment() {

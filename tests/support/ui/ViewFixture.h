@@ -35,6 +35,11 @@ void handleEventsFor(std::chrono::milliseconds span);
 void dragOnScreen(QWidget* widget, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                   int steps = 4);
 
+// A left-button press on `widget`'s middle let go off it, so a button is pressed and not
+// clicked (what a press alone does, such as taking the keyboard, stays). A menu the press
+// opens in a loop of its own is closed, so the call returns.
+void pressWithoutClick(QWidget* widget);
+
 // objectNames of every widget under `root` (root included), for failure messages.
 QStringList identifiers(const QWidget* root);
 

@@ -6,6 +6,7 @@
 #include "api/URLError.h"
 #include "api/URLSessionTransport.h"
 #include "design/BCButton.h"
+#include "design/BCMenuButton.h"
 #include "scouting/ui/ScoutVideoModel.h"
 #include "scouting/ui/ScoutVideoPanel.h"
 #include "scouting/ui/ScoutingScreenParts.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QToolButton>
 
 using devbackend::DemoWorld;
 using testsupport::await;
@@ -133,18 +133,18 @@ TEST_F(MatchVideoEndToEndTest, ImportedFootagePlaysBesideTheScoutAndIsDeleted) {
     ASSERT_TRUE(waitFor([&] { settle(); return !model.loading() && model.isUsable(); }));
     EXPECT_EQ(model.playingTitle(), QString("Sideline"));
     QStringList items;
-    for (QAction* action : find<QToolButton>(&pane, "scoutVideoSource")->menu()->actions())
+    for (QAction* action : find<BCMenuButton>(&pane, "scoutVideoSource")->menu()->actions())
         items << action->text();
     EXPECT_TRUE(items.contains("Sideline · Ready online")) << items.join(", ").toStdString();
 
     // 4. It plays, the coach jumps forward and picks 1.5×; scouting reads the time.
-    QTest::mouseClick(find<QToolButton>(&pane, "scoutPlayPause"), Qt::LeftButton);
+    QTest::mouseClick(find<BCButton>(&pane, "scoutPlayPause"), Qt::LeftButton);
     EXPECT_TRUE(model.isPlaying());
-    QTest::mouseClick(find<QToolButton>(&pane, "scoutVideoJumpForward2"), Qt::LeftButton);
+    QTest::mouseClick(find<BCButton>(&pane, "scoutVideoJumpForward2"), Qt::LeftButton);
     EXPECT_EQ(engine->seeks.last(), 2000);
     engine->report(2000);
     EXPECT_EQ(model.currentMilliseconds(), 2000);
-    auto* speed = find<QToolButton>(&pane, "scoutVideoSpeed");
+    auto* speed = find<BCMenuButton>(&pane, "scoutVideoSpeed");
     speed->menu()->actions()[3]->trigger();
     settle();
     EXPECT_EQ(engine->rate, 1.5);

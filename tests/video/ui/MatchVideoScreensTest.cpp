@@ -12,8 +12,10 @@
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCMenuButton.h"
 #include "design/BCEnvironment.h"
 #include "support/ui/FormChecks.h"
+#include "support/ui/PageChecks.h"
 #include "support/ui/FileDialogDriver.h"
 #include "support/ui/ViewFixture.h"
 #include "platform/FileBookmark.h"
@@ -34,7 +36,7 @@
 #include <QMessageBox>
 #include <QSlider>
 #include <QTest>
-#include <QToolButton>
+#include <functional>
 
 using namespace storetest;
 using testsupport::await;
@@ -546,7 +548,7 @@ TEST_F(ScoutVideoPanelTest, WithoutVideoTheCardShowsAndControlsWait) {
 // of their own under the jumps when the text is made one of the accessibility sizes while the
 // panel shows (they stayed squeezed onto one row, their texts cut), and come back.
 TEST_F(ScoutVideoPanelTest, TheTransportTakesTwoRowsAtTheAccessibilitySizesSwitchedWhileShown) {
-    auto* jumpBack = find<QToolButton>(panel.get(), "scoutVideoJumpBack10");
+    auto* jumpBack = find<BCButton>(panel.get(), "scoutVideoJumpBack10");
     const auto rowOf = [&](const char* id) { return find<QWidget>(panel.get(), id)->geometry().center().y(); };
     const auto sameRow = [&](bool wanted) {
         for (const char* id : {"scoutPlayPause", "scoutVideoSpeed", "scoutVideoSource"})
@@ -559,7 +561,7 @@ TEST_F(ScoutVideoPanelTest, TheTransportTakesTwoRowsAtTheAccessibilitySizesSwitc
     EXPECT_TRUE(waitFor([&] { return sameRow(false); }));
     for (const char* id : {"scoutPlayPause", "scoutVideoSpeed", "scoutVideoSource"})
         EXPECT_GT(rowOf(id), rowOf("scoutVideoJumpBack10")) << id;
-    for (QToolButton* button : panel->findChildren<QToolButton*>())
+    for (QAbstractButton* button : panel->findChildren<QAbstractButton*>())
         if (button->isVisibleTo(panel.get()) && !button->text().isEmpty()) {
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
         }
@@ -571,7 +573,7 @@ TEST_F(ScoutVideoPanelTest, TheTransportTakesTwoRowsAtTheAccessibilitySizesSwitc
 TEST_F(ScoutVideoPanelTest, PlayableVideoDrivesTheTransportAndPosition) {
     play(20000);
     EXPECT_TRUE(find<QWidget>(panel.get(), "scoutVideoCard")->isHidden());
-    auto* playPause = find<QToolButton>(panel.get(), "scoutPlayPause");
+    auto* playPause = find<BCButton>(panel.get(), "scoutPlayPause");
     EXPECT_TRUE(playPause->isEnabled());
     QTest::mouseClick(playPause, Qt::LeftButton);
     settle();
@@ -584,11 +586,11 @@ TEST_F(ScoutVideoPanelTest, PlayableVideoDrivesTheTransportAndPosition) {
     EXPECT_TRUE(loading->testAttribute(Qt::WA_TransparentForMouseEvents));
     engine->report(4000);
     EXPECT_TRUE(loading->isHidden());
-    QTest::mouseClick(find<QToolButton>(panel.get(), "scoutVideoJumpBack10"), Qt::LeftButton);
+    QTest::mouseClick(find<BCButton>(panel.get(), "scoutVideoJumpBack10"), Qt::LeftButton);
     EXPECT_EQ(engine->seeks.last(), 0); // clamped by the player
     engine->report(0);
 
-    auto* speed = find<QToolButton>(panel.get(), "scoutVideoSpeed");
+    auto* speed = find<BCMenuButton>(panel.get(), "scoutVideoSpeed");
     QStringList labels;
     for (QAction* action : speed->menu()->actions())
         labels << action->text();
@@ -632,7 +634,7 @@ TEST_F(ScoutVideoPanelTest, SourceMenuListsTheOptionsAndAFailedChoiceOffersRetry
     store->matchVideos().switchAccount("u1");
     await(model->refresh("ev1"));
     settle();
-    auto* source = find<QToolButton>(panel.get(), "scoutVideoSource");
+    auto* source = find<BCMenuButton>(panel.get(), "scoutVideoSource");
     QStringList items;
     for (QAction* action : source->menu()->actions())
         if (!action->isSeparator())
@@ -646,6 +648,41 @@ TEST_F(ScoutVideoPanelTest, SourceMenuListsTheOptionsAndAFailedChoiceOffersRetry
     settle();
     EXPECT_FALSE(find<QWidget>(panel.get(), "scoutVideoFailure")->isHidden());
     EXPECT_FALSE(find<QWidget>(panel.get(), "scoutVideoRetry")->isHidden());
+}
+
+// Without video, playing and failed, every button of the transport shown is the kit's, and a
+// press on one (let go off it) leaves the keyboard where it was.
+TEST_F(ScoutVideoPanelTest, EveryStateShowsTheKitsButtonsAndAPressLeavesTheKeyboard) {
+    auto* keyboard = new QLineEdit(panel.get());
+    keyboard->setObjectName("elsewhere");
+    keyboard->show();
+    struct Case {
+        const char* name;
+        std::function<void()> reach;
+        QStringList pressed;
+    } const cases[] = {
+        {"without video", [] {}, {"scoutVideoSource"}},
+        {"playing", [this] { play(20000); },
+         {"scoutVideoJumpBack10", "scoutVideoJumpBack2", "scoutPlayPause", "scoutVideoJumpForward2",
+          "scoutVideoJumpForward10", "scoutVideoSpeed", "scoutVideoSource"}},
+        {"failed", [this] { model->playback().setFailure(QString("The video couldn’t load. Close it and try again.")); },
+         {"scoutVideoRetry"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.reach();
+        settle();
+        const QStringList stock = testsupport::ui::stockButtonsShown(panel.get(), true);
+        EXPECT_TRUE(stock.isEmpty()) << stock.join(", ").toStdString();
+        for (const QString& id : c.pressed) {
+            SCOPED_TRACE(id.toStdString());
+            auto* button = find<QAbstractButton>(panel.get(), id);
+            ASSERT_TRUE(button->isVisibleTo(panel.get()) && button->isEnabled());
+            keyboard->setFocus();
+            testsupport::ui::pressWithoutClick(button);
+            EXPECT_EQ(QApplication::focusWidget(), keyboard);
+        }
+    }
 }
 
 // ---- Upload strip and sheet ----------------------------------------------------------------
@@ -868,7 +905,7 @@ TEST_F(ScoutVideoPanelTest, FileChooserAddsCamerasOrLinksOriginalFiles) {
                   [server](const HTTPRequest&) { return FakeReply::json(200, server); });
     await(model->refresh("ev1"));
     settle();
-    QMenu* menu = find<QToolButton>(panel.get(), "scoutVideoSource")->menu();
+    QMenu* menu = find<BCMenuButton>(panel.get(), "scoutVideoSource")->menu();
     QStringList items;
     for (QAction* action : menu->actions())
         items << action->text();

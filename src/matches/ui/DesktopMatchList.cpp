@@ -303,6 +303,8 @@ int DesktopMatchList::twoWordsWidth() const {
 // to two words a line where the detail keeps its least width beside it, else the picker over
 // the detail stands in its place.
 void DesktopMatchList::fitBeside() {
+    if (!m_picker)
+        return;
     int width = m_fitted;
     bool picker = false;
     const QWidget* parent = parentWidget();

@@ -89,17 +89,43 @@ void Auditor::checkKept(QWidget* window, QWidget* from, const QString& state, co
     const QPointer<QWidget> pane = from ? BCPanes::paneOf(window, from) : nullptr;
     const QString paneName = pane ? pane->objectName() : QString();
     const bool hadPane = pane;
+    // The panes round it, nearest first: where the action takes its pane away (Back from a
+    // pushed screen's inspector), the keyboard belongs in the one that held it.
+    QList<std::pair<QPointer<QWidget>, QString>> outer;
+    for (QWidget* p = pane ? pane->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (QWidget* around = BCPanes::paneOf(window, p); around) {
+            outer.append({around, around->objectName()});
+            p = around;
+        }
     act();
     const auto onControl = [window] {
         QWidget* focus = QApplication::focusWidget();
         return focus && focus->window() == window && !focus->isWindow() && focus->isVisible() && focus->isEnabled();
     };
     // A rebuilt pane is the same pane where it carries the name the acted one had.
+    const auto shownNamed = [window](const QPointer<QWidget>& p, const QString& name) {
+        if (p && p->isVisible())
+            return true;
+        if (name.isEmpty())
+            return false;
+        for (QWidget* w : window->findChildren<QWidget*>(name))
+            if (w->isVisible())
+                return true;
+        return false;
+    };
     const auto samePane = [&](QWidget* focus) {
         QWidget* now = BCPanes::paneOf(window, focus);
         if (!hadPane)
             return now == nullptr;
-        return now && (now == pane.data() || (!paneName.isEmpty() && now->objectName() == paneName));
+        if (now && (now == pane.data() || (!paneName.isEmpty() && now->objectName() == paneName)))
+            return true;
+        if (shownNamed(pane, paneName))
+            return false;
+        // The pane went with what the action closed: the nearest pane round it that still shows.
+        for (const auto& [around, name] : outer)
+            if (shownNamed(around, name))
+                return now && (now == around.data() || (!name.isEmpty() && now->objectName() == name));
+        return false;
     };
     testsupport::ui::waitFor([&] { return onControl() && samePane(QApplication::focusWidget()); }, settleWithin);
     QWidget* focus = QApplication::focusWidget();

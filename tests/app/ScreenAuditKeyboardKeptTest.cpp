@@ -119,6 +119,40 @@ TEST_F(ScreenAuditKeyboardKept, FaultsASaveThatLeavesTheKeyboardInTheSidebar) {
     }
 }
 
+// Back from a pushed screen's inspector, a pane inside the screen's own: the inspector goes with
+// the screen, and the keyboard belongs in the pane round it, never in the sidebar; while the
+// inspector still shows, it belongs there.
+TEST_F(ScreenAuditKeyboardKept, AnActionThatTakesItsPaneAwayKeepsTheKeyboardInThePaneRoundIt) {
+    enum class To { screen, sidebar, screenWithTheInspectorShown };
+    const struct {
+        const char* name;
+        To to;
+        bool faulted;
+    } cases[] = {
+        {"the inspector gone, the keyboard in the screen", To::screen, false},
+        {"the inspector gone, the keyboard in the sidebar", To::sidebar, true},
+        {"the inspector still shown, the keyboard in the screen", To::screenWithTheInspectorShown, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeptWindow w;
+        auto* inspector = new QWidget(w.screen);
+        inspector->setObjectName(QStringLiteral("inspector"));
+        auto* toggle = new QPushButton(QStringLiteral("Show arrows"), inspector);
+        (new QVBoxLayout(inspector))->addWidget(toggle);
+        w.screen->layout()->addWidget(inspector);
+        BCPanes::mark(inspector);
+        inspector->show();
+        toggle->setFocus(Qt::TabFocusReason);
+        const QStringList faults = w.keptFaults(toggle, [&] {
+            if (c.to != To::screenWithTheInspectorShown)
+                inspector->hide();
+            (c.to == To::sidebar ? static_cast<QWidget*>(w.row) : w.field)->setFocus(Qt::OtherFocusReason);
+        });
+        EXPECT_EQ(!faults.isEmpty(), c.faulted) << faults.join('\n').toStdString();
+    }
+}
+
 // A table of three rows.
 QTableWidget* keptTable(const char* name) {
     auto* table = new QTableWidget(3, 2);

@@ -20,11 +20,6 @@ inline QList<KnownFault> largestWalkKnownFaults() {
         known("section clubReferees", "referees-licences",
               "the licences' columns scroll in sideways and the table sits in the page that scrolls; no narrow "
               "layout of rows low enough for two in its room yet"),
-        // Texts squeezed to a word a line in narrow rows and buttons.
-        known("section reports", "macReports-sidebar",
-              "the reports' list buttons draw their names a word a line: two words a line need a list of 326 px, and "
-              "the report beside it keeps 365 px of the 600 (its sentence's scope word at its least, 325, and the "
-              "point differential's body, 351 and its bar)"),
     };
 }
 

@@ -2,9 +2,11 @@
 
 #include "design/BCRowMenuBinder.h"
 #include "base/async/Cancellation.h"
+#include "design/BCComboBox.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
+#include "design/BCStockStyle.h"
 #include "design/BCTextLabel.h"
 #include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
@@ -15,8 +17,10 @@
 #include "scouting/library/MyReportsStore.h"
 #include "store/AppStore.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QResizeEvent>
+#include <QStandardItemModel>
 #include <QFrame>
 #include <cmath>
 #include <utility>
@@ -44,6 +48,31 @@ public:
         if (const QWidget* rows = widget())
             hint.setWidth(rows->sizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
         return hint;
+    }
+};
+
+// The picker standing for the sidebar: a name longer than its room is elided, whole in its
+// tool tip.
+class ReportsPicker final : public BCComboBox {
+public:
+    explicit ReportsPicker(QWidget* parent) : BCComboBox(parent) {
+        connect(this, &QComboBox::currentIndexChanged, this, [this] { showWholeName(); });
+    }
+    void showWholeName() {
+        const QString tip = BCStockStyle::comboTextFits(this) ? QString() : currentText().toHtmlEscaped();
+        if (toolTip() != tip)
+            setToolTip(tip);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        BCComboBox::resizeEvent(event);
+        showWholeName();
+    }
+    void changeEvent(QEvent* event) override {
+        BCComboBox::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            showWholeName();
     }
 };
 
@@ -118,10 +147,33 @@ DesktopReportsView::DesktopReportsView(AppStore& store, std::optional<DesktopRep
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     layout->addWidget(divider);
+    m_divider = divider;
 
     m_detailArea = new QWidget(this);
     auto* detailLayout = new QVBoxLayout(m_detailArea);
     detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(0);
+    // Over the report, the picker that stands for the sidebar where it has no room: made
+    // before the report, it takes the sidebar's place in the keyboard's order too.
+    m_pickerBar = new QWidget(m_detailArea);
+    m_pickerBar->setObjectName(QStringLiteral("macReports-pickerBar"));
+    auto* pickerRow = new QHBoxLayout(m_pickerBar);
+    pickerRow->setContentsMargins(20, 12, 20, 4);
+    m_picker = new ReportsPicker(m_pickerBar);
+    m_picker->setObjectName(QStringLiteral("macReports-picker"));
+    m_picker->setAccessibleName(QStringLiteral("Report"));
+    // As wide as its longest name asks where the bar has room, a long name elided where not.
+    m_picker->setMinimumContentsLength(8);
+    m_picker->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    pickerRow->addWidget(m_picker, 1, Qt::AlignLeading);
+    connect(m_picker, &QComboBox::activated, this, &DesktopReportsView::pickerChosen);
+    // An own saved report's menu, as its row in the sidebar has it.
+    BCRowMenuBinder::install(m_picker, [this](QWidget*) -> QMenu* {
+        const auto chosen = m_selection.value();
+        return chosen && chosen->kind == DesktopReportSelection::Case::mine ? contextMenuFor(chosen->id) : nullptr;
+    });
+    m_pickerBar->hide();
+    detailLayout->addWidget(m_pickerBar);
     m_waiting = new QWidget(m_detailArea);
     m_waiting->setObjectName(QStringLiteral("macReports-progress"));
     auto* waiting = new QVBoxLayout(m_waiting);
@@ -137,6 +189,9 @@ DesktopReportsView::DesktopReportsView(AppStore& store, std::optional<DesktopRep
 
     fitSidebar();
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { fitSidebar(); });
+    // A report whose least width changes (another kind, its body built) may leave the sidebar
+    // room again, or take it.
+    m_detailArea->installEventFilter(this);
 
     m_tasks = new BCViewTasks(this);
     const auto teamKey = [this] {
@@ -155,6 +210,12 @@ DesktopReportsView::~DesktopReportsView() = default;
 void DesktopReportsView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitSidebar();
+}
+
+bool DesktopReportsView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_detailArea && event->type() == QEvent::LayoutRequest && BCKit::accessibilitySize())
+        fitSidebar();
+    return QWidget::eventFilter(watched, event);
 }
 
 std::optional<MyReport> DesktopReportsView::savedReport() const {
@@ -351,6 +412,15 @@ public:
             widest = std::max(widest, fontMetrics().horizontalAdvance(word));
         return chrome() + widest;
     }
+    // The width that shows the label at least two words a line: each word beside the next.
+    int pairedWordsNeed() const {
+        const QStringList words = m_label.split(u' ', Qt::SkipEmptyParts);
+        int widest = 0;
+        for (qsizetype i = 0; i < words.size(); ++i)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(
+                                          i + 1 < words.size() ? words.at(i) + u' ' + words.at(i + 1) : words.at(i)));
+        return chrome() + widest;
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -423,6 +493,21 @@ private:
 
 } // namespace
 
+// What the sidebar's area takes beside its rows: its frame, its bar and the rows' margins.
+static int sidebarChrome(const QWidget* sidebarArea, const QLayout* rows) {
+    int chrome = rows->contentsMargins().left() + rows->contentsMargins().right();
+    if (const auto* area = qobject_cast<const QScrollArea*>(sidebarArea))
+        chrome += 2 * area->frameWidth() + area->verticalScrollBar()->sizeHint().width();
+    return chrome;
+}
+
+int DesktopReportsView::pairedWordsWidth() const {
+    int paired = 0;
+    for (const ReportsSidebarButton* row : m_sidebar->findChildren<ReportsSidebarButton*>())
+        paired = std::max(paired, row->pairedWordsNeed());
+    return paired > 0 ? paired + sidebarChrome(m_sidebarArea, m_rowsLayout) : 0;
+}
+
 void DesktopReportsView::fitSidebar() {
     // The names are as long at every text size: the column grows with its text as far as its
     // rows ask, but leaves the report most of the view (where a row's longest word would not
@@ -431,20 +516,53 @@ void DesktopReportsView::fitSidebar() {
     for (const ReportsSidebarButton* row : m_sidebar->findChildren<ReportsSidebarButton*>())
         words = std::max(words, row->widestWordNeed());
     if (words > 0)
-        if (const auto* area = qobject_cast<const QScrollArea*>(m_sidebarArea))
-            words += 2 * area->frameWidth() + area->verticalScrollBar()->sizeHint().width();
-    if (words > 0)
-        words +=
-                 m_rowsLayout->contentsMargins().left() + m_rowsLayout->contentsMargins().right();
+        words += sidebarChrome(m_sidebarArea, m_rowsLayout);
     const double grown = std::ceil(BC::scaled(kSidebarWidth));
     const double most = std::max(width() * 2.0 / 5.0, std::min(width() / 2.0, double(words)));
-    const int widest = int(std::max(kSidebarWidth, std::min(grown, most)));
-    m_sidebarArea->setMinimumWidth(int(kSidebarWidth));
+    int widest = int(std::max(kSidebarWidth, std::min(grown, most)));
+    int least = int(kSidebarWidth);
+    // At the accessibility sizes a name a word a line reads as a column of words: the sidebar
+    // takes what two words a line need where the report keeps its least width beside it, and
+    // gives way to the picker where it cannot.
+    bool picker = false;
+    int viewLeast = 0;
+    if (BCKit::accessibilitySize()) {
+        const int paired = pairedWordsWidth();
+        const int report = (m_detail ? static_cast<QWidget*>(m_detail) : m_waiting)->minimumSizeHint().width();
+        picker = paired > 0 && width() < paired + m_divider->sizeHint().width() + report;
+        if (!picker) {
+            widest = std::max(widest, paired);
+            least = std::max(least, paired);
+        }
+        // The sidebar's least width is no least of the view: in less room the picker stands
+        // for it, and the view needs the report's least width with the picker over it.
+        viewLeast = std::max(report, m_pickerBar->minimumSizeHint().width());
+    }
+    if (minimumWidth() != viewLeast)
+        setMinimumWidth(viewLeast);
+    if (picker != m_pickerBar->isVisibleTo(this)) {
+        // The keyboard stays in the reports' list as one gives way to the other.
+        QWidget* focus = QApplication::focusWidget();
+        const bool inList = focus && (picker ? m_sidebarArea->isAncestorOf(focus) : focus == m_picker);
+        m_sidebarArea->setVisible(!picker);
+        m_divider->setVisible(!picker);
+        m_pickerBar->setVisible(picker);
+        if (inList) {
+            QWidget* chosen = nullptr;
+            if (!picker)
+                for (QToolButton* row : std::as_const(m_rows))
+                    if (row->isChecked())
+                        chosen = row;
+            if (QWidget* to = picker ? static_cast<QWidget*>(m_picker) : chosen)
+                to->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    if (m_sidebarArea->minimumWidth() != least)
+        m_sidebarArea->setMinimumWidth(least);
     m_sidebarArea->updateGeometry();
     if (m_sidebarArea->maximumWidth() != widest)
         m_sidebarArea->setMaximumWidth(widest);
 }
-
 
 void DesktopReportsView::applySidebar(const Model& model) {
     if (!m_shownSections || *m_shownSections != model.sections) {
@@ -496,4 +614,46 @@ void DesktopReportsView::applySidebar(const Model& model) {
                 button->setChecked(chosen);
                 BCKit::setSelected(button, chosen);
             }
+    applyPicker(model);
+}
+
+void DesktopReportsView::applyPicker(const Model& model) {
+    const QSignalBlocker block(m_picker);
+    if (!m_pickerSections || *m_pickerSections != model.sections) {
+        // The sidebar's groups, each under its heading (which is no choice), a line between them.
+        m_picker->clear();
+        m_pickerValues.clear();
+        auto* items = qobject_cast<QStandardItemModel*>(m_picker->model());
+        for (const Section& section : model.sections) {
+            if (!m_pickerValues.isEmpty()) {
+                m_picker->insertSeparator(m_picker->count());
+                m_pickerValues.append(std::nullopt);
+            }
+            m_picker->addItem(section.title);
+            if (items)
+                items->item(m_picker->count() - 1)->setFlags(Qt::NoItemFlags);
+            m_pickerValues.append(std::nullopt);
+            for (const Row& row : section.rows) {
+                m_picker->addItem(row.label);
+                // The author and note of a shared report, the summary of an own one, as its row has them.
+                if (!row.tooltip.isEmpty())
+                    m_picker->setItemData(m_picker->count() - 1, row.tooltip.toHtmlEscaped(), Qt::ToolTipRole);
+                m_pickerValues.append(row.value);
+            }
+        }
+        m_pickerSections = model.sections;
+    }
+    int chosen = -1;
+    if (model.selection)
+        for (qsizetype i = 0; i < m_pickerValues.size() && chosen < 0; ++i)
+            if (m_pickerValues.at(i) == model.selection)
+                chosen = int(i);
+    m_picker->setCurrentIndex(chosen);
+    static_cast<ReportsPicker*>(m_picker)->showWholeName();
+}
+
+void DesktopReportsView::pickerChosen(int index) {
+    if (index >= 0 && index < m_pickerValues.size())
+        if (const std::optional<DesktopReportSelection> value = m_pickerValues.at(index))
+            select(*value);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The reports workspace of the desktop window: a sidebar of the reports coaches shared
 // ("From your coach"), the user's saved reports ("My reports") and the seven standard
-// reports, beside the detail of the chosen report. It owns the active team's report store
+// reports, beside the detail of the chosen report. At the accessibility text sizes, where the
+// sidebar has no room for two words of a name a line beside the report's least width, a menu
+// picker over the report ("Report") holds the same reports instead. It owns the active team's report store
 // and saved-report store, makes them when a team becomes active, and turns each choice in
 // the sidebar into a report store showing that report.
 #include "design/BCRender.h"
@@ -16,6 +18,7 @@
 #include <optional>
 
 class AppStore;
+class BCComboBox;
 class BCViewTasks;
 #include "reports/desktop/DesktopReportDetail.h"
 class MyReportsStore;
@@ -76,6 +79,8 @@ public:
     const std::shared_ptr<MyReportsStore>& mine() const { return m_mine; }
     std::optional<DesktopReportSelection> selection() const { return m_selection.value(); }
     DesktopReportDetail* detail() const { return m_detail; }
+    // The menu picker standing for the sidebar where it has no room; hidden while the sidebar shows.
+    BCComboBox* picker() const { return m_picker; }
     std::optional<MyReport> savedReport() const;
     std::optional<MyReport> coachReport() const;
 
@@ -90,11 +95,17 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The sidebar grows with the text size, as far as two fifths of the view.
+    // The sidebar grows with the text size, as far as two fifths of the view; at the
+    // accessibility sizes it gives way to the picker where it cannot hold two words a line.
     void fitSidebar();
+    // The sidebar's width that holds every name at least two words a line.
+    int pairedWordsWidth() const;
     void applySidebar(const Model& model);
+    void applyPicker(const Model& model);
+    void pickerChosen(int index);
     void selectionChanged();
     void kindChanged();
     void replaceReports(std::shared_ptr<ReportStore> reports);
@@ -115,6 +126,11 @@ private:
     QVBoxLayout* m_rowsLayout = nullptr;
     QHash<QString, QToolButton*> m_rows;
     std::optional<QList<Section>> m_shownSections;
+    QWidget* m_divider = nullptr;
+    QWidget* m_pickerBar = nullptr;
+    BCComboBox* m_picker = nullptr;
+    QList<std::optional<DesktopReportSelection>> m_pickerValues; // by item; none for a heading
+    std::optional<QList<Section>> m_pickerSections;
     QWidget* m_detailArea = nullptr;
     QWidget* m_waiting = nullptr;
     QPointer<DesktopReportDetail> m_detail;

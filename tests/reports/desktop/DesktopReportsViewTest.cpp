@@ -314,15 +314,20 @@ TEST_F(DesktopReportsViewTest, TheWorkspaceKeepsToTheSmallestWindowsPaneAtTheLar
             EXPECT_LE(label->mapTo(&view, QPoint(label->width(), 0)).x(), pane) << label->text().toStdString();
             EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
         }
-    // The scope names the match; where it has no room for the whole title it elides it and
-    // its tool tip carries it whole.
+    // The scope names the match; where it has no room for the whole title (the report at its
+    // least width, the reports' picker over it) it elides it and its tool tip carries it whole.
     auto* scope = find<QToolButton>(detail, "reportScope");
     EXPECT_EQ(scope->text(), match.title);
     EXPECT_LE(scope->mapTo(&view, QPoint(scope->width(), 0)).x(), pane);
+    view.resize(view.minimumSizeHint().width(), 640);
+    settle();
     const QStringList cut = testsupport::ui::cutTexts(scope);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
-    EXPECT_LT(scope->width(), scope->sizeHint().width()) << "the title is too long for the pane at this size";
+    EXPECT_LE(scope->mapTo(&view, QPoint(scope->width(), 0)).x(), view.width());
+    EXPECT_LT(scope->width(), scope->sizeHint().width()) << "the title is too long for the report's least width";
     EXPECT_EQ(scope->toolTip(), match.title);
+    view.resize(pane, 640);
+    settle();
     auto* save = find<QWidget>(detail, "saveMyReport");
     auto* bar = find<QWidget>(detail, "reportSentenceBar");
     EXPECT_LE(save->mapTo(&view, QPoint(save->width(), 0)).x(), pane);
@@ -402,13 +407,14 @@ TEST_F(DesktopReportsViewTest, TheRanksBarKeepsToItsPaneAndToOneLineWhereItFits)
 // At the largest text size the reports list's rows keep to the sidebar: a title too long for
 // a line wraps between its words, a word too long for the sidebar is elided and the row
 // carries its whole label as its tool tip, never cut at the edge. The sidebar grows with the
-// text, up to two fifths of the view (half, for a word that would not fit): in the smallest
-// window's pane some words are still too long for it; at 1280 wide every title reads whole.
+// text, up to two fifths of the view (half, for a word that would not fit), and takes what two
+// words a line need: at 1280 wide every title reads whole. (In the smallest window's pane the
+// picker stands for it: ReportsPickerTest.)
 TEST_F(DesktopReportsViewTest, TheReportsListWrapsItsRowsToTheSidebar) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
-    for (const int width : {600, 895}) {
+    for (const int width : {895}) {
         SCOPED_TRACE(width);
         DesktopReportsView view(*store);
         open(view);
@@ -440,10 +446,7 @@ TEST_F(DesktopReportsViewTest, TheReportsListWrapsItsRowsToTheSidebar) {
             }
         }
         EXPECT_GT(wrapped, 0);
-        if (width == 600)
-            EXPECT_GT(elided, 0) << "no word too long for the sidebar at this size";
-        else
-            EXPECT_EQ(elided, 0);
+        EXPECT_EQ(elided, 0);
     }
 }
 

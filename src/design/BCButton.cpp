@@ -264,6 +264,18 @@ void BCButton::setIconOnly(bool on) {
     refreshGeometry();
 }
 
+int BCButton::widthWithTitle() const {
+    if (!m_titleHidden)
+        return sizeHint().width();
+    const QFont& f = labelFont();
+    const double lead = m_pending || !m_systemImage.isEmpty() ? BCIcon::boxSize(f.pixelSize()) : 0;
+    const double gap = lead > 0 && !m_hiddenTitle.isEmpty() ? BCButtonStyle::symbolSpacing(m_size) : 0;
+    const double title =
+        m_hiddenTitle.isEmpty() ? 0 : measureButtonTitle(m_hiddenTitle, f, 1e6, Qt::TextWordWrap | Qt::AlignHCenter).width();
+    const double pad = m_variant == Variant::link ? 0 : BCButtonStyle::horizontalPadding(m_size);
+    return int(std::ceil(lead + gap + title + 2 * pad));
+}
+
 void BCButton::setTitle(const QString& title) {
     if (m_titleHidden) {
         m_hiddenTitle = title;

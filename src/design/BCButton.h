@@ -85,6 +85,9 @@ public:
     // Shows the symbol only (a bar too narrow for the title) or the title again; the title
     // stays the button's accessible name.
     void setIconOnly(bool on);
+    // The width the button asks with its title shown, also while it shows its symbol only: a bar
+    // that folds its buttons to their symbols measures them with their words.
+    int widthWithTitle() const;
     QString systemImage() const { return m_systemImage; }
     void setSystemImage(const QString& name);
     Variant variant() const { return m_variant; }

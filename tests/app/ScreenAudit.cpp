@@ -1753,56 +1753,34 @@ QString stockKind(const QWidget* w) {
     return {};
 }
 
-// The screen a widget belongs to: the pushed or shown screen of the stack it is in, or else
-// the window.
-const QWidget* screenOf(const QWidget* w, const QWidget* window) {
-    for (const QWidget* p = w; p && p != window; p = p->parentWidget())
-        if (auto* stack = qobject_cast<const AppStack*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
-            stack && stack->topScreen() == p)
-            return p;
-    for (const QWidget* p = w; p && p != window; p = p->parentWidget())
-        if (auto* stack = qobject_cast<const AppStack*>(p); stack && stack->topScreen())
-            return stack->topScreen();
-    return window;
+// The design's control of a stock kind.
+QString designedKind(const QString& kind) {
+    if (kind == QLatin1String("push button"))
+        return QStringLiteral("BCButton");
+    if (kind == QLatin1String("tool button"))
+        return QStringLiteral("BCButton (ghost or icon-only) or BCMenuButton");
+    if (kind == QLatin1String("combo box"))
+        return QStringLiteral("BCComboBox");
+    if (kind == QLatin1String("check box"))
+        return QStringLiteral("BCCheckBox");
+    if (kind == QLatin1String("framed box"))
+        return QStringLiteral("BCSurface");
+    return QStringLiteral("frameless table without a grid");
 }
+
 } // namespace
 
 void Auditor::checkStock(QWidget* window) {
-    QHash<const QWidget*, const QWidget*> designed; // screen -> a designed control on it
-    QHash<const QWidget*, const QWidget*> pickers;  // screen -> a designed menu picker on it
-    QHash<const QWidget*, const QWidget*> boxes;    // screen -> a designed check box on it
-    QList<std::pair<QWidget*, QString>> stock;
+    // The kit has a control of every kind the stock style draws, so a stock one is a second look
+    // wherever it shows, beside the kit's or on a screen of its own.
     for (QWidget* w : shownWidgets(window)) {
         if (covered(w, window, w->rect()))
             continue;
-        // The design's menu picker stands beside a stock one only (two pickers of two looks).
-        if (qobject_cast<BCComboBox*>(w)) {
-            pickers.insert(screenOf(w, window), w);
+        const QString kind = stockKind(w);
+        if (kind.isEmpty())
             continue;
-        }
-        // And the design's check box beside a stock one only.
-        if (qobject_cast<BCCheckBox*>(w)) {
-            boxes.insert(screenOf(w, window), w);
-            continue;
-        }
-        if (qobject_cast<BCButton*>(w) || qobject_cast<BCSurface*>(w)) {
-            designed.insert(screenOf(w, window), w);
-            continue;
-        }
-        if (const QString kind = stockKind(w); !kind.isEmpty())
-            stock.append({w, kind});
-    }
-    for (const auto& [w, kind] : std::as_const(stock)) {
         ++counts.stockControls;
-        const QWidget* screen = screenOf(w, window);
-        const QWidget* beside = designed.value(screen);
-        if (!beside && kind == QLatin1String("combo box"))
-            beside = pickers.value(screen);
-        if (!beside && kind == QLatin1String("check box"))
-            beside = boxes.value(screen);
-        if (beside)
-            fault(Check::stock, w,
-                  QStringLiteral("a %1 drawn by the stock style beside the design's %2").arg(kind, describe(beside)));
+        fault(Check::stock, w, QStringLiteral("a %1 drawn by the stock style, not the design's %2").arg(kind, designedKind(kind)));
     }
 }
 

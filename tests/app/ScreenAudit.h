@@ -16,8 +16,8 @@
 // - modal: an overlay laid over the whole of its parent, above controls, holds the focus
 //   (it has it when it shows, and Tab and Shift+Tab stay on it) and closes on Escape;
 // - stock: no control of a kind the design kit draws (a push button, a tool button, a menu picker, a
-//   check box, a framed box, a table with a grid or a frame) is drawn by the stock style on a screen
-//   that shows the design's own;
+//   check box, a framed box, a table with a grid or a frame) is drawn by the stock style on any
+//   screen;
 // - ring: every Tab stop shows where it is (its grab focused and not differ, on each of its
 //   four sides, in a band at least two pixels deep of 3:1 contrast or a line of the ring's
 //   colour), so no stop is invisible, faint or clipped to slivers;

@@ -1,6 +1,6 @@
 #pragma once
-// Stock tool and push buttons the walks still meet beside the kit's controls, each with why it
-// is not the kit's yet. Every other stock tool button beside the kit's fails the walks.
+// Stock controls the walks still meet, each with why it is not the kit's yet. Every other stock
+// control a walk shows fails it.
 #include "ScreenAudit.h"
 
 #include <QList>
@@ -8,7 +8,7 @@
 namespace screenaudit {
 
 inline QList<KnownFault> stockButtonsKnownFaults() {
-    // None is left: the walks fail on any stock tool button beside the kit's.
+    // None is left: the walks fail on any stock control they show.
     return {};
 }
 

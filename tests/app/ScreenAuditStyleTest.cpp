@@ -1,6 +1,6 @@
 // The audit's modal and stock checks against small windows with planted faults: overlays
 // that leave the focus behind them, let Tab out or ignore Escape, and stock-drawn buttons,
-// boxes and menu pickers beside the design's own.
+// boxes and menu pickers, beside the design's own or alone.
 #include "ScreenAudit.h"
 
 #include "design/BCButton.h"
@@ -188,7 +188,7 @@ QTableWidget* table(bool grid, bool frame = false) {
     return t;
 }
 
-TEST_F(ScreenAuditStyle, StockButtonsAndBoxesBesideTheDesignsAreFaults) {
+TEST_F(ScreenAuditStyle, StockButtonsAndBoxesAreFaultsBesideTheDesignsOrAlone) {
     struct Case {
         const char* name;
         std::function<QWidget*()> make;
@@ -214,7 +214,7 @@ TEST_F(ScreenAuditStyle, StockButtonsAndBoxesBesideTheDesignsAreFaults) {
     };
     const Case cases[] = {
         {"push-beside", [] { return new QPushButton(QStringLiteral("Rate match")); }, true, true},
-        {"push-alone", [] { return new QPushButton(QStringLiteral("Rate match")); }, false, false},
+        {"push-alone", [] { return new QPushButton(QStringLiteral("Rate match")); }, false, true},
         {"flat-push-beside",
          [] {
              auto* row = new QPushButton(QStringLiteral("View 3 responses"));
@@ -234,7 +234,7 @@ TEST_F(ScreenAuditStyle, StockButtonsAndBoxesBesideTheDesignsAreFaults) {
              return tool;
          },
          true, true},
-        {"text-tool-alone", textTool, false, false},
+        {"text-tool-alone", textTool, false, true},
         {"design-menu-beside",
          [] {
              auto* menu = new BCMenuButton(QStringLiteral("New Video Review"));
@@ -261,24 +261,23 @@ TEST_F(ScreenAuditStyle, StockButtonsAndBoxesBesideTheDesignsAreFaults) {
          true, false},
         {"frame-beside", framed, true, true},
         {"plain-frame-beside", [] { return new QFrame; }, true, false},
-        // Menu pickers: the design's is BCComboBox; a stock one beside the design's controls,
-        // or beside the design's picker alone, is a fault.
+        // Menu pickers: the design's is BCComboBox; a stock one is a fault wherever it shows.
         {"combo-beside", [] { return stockPicker(); }, true, true},
-        {"combo-alone", [] { return stockPicker(); }, false, false},
+        {"combo-alone", [] { return stockPicker(); }, false, true},
         {"design-combo-beside", [] { return designPicker(); }, true, false},
         {"combo-beside-design-combo", [] { return pickersBesideEachOther(); }, false, true},
         {"design-combos-alone", [] { return designPicker(); }, false, false},
         // On/off controls: the design's is BCCheckBox; a stock one, or one painted as a switch of
-        // its own, beside the design's controls or beside the design's box alone is a fault.
+        // its own, is a fault wherever it shows.
         {"check-box-beside", [] { return new QCheckBox(QStringLiteral("Snap")); }, true, true},
-        {"check-box-alone", [] { return new QCheckBox(QStringLiteral("Snap")); }, false, false},
+        {"check-box-alone", [] { return new QCheckBox(QStringLiteral("Snap")); }, false, true},
         {"switch-beside", [] { return new PaintedSwitch; }, true, true},
         {"check-box-beside-design-box", [] { return boxesBesideEachOther(); }, false, true},
         {"design-box-beside", [] { return new BCCheckBox(QStringLiteral("Snap")); }, true, false},
         // Tables: the design's draw no grid.
         {"gridded-table-beside", [] { return table(true); }, true, true},
         {"plain-table-beside", [] { return table(false); }, true, false},
-        {"gridded-table-alone", [] { return table(true); }, false, false},
+        {"gridded-table-alone", [] { return table(true); }, false, true},
         {"framed-table-beside", [] { return table(false, true); }, true, true},
     };
     for (const Case& c : cases) {

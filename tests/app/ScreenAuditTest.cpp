@@ -36,6 +36,7 @@
 #include "matches/ui/MatchPlanView.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -437,8 +438,10 @@ private:
             checkValuesKept(window, mainScreen(window)(), QStringLiteral("section ") + DesktopSections::rawValue(section));
             if (section == DesktopSection::calendar)
                 auditCalendarEvent(window);
-            if (section == DesktopSection::playerCards)
+            if (section == DesktopSection::playerCards) {
                 auditPlayerCardResults(window);
+                auditTestDaySheet(window);
+            }
             if (section == DesktopSection::squad)
                 auditTeammatePicker(window);
             if (section == DesktopSection::reports)
@@ -782,6 +785,47 @@ private:
         testsupport::ui::settle();
     }
 
+    // The Home Challenges the players logged, as a coach reviews them from the Results' banner.
+    void auditHomeChallengesReview(QWidget* window) {
+        auto* review = window->findChild<QAbstractButton*>(QStringLiteral("mac-home-challenges-review"));
+        if (!review || !review->isVisible())
+            return;
+        QTest::mouseClick(review, Qt::LeftButton, {}, review->rect().center());
+        QPointer<QWidget> sheet;
+        ASSERT_TRUE(waitFor([&] { return (sheet = scoutjourney::shown(QStringLiteral("mac-home-challenges-sheet"))); },
+                            std::chrono::seconds(10)))
+            << "Review… opens the Home Challenges to review";
+        auditScreen(sheet, QStringLiteral("sheet homeChallenges (review)"));
+        const QPointer<QAbstractButton> opener = review;
+        if (sheet)
+            sheet->close();
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); })) << "the review closes untouched";
+        // The keyboard goes back to Review… before the walk moves on.
+        if (!waitFor([&] { return opener && QApplication::focusWidget() == opener; }))
+            keysFault(QStringLiteral("sheet homeChallenges (review)"), QApplication::focusWidget(),
+                      QStringLiteral("a closed sheet does not give the keyboard back to the control that opened it"));
+    }
+
+    // The Test Day sheet, as a coach opens it from the Player cards' bar: who is here, ticked
+    // one by one. It is closed again unstarted.
+    void auditTestDaySheet(QWidget* window) {
+        auto* start = window->findChild<QAbstractButton*>(QStringLiteral("mac-start-test-day"));
+        if (!start || !start->isVisible() || !start->isEnabled())
+            return;
+        QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+        QPointer<QWidget> sheet;
+        ASSERT_TRUE(waitFor([&] {
+            sheet = scoutjourney::shown(QStringLiteral("mac-test-day-sheet"));
+            return sheet && !sheet->findChildren<QCheckBox*>().isEmpty();
+        }, std::chrono::seconds(10)))
+            << "Start Test Day opens the sheet that lists who is here";
+        auditScreen(sheet, QStringLiteral("sheet testDay (who's here)"));
+        if (sheet)
+            sheet->close();
+        testsupport::ui::settle();
+        ASSERT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); })) << "the Test Day sheet closes unstarted";
+    }
+
     // The Player cards' Results, as a coach opens them: the page picker's "Results", then a
     // click on the first player's row, whose card and rewards show beside the table (or under
     // it where the pane is narrow). The section is left on its Setup page again.
@@ -810,6 +854,7 @@ private:
         }, std::chrono::seconds(10)))
             << "the first player's card and rewards show";
         auditScreen(window, QStringLiteral("section playerCards (results, first player)"));
+        auditHomeChallengesReview(window);
         if (page && page->isMenuLayout())
             emit page->menu()->activated(0);
         else if (page)

@@ -1,5 +1,6 @@
 #include "club/desktop/DesktopHallEditors.h"
 
+#include "design/BCButton.h"
 #include "design/BCClashQuestion.h"
 #include "design/BCCharacterLimit.h"
 #include "base/Counted.h"
@@ -421,15 +422,17 @@ DesktopHallEditor::DesktopHallEditor(AppStore& store, std::optional<HallTimes::H
                                        .arg(HallDraft::longestAddress));
     limit->setObjectName(QStringLiteral("hall-textLimit"));
     form()->addWidget(limit);
-    auto* add = new QPushButton(tr("Add Section"), this);
+    auto* add = new BCButton(tr("Add Section"), QStringLiteral("plus"), BCButton::Variant::ghost, BCButton::Size::small, false,
+                             false, {}, this);
     add->setObjectName(QStringLiteral("hall-add-section"));
-    connect(add, &QPushButton::clicked, this, [this] { addSection(); });
+    connect(add, &QAbstractButton::clicked, this, [this] { addSection(); });
     form()->addWidget(add, 0, Qt::AlignLeft);
     if (m_hall) {
         form()->addWidget(hallEditorFooter(tr("Removing a section removes its hall times. Linked trainings stay where they are.")));
-        auto* remove = new QPushButton(tr("Delete Hall…"), this);
+        auto* remove = new BCButton(tr("Delete Hall…"), QString(), BCButton::Variant::danger, BCButton::Size::medium, false,
+                                    false, {}, this);
         remove->setObjectName(QStringLiteral("hall-delete"));
-        connect(remove, &QPushButton::clicked, this, [this] { confirmDelete(); });
+        connect(remove, &QAbstractButton::clicked, this, [this] { confirmDelete(); });
         buttonRow()->addWidget(remove);
     }
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { setName(t); });
@@ -501,6 +504,8 @@ void DesktopHallEditor::rebuildSections() {
         remove->setObjectName(QStringLiteral("hall-section-remove-%1").arg(i));
         remove->setAccessibleName(tr("Remove %1").arg(m_draft.sections[i].name));
         remove->setFlat(true);
+        // A row's removal is never what Return in the form presses.
+        remove->setAutoDefault(false);
         remove->setEnabled(m_draft.sections.size() != 1);
         connect(remove, &QPushButton::clicked, this, [this, i] {
             QMetaObject::invokeMethod(this, [this, i] { removeSection(i); }, Qt::QueuedConnection);
@@ -602,9 +607,10 @@ DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes ha
     m_previewRows->setContentsMargins(0, 8, 0, 0);
     form()->addWidget(m_previewBox);
     if (m_closure) {
-        auto* lift = new QPushButton(tr("Lift Closure…"), this);
+        auto* lift = new BCButton(tr("Lift Closure…"), QString(), BCButton::Variant::danger, BCButton::Size::medium, false,
+                                  false, {}, this);
         lift->setObjectName(QStringLiteral("closure-lift"));
-        connect(lift, &QPushButton::clicked, this, [this] { confirmLift(); });
+        connect(lift, &QAbstractButton::clicked, this, [this] { confirmLift(); });
         buttonRow()->addWidget(lift);
     }
     connect(primaryButton(), &QAbstractButton::clicked, this, [this] { submit(); });

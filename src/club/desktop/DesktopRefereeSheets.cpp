@@ -1,5 +1,6 @@
 #include "club/desktop/DesktopRefereeSheets.h"
 
+#include "design/BCButton.h"
 #include "design/BCCheckBox.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCDateTimeEdit.h"
@@ -88,6 +89,8 @@ DesktopDutyRoleRow::DesktopDutyRoleRow(AppStore& store, RefereedMatchInput::Role
     remove->setObjectName(QStringLiteral("dutyRole-remove"));
     remove->setAccessibleName(tr("Remove role"));
     remove->setFlat(true);
+    // A row's removal is never what Return in the form presses.
+    remove->setAutoDefault(false);
     connect(remove, &QPushButton::clicked, this, [this] { emit removeRequested(); });
     line->addWidget(remove);
     column->addLayout(line);
@@ -323,9 +326,10 @@ DesktopRefereedMatchSheet::DesktopRefereedMatchSheet(AppStore& store, std::optio
     m_rowsLayout = new QVBoxLayout(rowsHost);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(rowsHost);
-    m_addRole = new QPushButton(tr("Add Role"), this);
+    m_addRole = new BCButton(tr("Add Role"), QStringLiteral("plus"), BCButton::Variant::ghost, BCButton::Size::small, false,
+                             false, {}, this);
     m_addRole->setObjectName(QStringLiteral("match-addRole"));
-    connect(m_addRole, &QPushButton::clicked, this, [this] { addRole(); });
+    connect(m_addRole, &QAbstractButton::clicked, this, [this] { addRole(); });
     outer->addWidget(m_addRole, 0, Qt::AlignLeft);
     outer->addWidget(refereeSheetText(tr("Whoever you assign gets a push, or an email without the app. There’s no confirmation step."),
                                       [] { return BC::Typography::footnote(); }, BC::Desktop::Colors::textSecondary));

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class BCButton;
 class AppStore;
 class BCTextLabel;
 class QCheckBox;
@@ -109,7 +110,7 @@ private:
     QLineEdit* m_hall = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QList<DesktopDutyRoleRow*> m_rows;
-    QPushButton* m_addRole = nullptr;
+    BCButton* m_addRole = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
     BCTextLabel* m_refusalLabel = nullptr;
     BCButton* m_confirm = nullptr;

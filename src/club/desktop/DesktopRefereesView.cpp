@@ -7,6 +7,7 @@
 #include "club/RefereeMerge.h"
 #include "club/RefereeTexts.h"
 #include "club/desktop/DesktopRefereeSheets.h"
+#include "design/BCButton.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCWordFlow.h"
 #include "design/BCAlert.h"
@@ -399,8 +400,9 @@ void DesktopRefereeDutiesPane::refresh() {
         m_content->addWidget(refereesText(tr("Duties couldn’t load"), [] { return BC::Typography::title3(); },
                                           BC::Desktop::Colors::text));
         m_content->addWidget(refereesText(*error, [] { return BC::Typography::body(); }, BC::Desktop::Colors::textSecondary));
-        auto* retry = new QPushButton(tr("Try again"));
-        connect(retry, &QPushButton::clicked, this, [s] { refereesTasks().keep(s->loadRefereeDuties()); });
+        auto* retry = new BCButton(tr("Try again"), QStringLiteral("arrow.clockwise"), BCButton::Variant::secondary,
+                                   BCButton::Size::medium);
+        connect(retry, &QAbstractButton::clicked, this, [s] { refereesTasks().keep(s->loadRefereeDuties()); });
         m_content->addWidget(retry, 0, Qt::AlignLeft);
     } else {
         m_content->addWidget(new BCProgressBar(tr("Loading duties…"), std::nullopt));
@@ -469,28 +471,30 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
     toolbar->addWidget(m_searchField);
     // The duties done for the active team, to thank members for them (coaches only).
-    m_dutyRewards = new QPushButton(BCIcon::icon(QStringLiteral("gift"), 14, BC::Colors::accent), tr("Duty rewards"), this);
+    m_dutyRewards = new BCButton(tr("Duty rewards"), QStringLiteral("gift"), BCButton::Variant::ghost, BCButton::Size::small,
+                                 false, false, {}, this);
     m_dutyRewards->setObjectName(QStringLiteral("referees-dutyRewards"));
-    connect(m_dutyRewards, &QPushButton::clicked, this,
+    connect(m_dutyRewards, &QAbstractButton::clicked, this,
             [this] { emit destinationRequested(QStringLiteral("dutyRewards"), QString()); });
     toolbar->addWidget(m_dutyRewards);
-    m_addMatch = new QPushButton(tr("Add match"), this);
+    m_addMatch = new BCButton(tr("Add match"), QStringLiteral("plus"), BCButton::Variant::secondary, BCButton::Size::small,
+                              false, false, {}, this);
     m_addMatch->setObjectName(QStringLiteral("referees-addMatch"));
-    connect(m_addMatch, &QPushButton::clicked, this, [this] { openMatchSheet(std::nullopt); });
+    connect(m_addMatch, &QAbstractButton::clicked, this, [this] { openMatchSheet(std::nullopt); });
     toolbar->addWidget(m_addMatch);
-    m_addLicence = new QPushButton(tr("Add licence"), this);
+    m_addLicence = new BCButton(tr("Add licence"), QStringLiteral("plus"), BCButton::Variant::primary, BCButton::Size::small,
+                                false, false, {}, this);
     m_addLicence->setObjectName(QStringLiteral("referees-addLicence"));
-    m_addLicence->setDefault(true);
-    connect(m_addLicence, &QPushButton::clicked, this, [this] { openLicenceSheet(std::nullopt); });
+    connect(m_addLicence, &QAbstractButton::clicked, this, [this] { openLicenceSheet(std::nullopt); });
     toolbar->addWidget(m_addLicence);
     // The folded actions: the buttons' own, by their names, each as it is offered now.
     m_moreTools = new BCRowMenu(tr("More actions"), [this](QMenu& menu) {
-        for (QPushButton* button : {m_dutyRewards, m_addMatch, m_addLicence}) {
+        for (BCButton* button : {m_dutyRewards, m_addMatch, m_addLicence}) {
             if (!button->property("offered").toBool())
                 continue;
             QAction* action = menu.addAction(button->icon(), button->text());
             action->setObjectName(button->objectName() + QStringLiteral("-action"));
-            connect(action, &QAction::triggered, button, &QPushButton::click);
+            connect(action, &QAction::triggered, button, &QAbstractButton::click);
         }
     }, this);
     m_moreTools->setObjectName(QStringLiteral("referees-moreActions"));
@@ -588,9 +592,10 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     m_state->setObjectName(QStringLiteral("referees-state"));
     m_state->setAlignment(Qt::AlignCenter);
     area->addWidget(m_state);
-    m_retry = new QPushButton(tr("Try again"), this);
+    m_retry = new BCButton(tr("Try again"), QStringLiteral("arrow.clockwise"), BCButton::Variant::secondary,
+                           BCButton::Size::medium, false, false, {}, this);
     AppStore* s = &m_store;
-    connect(m_retry, &QPushButton::clicked, this, [s] { refereesTasks().keep(s->loadRefereeLicences()); });
+    connect(m_retry, &QAbstractButton::clicked, this, [s] { refereesTasks().keep(s->loadRefereeLicences()); });
     area->addWidget(m_retry, 0, Qt::AlignHCenter);
     body->addLayout(area, 1);
     m_page->setWidget(page);
@@ -677,9 +682,9 @@ void DesktopRefereesView::foldTools() {
     // a view shown at its size hint is then wide enough for them.
     if (!testAttribute(Qt::WA_Resized) && !isVisible())
         return;
-    const QList<QPushButton*> offered = [this] {
-        QList<QPushButton*> buttons;
-        for (QPushButton* button : {m_dutyRewards, m_addMatch, m_addLicence})
+    const QList<BCButton*> offered = [this] {
+        QList<BCButton*> buttons;
+        for (BCButton* button : {m_dutyRewards, m_addMatch, m_addLicence})
             if (button->property("offered").toBool())
                 buttons.append(button);
         return buttons;
@@ -690,7 +695,7 @@ void DesktopRefereesView::foldTools() {
     const QMargins inner = flow->contentsMargins();
     int line = margins.left() + margins.right() + std::max(0, m_toolbar->layout()->spacing()) + inner.left() +
                inner.right() + m_searchField->sizeHint().boundedTo(m_searchField->maximumSize()).width();
-    for (const QPushButton* button : offered)
+    for (const BCButton* button : offered)
         line += gap + button->sizeHint().width();
     const bool folded = !offered.isEmpty() && line > width();
     if (folded == m_toolsFolded)
@@ -703,7 +708,7 @@ void DesktopRefereesView::showTools() {
     // What has the focus among the tools that fold keeps the keyboard on the toolbar.
     const QPointer<QWidget> focused = QApplication::focusWidget();
     bool offeredAny = false;
-    for (QPushButton* button : {m_dutyRewards, m_addMatch, m_addLicence}) {
+    for (BCButton* button : {m_dutyRewards, m_addMatch, m_addLicence}) {
         const bool offered = button->property("offered").toBool();
         offeredAny = offeredAny || offered;
         button->setVisible(offered && !m_toolsFolded);

@@ -18,7 +18,7 @@ class BCViewTasks;
 class QBoxLayout;
 class QGridLayout;
 class QLineEdit;
-class QPushButton;
+class BCButton;
 class QScrollArea;
 class QTableWidget;
 class QVBoxLayout;
@@ -130,9 +130,9 @@ private:
     QVBoxLayout* m_pageColumn = nullptr;
     QBoxLayout* m_body = nullptr;
     QVBoxLayout* m_area = nullptr;
-    QPushButton* m_dutyRewards = nullptr;
-    QPushButton* m_addMatch = nullptr;
-    QPushButton* m_addLicence = nullptr;
+    BCButton* m_dutyRewards = nullptr;
+    BCButton* m_addMatch = nullptr;
+    BCButton* m_addLicence = nullptr;
     QLineEdit* m_searchField = nullptr;
     // The actions the toolbar holds when they do not fit beside the search.
     BCRowMenu* m_moreTools = nullptr;
@@ -140,7 +140,7 @@ private:
     QTableWidget* m_table = nullptr;
     BCDesktopTable* m_tableKit = nullptr;
     BCTextLabel* m_state = nullptr;
-    QPushButton* m_retry = nullptr;
+    BCButton* m_retry = nullptr;
     BCViewTasks* m_tasks = nullptr;
     QPointer<QWidget> m_presented;
 };

@@ -305,14 +305,11 @@ void RichNoteEditor::buildPreserved() {
     if (!m_edits)
         m_edits = PlannerNoteEdits::fromHTML(m_text);
     if (m_edits && !m_edits->fragments.isEmpty()) {
-        auto* disclosure = new QToolButton;
-        disclosure->setText(tr("Edit note text"));
+        auto* disclosure = new BCButton(tr("Edit note text"), QStringLiteral("chevron.right"), BCButton::Variant::ghost,
+                                        BCButton::Size::small);
         disclosure->setAccessibleName(tr("Edit note text"));
         disclosure->setCheckable(true);
         disclosure->setChecked(false);
-        disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        disclosure->setArrowType(Qt::RightArrow);
-        disclosure->setAutoRaise(true);
         auto* fields = new QWidget;
         auto* fieldColumn = new QVBoxLayout(fields);
         fieldColumn->setContentsMargins(0, 0, 0, 0);
@@ -334,9 +331,9 @@ void RichNoteEditor::buildPreserved() {
             fieldColumn->addWidget(field);
         }
         fields->setVisible(false);
-        connect(disclosure, &QToolButton::toggled, fields, [disclosure, fields](bool open) {
+        connect(disclosure, &QAbstractButton::toggled, fields, [disclosure, fields](bool open) {
             fields->setVisible(open);
-            disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+            disclosure->setSystemImage(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
         });
         column->addWidget(disclosure, 0, Qt::AlignLeft);
         column->addWidget(fields);

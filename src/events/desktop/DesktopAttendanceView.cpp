@@ -2,7 +2,9 @@
 
 #include "base/DateFieldFormat.h"
 #include "base/async/WaitUntil.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -32,7 +34,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QToolButton>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,6 +56,39 @@ BCColor historyMarkColor(const std::optional<ResponseStatus>& mark) {
     }
     return BC::Colors::muted;
 }
+
+// A cell of the grid: the mark's symbol in its colour, veiled while the pointer is on it or it is
+// pressed. The grid is one Tab stop whose current cell takes the keyboard (setCurrentCell).
+class HistoryMarkCell : public QAbstractButton {
+public:
+    HistoryMarkCell(QString symbol, BCColor color, QWidget* parent)
+        : QAbstractButton(parent), m_symbol(std::move(symbol)), m_color(color) {
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+        if (isDown() || underMouse()) {
+            QColor veil = BC::Colors::ink.resolve(scheme);
+            veil.setAlphaF(isDown() ? 0.10f : 0.05f);
+            p.setPen(Qt::NoPen);
+            p.setBrush(veil);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), BC::Radius::control, BC::Radius::control);
+        }
+        // The symbol grows with the text size, as a callout's text does, within the cell.
+        const double px = BC::Typography::callout().pixelSize();
+        const double side = std::min({BCIcon::boxSize(px), double(width()), double(height())});
+        const QRectF box(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
+        BCIcon::paint(p, box, m_symbol, m_color.resolve(scheme), px * side / BCIcon::boxSize(px));
+    }
+
+private:
+    QString m_symbol;
+    BCColor m_color;
+};
 
 QString historyShortDate(const QDateTime& date) {
     return abbreviatedDateText(date);
@@ -129,10 +164,10 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     connect(m_countPicker, &QComboBox::activated, this,
             [this](int i) { setCount(m_countPicker->itemData(i).toInt()); });
     bar->addWidget(m_countPicker);
-    m_refresh = new QPushButton(BCIcon::icon(QStringLiteral("arrow.clockwise"), 14, BC::Colors::ink),
-                                QStringLiteral("Refresh"), this);
+    m_refresh = new BCButton(QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), BCButton::Variant::ghost,
+                             BCButton::Size::small, false, false, {}, this);
     m_refresh->setAccessibleName(QStringLiteral("Refresh"));
-    connect(m_refresh, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] { refresh(); });
     bar->addWidget(m_refresh);
     outer->addLayout(bar);
 
@@ -140,9 +175,10 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     outer->addWidget(m_content, 1);
     m_coachesOnly = new BCEmptyState(QStringLiteral("Coaches only"), QStringLiteral("Attendance history is for coaches."),
                                      QStringLiteral("lock"), nullptr, m_content);
-    auto* retry = new QPushButton(QStringLiteral("Try again"));
+    auto* retry = new BCButton(QStringLiteral("Try again"), QStringLiteral("arrow.clockwise"), BCButton::Variant::secondary,
+                               BCButton::Size::medium);
     retry->setAccessibleName(QStringLiteral("Try again"));
-    connect(retry, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(retry, &QAbstractButton::clicked, this, [this] { refresh(); });
     auto* error = new BCEmptyState(QString::fromUtf8("Trainings couldn’t load"), QString(),
                                    QStringLiteral("wifi.exclamationmark"), retry, m_content);
     m_errorText = error->messageLabel();
@@ -491,14 +527,12 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
         for (int c = 0; c < model.trainings.size(); ++c) {
             const auto mark = model.marks[p][c];
             const auto look = desktopevents::markLook(mark);
-            auto* cell = new QToolButton(m_grid);
-            cell->setAutoRaise(true);
+            auto* cell = new HistoryMarkCell(look.symbol, historyMarkColor(mark), m_grid);
             cell->setFixedSize(dateWidth, markHeight);
-            cell->setIcon(BCIcon::icon(look.symbol, BC::basePixelSize(BC::TextStyle::callout), historyMarkColor(mark).resolve()));
             cell->setAccessibleName(person.name + QStringLiteral(", ") + historyShortDate(model.trainings[c].date) +
                                     QStringLiteral(": ") + look.word);
             const QString id = model.trainings[c].id;
-            connect(cell, &QToolButton::clicked, this, [openTraining, id] { openTraining(id); });
+            connect(cell, &QAbstractButton::clicked, this, [openTraining, id] { openTraining(id); });
             m_gridLayout->addWidget(cell, row, c + 1, Qt::AlignCenter);
             m_cells.last().append(cell);
         }

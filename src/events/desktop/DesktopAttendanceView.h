@@ -16,7 +16,7 @@ class BCTextLabel;
 class BCViewTasks;
 class QComboBox;
 class QGridLayout;
-class QPushButton;
+class BCButton;
 class QScrollArea;
 class QSettings;
 class QStackedWidget;
@@ -82,7 +82,7 @@ private:
 
     BCViewTasks* m_tasks = nullptr;
     QComboBox* m_countPicker = nullptr;
-    QPushButton* m_refresh = nullptr;
+    BCButton* m_refresh = nullptr;
     QStackedWidget* m_content = nullptr;
     QWidget* m_coachesOnly = nullptr;
     QWidget* m_errorPage = nullptr;

@@ -549,9 +549,10 @@ void DesktopTrainingPreview::rebuildPlan() {
         text->setText(*m_planner->error());
         text->setObjectName(QStringLiteral("macTrainingPreview-planError"));
         m_planLayout->addWidget(line);
-        auto* retry = new QPushButton(QStringLiteral("Try again"), m_plan);
+        auto* retry = new BCButton(QStringLiteral("Try again"), QStringLiteral("arrow.clockwise"), BCButton::Variant::secondary,
+                                   BCButton::Size::small, false, false, {}, m_plan);
         retry->setObjectName(QStringLiteral("macTrainingPreview-retryPlan"));
-        connect(retry, &QPushButton::clicked, this, [this] { retryPlan(); });
+        connect(retry, &QAbstractButton::clicked, this, [this] { retryPlan(); });
         m_planLayout->addWidget(retry, 0, Qt::AlignLeft);
         return;
     }

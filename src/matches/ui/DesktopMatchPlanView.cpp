@@ -168,14 +168,8 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     m_fromScout = new BCButton(tr("From the scout"), QStringLiteral("sidebar.trailing"), BCButton::Variant::ghost,
                                BCButton::Size::small, false, false, [this] { setInspectorShown(!inspectorShown()); });
     m_fromScout->setObjectName(QStringLiteral("matchPlanFromScout"));
+    m_fromScout->setToolTip(tr("From the scout"));
     bar->addWidget(m_fromScout);
-    m_fromScoutSymbol = BCButton::iconOnly(QStringLiteral("sidebar.trailing"), tr("From the scout"),
-                                           BCButton::Variant::ghost, BCButton::Size::small);
-    m_fromScoutSymbol->setObjectName(QStringLiteral("matchPlanFromScoutSymbol"));
-    m_fromScoutSymbol->setToolTip(tr("From the scout"));
-    m_fromScoutSymbol->setAction([this] { setInspectorShown(!inspectorShown()); });
-    m_fromScoutSymbol->hide();
-    bar->addWidget(m_fromScoutSymbol);
     m_loadedColumn->addWidget(m_toolbar);
     // What stands under the toolbar scrolls on its own where the window is shorter than it, so
     // that the toolbar stays in view above it.
@@ -637,7 +631,7 @@ void DesktopMatchPlanView::fitToolbar() {
                                   static_cast<QWidget*>(m_fromScout)}) {
         if (button != m_fromScout && button->isHidden())
             continue;
-        const int width = button->sizeHint().width();
+        const int width = button == m_fromScout ? m_fromScout->widthWithTitle() : button->sizeHint().width();
         if (lines == 0 || used + bar->gap() + width > room) {
             ++lines;
             used = width;
@@ -645,11 +639,7 @@ void DesktopMatchPlanView::fitToolbar() {
             used += bar->gap() + width;
         }
     }
-    const bool symbol = lines > 2;
-    if (m_fromScoutSymbol->isHidden() == symbol) {
-        m_fromScout->setVisible(!symbol);
-        m_fromScoutSymbol->setVisible(symbol);
-    }
+    m_fromScout->setIconOnly(lines > 2);
 }
 
 void DesktopMatchPlanView::clearDetail(bool keepSectionEditor) {

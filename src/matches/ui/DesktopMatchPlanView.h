@@ -100,10 +100,8 @@ public:
     QWidget* outline() const;
     QToolButton* planMenuButton() const { return m_planMenu; }
     BCButton* shareButton() const { return m_share; }
+    // "From the scout": its symbol alone where the toolbar has no room for its words.
     BCButton* fromScoutButton() const { return m_fromScout; }
-    // "From the scout" as its symbol alone, shown in its place where the toolbar has no room for
-    // its words.
-    BCButton* fromScoutSymbol() const { return m_fromScoutSymbol; }
     const QHash<QString, MatchPlan::Person>& cardNotices() const { return m_cardNotices; }
     // Rebuilds the outline and the detail from the store now (store changes do it on the next turn).
     void refreshContent();
@@ -170,7 +168,6 @@ private:
     QToolButton* m_planMenu = nullptr;
     BCButton* m_share = nullptr;
     BCButton* m_fromScout = nullptr;
-    BCButton* m_fromScoutSymbol = nullptr;
     QWidget* m_offline = nullptr;
     BCTextLabel* m_offlineText = nullptr;
     BCSideArea* m_outlineScroll = nullptr;

@@ -2,6 +2,8 @@
 
 #include "base/DateFieldFormat.h"
 #include "base/async/Sleep.h"
+#include "design/BCCheckBox.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
 #include "design/BCIcon.h"
@@ -129,12 +131,10 @@ DesktopLibraryPalette::DesktopLibraryPalette(std::shared_ptr<TrainingPlannerStor
         connect(shortcut, &QShortcut::activated, this, [this, source] { setScope(source); });
     }
     scopeRow->addStretch(1);
-    m_fitsOnly = new QToolButton(this);
+    m_fitsOnly = new BCCheckBox(QString(), this);
     m_fitsOnly->setObjectName(QStringLiteral("macLibraryFitsOnly"));
-    m_fitsOnly->setCheckable(true);
-    m_fitsOnly->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_fitsOnly->setIcon(BCIcon::icon(QStringLiteral("checkmark"), 14, BC::Desktop::Colors::text));
-    connect(m_fitsOnly, &QToolButton::toggled, this, [this](bool on) { setFitsOnly(on); });
+    m_fitsOnly->setOneLine(true);
+    connect(m_fitsOnly, &QAbstractButton::toggled, this, [this](bool on) { setFitsOnly(on); });
     scopeRow->addWidget(m_fitsOnly);
     column->addLayout(scopeRow);
     column->addWidget(new BCDivider(this));
@@ -434,13 +434,11 @@ void DesktopLibraryPalette::rebuildTokens() {
         row->setContentsMargins(8, 2, 8, 2);
         row->setSpacing(4);
         row->addWidget(paletteLabel(token.label, BC::TextStyle::title3, QFont::Medium, BC::Colors::accent, chip));
-        auto* remove = new QToolButton(chip);
+        auto* remove = BCButton::iconOnly(QStringLiteral("xmark"), QStringLiteral("Remove ") + token.label,
+                                          BCButton::Variant::ghost, BCButton::Size::small, chip);
         remove->setObjectName(QStringLiteral("macLibraryTokenRemove"));
-        remove->setAutoRaise(true);
-        remove->setIcon(BCIcon::icon(QStringLiteral("xmark"), 11, BC::Colors::accent));
-        remove->setAccessibleName(QStringLiteral("Remove ") + token.label);
         const QString id = token.id;
-        connect(remove, &QToolButton::clicked, this, [this, id] { removeToken(id); });
+        connect(remove, &QAbstractButton::clicked, this, [this, id] { removeToken(id); });
         row->addWidget(remove);
         chip->setAutoFillBackground(true);
         BCKit::setPaletteColor(chip, QPalette::Window, BC::Colors::accent.withOpacity(0.12));
@@ -466,21 +464,20 @@ QWidget* DesktopLibraryPalette::makeFooter() {
     m_operationError->hide();
     row->addWidget(m_operationError, 1);
     row->addStretch(1);
-    m_cancel = new QPushButton(tr("Cancel"), footer);
+    m_cancel = new BCButton(tr("Cancel"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false,
+                            {}, footer);
     m_cancel->setObjectName(QStringLiteral("macLibraryCancel"));
-    m_cancel->setAutoDefault(false);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     row->addWidget(m_cancel);
-    m_addAndOpen = new QPushButton(tr("Add and open court"), footer);
+    m_addAndOpen = new BCButton(tr("Add and open court"), QString(), BCButton::Variant::secondary, BCButton::Size::medium,
+                                false, false, {}, footer);
     m_addAndOpen->setObjectName(QStringLiteral("macLibraryAddAndOpen"));
-    m_addAndOpen->setAutoDefault(false);
-    connect(m_addAndOpen, &QPushButton::clicked, this, [this] { activate(true); });
+    connect(m_addAndOpen, &QAbstractButton::clicked, this, [this] { activate(true); });
     row->addWidget(m_addAndOpen);
-    m_add = new QPushButton(BCIcon::icon(QStringLiteral("square.and.arrow.down"), 14, BC::Colors::accent),
-                            QStringLiteral("Add at ") + timeText(m_addingAt), footer);
+    m_add = new BCButton(QStringLiteral("Add at ") + timeText(m_addingAt), QStringLiteral("square.and.arrow.down"),
+                         BCButton::Variant::primary, BCButton::Size::medium, false, false, {}, footer);
     m_add->setObjectName(QStringLiteral("macLibraryAdd"));
-    m_add->setAutoDefault(false);
-    connect(m_add, &QPushButton::clicked, this, [this] { activate(false); });
+    connect(m_add, &QAbstractButton::clicked, this, [this] { activate(false); });
     row->addWidget(m_add);
     footer->buttons = {m_cancel, m_addAndOpen, m_add};
     return footer;

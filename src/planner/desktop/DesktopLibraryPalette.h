@@ -22,7 +22,8 @@ class BCTextLabel;
 class BCViewTasks;
 class QLineEdit;
 class QHBoxLayout;
-class QPushButton;
+class BCButton;
+class BCCheckBox;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
@@ -76,10 +77,10 @@ public:
     // --- Widgets, for the host and tests ---------------------------------------------------
     QLineEdit* searchField() const { return m_field; }
     BCSegmentedControl* scopeControl() const { return m_scope; }
-    QToolButton* fitsOnlyButton() const { return m_fitsOnly; }
-    QPushButton* cancelButton() const { return m_cancel; }
-    QPushButton* addAndOpenButton() const { return m_addAndOpen; }
-    QPushButton* addButton() const { return m_add; }
+    BCCheckBox* fitsOnlyButton() const { return m_fitsOnly; }
+    BCButton* cancelButton() const { return m_cancel; }
+    BCButton* addAndOpenButton() const { return m_addAndOpen; }
+    BCButton* addButton() const { return m_add; }
     // The results pane's state: "error", "loading", "list" or "empty".
     QString resultsState() const;
     // The row of an option in the results list (by the option's id), if built.
@@ -122,7 +123,7 @@ private:
     QHBoxLayout* m_tokenRow = nullptr;
     QLineEdit* m_field = nullptr;
     BCSegmentedControl* m_scope = nullptr;
-    QToolButton* m_fitsOnly = nullptr;
+    BCCheckBox* m_fitsOnly = nullptr;
     QStackedWidget* m_results = nullptr;
     QWidget* m_errorPage = nullptr;
     BCTextLabel* m_errorText = nullptr;
@@ -139,7 +140,7 @@ private:
     QList<PlannerContracts::Participant> m_shownParticipants;
     bool m_previewBuilt = false;
     BCTextLabel* m_operationError = nullptr;
-    QPushButton* m_cancel = nullptr;
-    QPushButton* m_addAndOpen = nullptr;
-    QPushButton* m_add = nullptr;
+    BCButton* m_cancel = nullptr;
+    BCButton* m_addAndOpen = nullptr;
+    BCButton* m_add = nullptr;
 };

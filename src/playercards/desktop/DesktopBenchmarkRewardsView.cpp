@@ -3,6 +3,8 @@
 #include "base/TypedNumber.h"
 #include "base/Counted.h"
 
+#include "design/BCMenuButton.h"
+#include "design/BCButton.h"
 #include "design/BCAlert.h"
 #include "design/BCIcon.h"
 #include "design/BCStacking.h"
@@ -75,12 +77,8 @@ DesktopBenchmarkRewardsView::DesktopBenchmarkRewardsView(AppStore& store, QStrin
                                            [] { return BC::Typography::headline(); }, BC::Desktop::Colors::text);
     title->setObjectName(QStringLiteral("mac-benchmark-rewards-title"));
     header->addWidget(title, 1);
-    m_add = new QToolButton;
+    m_add = new BCMenuButton(QStringLiteral("Add Reward"));
     m_add->setObjectName(QStringLiteral("mac-add-reward"));
-    m_add->setText(QStringLiteral("Add Reward"));
-    m_add->setIcon(BCIcon::icon(QStringLiteral("plus"), 13, BC::Colors::accent));
-    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_add->setPopupMode(QToolButton::InstantPopup);
     m_add->setAutoRaise(true);
     m_addMenu = new QMenu(m_add);
     m_add->setMenu(m_addMenu);
@@ -297,13 +295,12 @@ QWidget* DesktopBenchmarkRewardsView::rewardRow(const Reward& reward) {
     });
     controls->addWidget(pays);
 
-    auto* remove = new QToolButton;
+    auto* remove = BCButton::iconOnly(QStringLiteral("minus.circle"), QStringLiteral("Remove Reward"),
+                                      BCButton::Variant::ghost, BCButton::Size::small);
     remove->setObjectName(QStringLiteral("mac-reward-remove-") + reward.benchmarkId);
-    remove->setIcon(BCIcon::icon(QStringLiteral("minus.circle"), 14, BC::Desktop::Colors::textSecondary));
     remove->setAccessibleName(QStringLiteral("Remove Reward"));
     remove->setToolTip(QStringLiteral("Remove the reward; payouts already made stay"));
-    remove->setAutoRaise(true);
-    connect(remove, &QToolButton::clicked, this, [this, reward] { this->remove(reward); });
+    connect(remove, &QAbstractButton::clicked, this, [this, reward] { this->remove(reward); });
     controls->addWidget(remove);
     layout->addWidget(controlsHost);
     return row;

@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
 
+#include "design/BCButton.h"
 #include "design/BCCheckBox.h"
 #include "base/OneLineText.h"
 #include "base/TypedNumber.h"
@@ -138,10 +139,10 @@ DesktopBenchmarkOverrideSheet::DesktopBenchmarkOverrideSheet(Benchmark benchmark
     body->addWidget(m_error);
     outer->addLayout(body);
     auto* buttons = sheetButtonRow();
-    m_reset = new QPushButton(QStringLiteral("Reset to Club Value"));
+    m_reset = new BCButton(QStringLiteral("Reset to Club Value"), QString(), BCButton::Variant::secondary,
+                           BCButton::Size::medium);
     m_reset->setObjectName(QStringLiteral("team-benchmark-reset"));
-    m_reset->setAutoDefault(false);
-    connect(m_reset, &QPushButton::clicked, this, &DesktopBenchmarkOverrideSheet::resetToClub);
+    connect(m_reset, &QAbstractButton::clicked, this, &DesktopBenchmarkOverrideSheet::resetToClub);
     buttons->addWidget(m_reset);
     buttons->addStretch(1);
     outer->addLayout(buttons);

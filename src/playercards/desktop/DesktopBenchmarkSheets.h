@@ -17,6 +17,7 @@ class BCFieldMessage;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class BCButton;
 class QPushButton;
 
 namespace benchmarksheets {
@@ -45,7 +46,7 @@ public:
 
     QLineEdit* floorField() const { return m_floorField; }
     QLineEdit* targetField() const { return m_targetField; }
-    QPushButton* resetButton() const { return m_reset; }
+    BCButton* resetButton() const { return m_reset; }
     BCButton* saveButton() const { return m_save; }
     QString errorText() const;
     // Why the typed Floor and Target can't be saved (shown under the fields); empty when they can.
@@ -70,7 +71,7 @@ private:
     QLineEdit* m_targetField;
     BCTextLabel* m_refusal;
     BCTextLabel* m_error;
-    QPushButton* m_reset;
+    BCButton* m_reset;
     BCButton* m_save;
 };
 

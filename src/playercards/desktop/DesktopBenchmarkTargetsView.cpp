@@ -2,6 +2,8 @@
 
 #include "base/TypedNumber.h"
 
+#include "design/BCMenuButton.h"
+#include "design/BCButton.h"
 #include "design/BCClashQuestion.h"
 #include "design/BCCharacterLimit.h"
 #include "design/BCRowMenuBinder.h"
@@ -275,20 +277,15 @@ DesktopBenchmarkTargetsView::DesktopBenchmarkTargetsView(Benchmark benchmark, Pl
     sections->addWidget(targetsSection(QStringLiteral("By Position"), positions));
     m_positions = new QVBoxLayout;
     positions->addLayout(m_positions);
-    m_addPosition = new QToolButton;
+    m_addPosition = new BCMenuButton(QStringLiteral("Add Position Target"));
     m_addPosition->setObjectName(QStringLiteral("player-card-add-position-target"));
-    m_addPosition->setText(QStringLiteral("Add Position Target"));
     QVBoxLayout* ages = nullptr;
     sections->addWidget(targetsSection(QStringLiteral("By age group"), ages));
     m_ageGroups = new QVBoxLayout;
     ages->addLayout(m_ageGroups);
-    m_addAgeGroup = new QToolButton;
+    m_addAgeGroup = new BCMenuButton(QStringLiteral("Add Age Group"));
     m_addAgeGroup->setObjectName(QStringLiteral("player-card-add-age-group"));
-    m_addAgeGroup->setText(QStringLiteral("Add Age Group"));
     for (QToolButton* add : {m_addPosition, m_addAgeGroup}) {
-        add->setIcon(BCIcon::icon(QStringLiteral("plus"), 13, BC::Colors::accent));
-        add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        add->setPopupMode(QToolButton::InstantPopup);
         add->setAutoRaise(true);
         add->setMenu(new QMenu(add));
     }
@@ -424,13 +421,12 @@ QWidget* DesktopBenchmarkTargetsView::targetRow(const TargetOverride& entry) {
                                          });
     field->field()->setObjectName(row->objectName() + QStringLiteral("-value"));
     layout->addWidget(field);
-    auto* remove = new QToolButton;
+    auto* remove = BCButton::iconOnly(QStringLiteral("minus.circle"),
+                                      QStringLiteral("Remove ") + scope.title() + QStringLiteral(" Target"),
+                                      BCButton::Variant::ghost, BCButton::Size::small);
     remove->setObjectName(row->objectName() + QStringLiteral("-remove"));
-    remove->setIcon(BCIcon::icon(QStringLiteral("minus.circle"), 14, BC::Desktop::Colors::textSecondary));
-    remove->setAccessibleName(QStringLiteral("Remove ") + scope.title() + QStringLiteral(" Target"));
     remove->setToolTip(QStringLiteral("Remove this Target"));
-    remove->setAutoRaise(true);
-    connect(remove, &QToolButton::clicked, this, [this, scope] { removeTarget(scope); });
+    connect(remove, &QAbstractButton::clicked, this, [this, scope] { removeTarget(scope); });
     layout->addWidget(remove);
     BCRowMenuBinder::install(row, [this, scope](QWidget* parent) {
         auto* menu = new QMenu(parent);

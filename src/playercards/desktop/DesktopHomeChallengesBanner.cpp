@@ -1,5 +1,8 @@
 #include "playercards/desktop/DesktopHomeChallengesBanner.h"
 
+#include "design/BCComponentKit.h"
+#include "design/BCStacking.h"
+#include "design/BCButton.h"
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCDesktopTable.h"
@@ -18,6 +21,7 @@
 
 #include "design/BCWordFlow.h"
 
+#include <QTimer>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -95,25 +99,24 @@ QMessageBox* homeChallengeAlert(QWidget* parent, const QString& message, std::fu
 
 DesktopHomeChallengeReviewSheet::DesktopHomeChallengeReviewSheet(HomeChallengeStore* challenges,
                                                                  std::function<void()> onReviewed, QWidget* parent)
-    : QDialog(parent), m_challenges(challenges), m_onReviewed(std::move(onReviewed)) {
+    : BCSheet(QStringLiteral("Home challenges to confirm"), parent), m_challenges(challenges),
+      m_onReviewed(std::move(onReviewed)) {
     setObjectName(QStringLiteral("mac-home-challenges-sheet"));
-    setWindowTitle(QStringLiteral("Home challenges to confirm"));
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(620, 360);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
+    setMinimumWidth(620);
+    // Done closes it, beside the decisions: the kit's bar keeps the title.
+    cancelButton()->hide();
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(20, 12, 20, 20);
     layout->setSpacing(12);
-    layout->addWidget(desktopcards::plainLabel(QStringLiteral("Home challenges to confirm"), [] {
-        QFont f = BC::Typography::title3();
-        f.setWeight(QFont::DemiBold);
-        return f;
-    }, BC::Desktop::Colors::text));
     layout->addWidget(desktopcards::plainLabel(
         QStringLiteral("Confirmed results count on the Player Card and for the Personal Best. Home Challenges never "
                        "pay a reward."),
         [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary));
     m_table = new QTableWidget(0, 5);
     m_table->setObjectName(QStringLiteral("mac-home-challenges-table"));
+    m_table->setAccessibleName(QStringLiteral("Home Challenges to review"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Player"), QStringLiteral("Benchmark"), QStringLiteral("Result"),
                                         QStringLiteral("Best"), QStringLiteral("Logged")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -121,39 +124,52 @@ DesktopHomeChallengeReviewSheet::DesktopHomeChallengeReviewSheet(HomeChallengeSt
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setAlternatingRowColors(true);
     m_table->setShowGrid(false);
+    m_table->setFrameShape(QFrame::NoFrame);
     m_table->verticalHeader()->hide();
-    QHeaderView* header = m_table->horizontalHeader();
-    header->resizeSection(0, 170);
-    header->resizeSection(1, 160);
-    header->resizeSection(2, 80);
-    header->resizeSection(3, 70);
-    header->resizeSection(4, 70);
-    header->setStretchLastSection(true);
-    BCDesktopTable::installRowKeys(m_table);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    // Rows grow with the text; where the columns outgrow the sheet, the benchmark's and then the
+    // player's names wrap.
+    m_tableKit = BCDesktopTable::install(m_table, {.rowLines = 2,
+                                                   .columnWidths = {{0, 170}, {1, 160}, {2, 80}, {3, 70}, {4, 70}},
+                                                   .wrapColumns = {1, 0}});
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &DesktopHomeChallengeReviewSheet::selectionChanged);
     layout->addWidget(m_table, 1);
     auto* bottom = new QHBoxLayout;
+    // The decisions go under the selection's line at the accessibility sizes.
+    BCKit::stackAtAccessibilitySizes(bottom, this, 6, 8);
     m_selected = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); },
                                           BC::Desktop::Colors::textSecondary);
     m_selected->setObjectName(QStringLiteral("mac-home-challenges-selected"));
     bottom->addWidget(m_selected, 1);
-    m_reject = new QPushButton(QStringLiteral("Reject"));
-    m_confirm = new QPushButton(QStringLiteral("Confirm"));
-    m_confirmAll = new QPushButton(QStringLiteral("Confirm All"));
-    m_done = new QPushButton(QStringLiteral("Done"));
-    for (QPushButton* b : {m_reject, m_confirm, m_confirmAll, m_done}) {
-        b->setAutoDefault(false);
+    m_reject = new BCButton(QStringLiteral("Reject"), QString(), BCButton::Variant::secondary, BCButton::Size::medium);
+    m_confirm = new BCButton(QStringLiteral("Confirm"), QString(), BCButton::Variant::secondary, BCButton::Size::medium);
+    m_confirmAll = new BCButton(QStringLiteral("Confirm All"), QString(), BCButton::Variant::secondary, BCButton::Size::medium);
+    m_done = new BCButton(QStringLiteral("Done"), QString(), BCButton::Variant::primary, BCButton::Size::medium);
+    for (BCButton* b : {m_reject, m_confirm, m_confirmAll, m_done})
         bottom->addWidget(b);
-    }
-    m_confirmAll->setDefault(false);
-    connect(m_reject, &QPushButton::clicked, this, [this] { review(false, HomeChallengeDecision::reject); });
-    connect(m_confirm, &QPushButton::clicked, this, [this] { review(false, HomeChallengeDecision::confirm); });
-    connect(m_confirmAll, &QPushButton::clicked, this, [this] { review(true, HomeChallengeDecision::confirm); });
-    connect(m_done, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_reject, &QAbstractButton::clicked, this, [this] { review(false, HomeChallengeDecision::reject); });
+    connect(m_confirm, &QAbstractButton::clicked, this, [this] { review(false, HomeChallengeDecision::confirm); });
+    connect(m_confirmAll, &QAbstractButton::clicked, this, [this] { review(true, HomeChallengeDecision::confirm); });
+    connect(m_done, &QAbstractButton::clicked, this, &QDialog::reject);
     layout->addLayout(bottom);
+    setContent(content);
     if (m_challenges)
         connect(m_challenges, &HomeChallengeStore::pendingChanged, this, &DesktopHomeChallengeReviewSheet::rebuild);
+    // The rows grow with the text once the table has measured them again; the muted cells take
+    // the appearance shown.
+    BCKit::onTypeSizeChanged(this, [this] { QTimer::singleShot(0, this, [this] { fitTable(); }); });
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this,
+            &DesktopHomeChallengeReviewSheet::rebuild);
     rebuild();
+}
+
+// The sheet scrolls as a whole: the table shows its rows, up to four at once, and two at least.
+void DesktopHomeChallengeReviewSheet::fitTable() {
+    const int rows = std::clamp(m_table->rowCount(), 2, 4);
+    int height = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth();
+    for (int row = 0; row < rows; ++row)
+        height += std::max(row < m_table->rowCount() ? m_table->rowHeight(row) : 0, m_tableKit->rowHeight());
+    m_table->setFixedHeight(height);
 }
 
 QString DesktopHomeChallengeReviewSheet::selectionText() const {
@@ -202,6 +218,7 @@ void DesktopHomeChallengeReviewSheet::rebuild() {
     m_selection = kept;
     m_rebuilding = false;
     m_confirmAll->setEnabled(!pending.isEmpty());
+    fitTable();
     selectionChanged();
 }
 
@@ -308,14 +325,13 @@ DesktopHomeChallengesBanner::DesktopHomeChallengesBanner(AppStore& store, QMargi
     lines->addWidget(m_summary);
     saysRow->addLayout(lines, 1);
     row->addWidget(says);
-    auto* review = new QPushButton(QStringLiteral("Review…"));
+    auto* review = new BCButton(QStringLiteral("Review…"), QString(), BCButton::Variant::secondary, BCButton::Size::small);
     review->setObjectName(QStringLiteral("mac-home-challenges-review"));
-    connect(review, &QPushButton::clicked, this, &DesktopHomeChallengesBanner::openReview);
+    connect(review, &QAbstractButton::clicked, this, &DesktopHomeChallengesBanner::openReview);
     row->addWidget(review);
-    auto* all = new QPushButton(QStringLiteral("Confirm All"));
+    auto* all = new BCButton(QStringLiteral("Confirm All"), QString(), BCButton::Variant::primary, BCButton::Size::small);
     all->setObjectName(QStringLiteral("mac-home-challenges-confirm-all"));
-    all->setDefault(true);
-    connect(all, &QPushButton::clicked, this, &DesktopHomeChallengesBanner::confirmAll);
+    connect(all, &QAbstractButton::clicked, this, &DesktopHomeChallengesBanner::confirmAll);
     row->addWidget(all);
     outer->addWidget(m_surface);
     m_insets = insets;

@@ -2,6 +2,7 @@
 // The coach's banner of Home Challenge results waiting for review: how many, a one-line
 // summary, "Review…" (a sheet with every pending result) and "Confirm All". It loads the
 // active team's queue itself and takes no room while nothing waits.
+#include "design/BCSheet.h"
 #include "design/BCRender.h"
 #include "playercards/HomeChallenge.h"
 #include "playercards/services/HomeChallengeStore.h"
@@ -15,11 +16,12 @@
 #include <functional>
 #include <optional>
 
+class BCDesktopTable;
 class AppStore;
 class BCTextLabel;
 class BCViewTasks;
 class QMessageBox;
-class QPushButton;
+class BCButton;
 class QTableWidget;
 
 namespace homechallengereview {
@@ -33,17 +35,17 @@ bool beatsBest(const PlayerCards::PendingHomeChallenge& challenge);
 QList<QString> selectedInOrder(const QList<PlayerCards::PendingHomeChallenge>& pending, const QSet<QString>& selection);
 } // namespace homechallengereview
 
-class DesktopHomeChallengeReviewSheet : public QDialog {
+class DesktopHomeChallengeReviewSheet : public BCSheet {
     Q_OBJECT
 public:
     DesktopHomeChallengeReviewSheet(HomeChallengeStore* challenges, std::function<void()> onReviewed,
                                     QWidget* parent = nullptr);
 
     QTableWidget* table() const { return m_table; }
-    QPushButton* rejectButton() const { return m_reject; }
-    QPushButton* confirmButton() const { return m_confirm; }
-    QPushButton* confirmAllButton() const { return m_confirmAll; }
-    QPushButton* doneButton() const { return m_done; }
+    BCButton* rejectButton() const { return m_reject; }
+    BCButton* confirmButton() const { return m_confirm; }
+    BCButton* confirmAllButton() const { return m_confirmAll; }
+    BCButton* doneButton() const { return m_done; }
     QString selectionText() const;
     QPointer<QMessageBox> alert() const { return m_alert; }
 
@@ -51,6 +53,7 @@ public:
 
 private:
     void rebuild();
+    void fitTable();
     void selectionChanged();
     void showError(const QString& message);
 
@@ -58,11 +61,12 @@ private:
     std::function<void()> m_onReviewed;
     QSet<QString> m_selection;
     QTableWidget* m_table;
+    BCDesktopTable* m_tableKit = nullptr;
     BCTextLabel* m_selected;
-    QPushButton* m_reject;
-    QPushButton* m_confirm;
-    QPushButton* m_confirmAll;
-    QPushButton* m_done;
+    BCButton* m_reject;
+    BCButton* m_confirm;
+    BCButton* m_confirmAll;
+    BCButton* m_done;
     QPointer<QMessageBox> m_alert;
     bool m_rebuilding = false;
 };

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/async/OffMainThread.h"
+#include "design/BCButton.h"
 #include "design/BCKeyboardBack.h"
 #include "design/BCFileChooser.h"
 #include "design/BCImageLoader.h"
@@ -92,20 +93,18 @@ DesktopPlayerCardCrestRow::DesktopPlayerCardCrestRow(AppStore& store, PlayerCard
     m_circle = new CrestCircle;
     m_circle->setAccessibleName(QStringLiteral("Team crest"));
     row->addWidget(m_circle);
-    m_remove = new QPushButton(QStringLiteral("Remove"));
+    m_remove = new BCButton(QStringLiteral("Remove"), QString(), BCButton::Variant::ghost, BCButton::Size::small);
     m_remove->setObjectName(QStringLiteral("player-card-crest-remove"));
-    m_remove->setAutoDefault(false);
-    connect(m_remove, &QPushButton::clicked, this, &DesktopPlayerCardCrestRow::remove);
+    connect(m_remove, &QAbstractButton::clicked, this, &DesktopPlayerCardCrestRow::remove);
     row->addWidget(m_remove);
     m_initials = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); },
                                           BC::Desktop::Colors::textSecondary);
     m_initials->setWordWrap(false);
     row->addWidget(m_initials);
-    m_choose = new QPushButton(QStringLiteral("Choose Image…"));
+    m_choose = new BCButton(QStringLiteral("Choose Image…"), QString(), BCButton::Variant::secondary, BCButton::Size::small);
     m_choose->setObjectName(QStringLiteral("player-card-crest-choose"));
     m_choose->setToolTip(QStringLiteral("A JPEG or PNG; it’s shown in a circle on every card"));
-    m_choose->setAutoDefault(false);
-    connect(m_choose, &QPushButton::clicked, this, &DesktopPlayerCardCrestRow::choose);
+    connect(m_choose, &QAbstractButton::clicked, this, &DesktopPlayerCardCrestRow::choose);
     row->addWidget(m_choose);
     if (m_cards)
         connect(m_cards, &PlayerCardStore::settingsChanged, this, &DesktopPlayerCardCrestRow::render);

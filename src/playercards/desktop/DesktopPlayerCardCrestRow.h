@@ -13,7 +13,7 @@
 class AppStore;
 class BCTextLabel;
 class QProgressBar;
-class QPushButton;
+class BCButton;
 
 namespace crestrow {
 // The first characters of at most the first two words, upper-cased.
@@ -34,8 +34,8 @@ public:
 
     static Chooser fileDialogChooser();
 
-    QPushButton* chooseButton() const { return m_choose; }
-    QPushButton* removeButton() const { return m_remove; }
+    BCButton* chooseButton() const { return m_choose; }
+    BCButton* removeButton() const { return m_remove; }
     QString initialsShown() const;
     bool isSaving() const { return m_saving.value(); }
     bool showsCrest() const;
@@ -59,7 +59,7 @@ private:
     QProgressBar* m_spinner;
     QWidget* m_circle;
     BCTextLabel* m_initials;
-    QPushButton* m_remove;
-    QPushButton* m_choose;
+    BCButton* m_remove;
+    BCButton* m_choose;
     QString m_loadedURL;
 };

@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopPlayerCardResults.h"
 
+#include "design/BCButton.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCAccessible.h"
 #include "design/BCDesktopTable.h"
@@ -350,9 +351,10 @@ DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResul
                                    QStringLiteral("stopwatch"));
     empty->setObjectName(QStringLiteral("player-card-results-empty"));
     m_main->addWidget(empty);
-    auto* retryButton = new QPushButton(QStringLiteral("Try Again"));
+    auto* retryButton = new BCButton(QStringLiteral("Try Again"), QStringLiteral("arrow.clockwise"),
+                                     BCButton::Variant::secondary, BCButton::Size::medium);
     retryButton->setObjectName(QStringLiteral("player-card-results-retry"));
-    connect(retryButton, &QPushButton::clicked, this, &DesktopPlayerCardResults::retry);
+    connect(retryButton, &QAbstractButton::clicked, this, &DesktopPlayerCardResults::retry);
     m_failed = new BCEmptyState(QStringLiteral("Results couldn’t load"), QString(),
                                 QStringLiteral("exclamationmark.triangle"), retryButton);
     m_failed->setObjectName(QStringLiteral("player-card-results-failed"));
@@ -697,10 +699,11 @@ void DesktopPlayerCardResults::fillSide(const Model& model) {
         header->addWidget(desktopcards::plainLabel(view.member.name, [] { return BC::Typography::headline(); },
                                                    BC::Desktop::Colors::text));
         if (model.grid && testdayresults::hasResults(*model.grid, view.member.id)) {
-            auto* button = new QPushButton(QStringLiteral("Correct Results…"));
+            auto* button = new BCButton(QStringLiteral("Correct Results…"), QString(), BCButton::Variant::secondary,
+                                        BCButton::Size::small);
             button->setObjectName(QStringLiteral("player-card-results-correct"));
             const QString id = view.member.id;
-            connect(button, &QPushButton::clicked, this, [this, id] { correct(id); });
+            connect(button, &QAbstractButton::clicked, this, [this, id] { correct(id); });
             header->addWidget(button);
         }
         m_side->addWidget(headerHost);

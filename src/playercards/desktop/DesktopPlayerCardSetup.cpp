@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopPlayerCardSetup.h"
 
+#include "design/BCMenuButton.h"
 #include "design/BCCheckBox.h"
 #include "base/async/WaitUntil.h"
 #include "design/BCClashQuestion.h"
@@ -239,12 +240,8 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
         f.setWeight(QFont::DemiBold);
         return f;
     }, BC::Desktop::Colors::text), 1);
-    m_add = new QToolButton;
+    m_add = new BCMenuButton(QStringLiteral("Add Benchmark"));
     m_add->setObjectName(QStringLiteral("player-card-add-benchmark"));
-    m_add->setText(QStringLiteral("Add Benchmark"));
-    m_add->setIcon(BCIcon::icon(QStringLiteral("plus"), 13, BC::Colors::accent));
-    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_add->setPopupMode(QToolButton::InstantPopup);
     m_add->setMenu(new QMenu(m_add));
     header->addWidget(m_add, 0, Qt::AlignLeft);
     benchmarks->addLayout(header);

@@ -1,4 +1,5 @@
 #include "playercards/desktop/DesktopPlayerCardsView.h"
+#include "design/BCButton.h"
 #include "design/BCArrangedLayout.h"
 
 #include "design/BCFeedback.h"
@@ -110,11 +111,11 @@ DesktopPlayerCardsView::DesktopPlayerCardsView(AppStore& store, DesktopCardArtFa
     connect(m_picker, &BCSegmentedControl::selectionChanged, this,
             [this](const QVariant& page) { setPage(Page(page.toInt())); });
     bar->addWidget(m_picker);
-    m_testDayButton = new QPushButton(BCIcon::icon(QStringLiteral("stopwatch"), 14, BC::Desktop::Colors::text),
-                                      QStringLiteral("Start Test Day"));
+    m_testDayButton = new BCButton(QStringLiteral("Start Test Day"), QStringLiteral("stopwatch"),
+                                   BCButton::Variant::secondary, BCButton::Size::small);
     m_testDayButton->setObjectName(QStringLiteral("mac-start-test-day"));
     m_testDayButton->setToolTip(QStringLiteral("Record Benchmark Results for the Team Members present"));
-    connect(m_testDayButton, &QPushButton::clicked, this, &DesktopPlayerCardsView::openTestDay);
+    connect(m_testDayButton, &QAbstractButton::clicked, this, &DesktopPlayerCardsView::openTestDay);
     bar->addWidget(m_testDayButton);
     outer->addLayout(bar);
     m_content = new QStackedWidget;

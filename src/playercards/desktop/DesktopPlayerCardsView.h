@@ -20,7 +20,7 @@ class BCViewTasks;
 class DesktopPlayerCardResults;
 class DesktopPlayerCardSetup;
 class DesktopTestDaySheet;
-class QPushButton;
+class BCButton;
 class QStackedWidget;
 
 class DesktopPlayerCardsView : public QWidget {
@@ -52,7 +52,7 @@ public:
     DesktopPlayerCardSetup* setupPage() const;
     DesktopPlayerCardResults* resultsPage() const;
     QPointer<DesktopTestDaySheet> testDaySheet() const;
-    QPushButton* testDayButton() const { return m_testDayButton; }
+    BCButton* testDayButton() const { return m_testDayButton; }
     QString subtitle() const;
 
 private:
@@ -70,7 +70,7 @@ private:
     QProperty<Page> m_page{Page::setup};
     BCViewTasks* m_tasks;
     BCSegmentedControl* m_picker;
-    QPushButton* m_testDayButton;
+    BCButton* m_testDayButton;
     QStackedWidget* m_content;
     QPointer<DesktopPlayerCardSetup> m_setup;
     QPointer<DesktopPlayerCardResults> m_resultsPage;

@@ -1,5 +1,6 @@
 #include "playercards/desktop/DesktopTestDaySheet.h"
 
+#include "design/BCButton.h"
 #include "design/BCCheckBox.h"
 #include "base/TypedNumber.h"
 #include "design/BCDesktopTable.h"
@@ -275,18 +276,15 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
     m_startRefusal->setObjectName(QStringLiteral("mac-test-day-start-refusal"));
     stepLayout->addWidget(m_startRefusal);
     auto* stepButtons = new QHBoxLayout;
-    m_selectAll = new QPushButton;
-    m_selectAll->setAutoDefault(false);
-    connect(m_selectAll, &QPushButton::clicked, this, &DesktopTestDaySheet::toggleAll);
+    m_selectAll = new BCButton(QString(), QString(), BCButton::Variant::ghost, BCButton::Size::medium);
+    connect(m_selectAll, &QAbstractButton::clicked, this, &DesktopTestDaySheet::toggleAll);
     stepButtons->addWidget(m_selectAll);
     stepButtons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* cancel = new BCButton(QStringLiteral("Cancel"), QString(), BCButton::Variant::secondary, BCButton::Size::medium);
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     stepButtons->addWidget(cancel);
-    m_start = new QPushButton(QStringLiteral("Start Test Day"));
-    m_start->setDefault(true);
-    connect(m_start, &QPushButton::clicked, this, &DesktopTestDaySheet::start);
+    m_start = new BCButton(QStringLiteral("Start Test Day"), QString(), BCButton::Variant::primary, BCButton::Size::medium);
+    connect(m_start, &QAbstractButton::clicked, this, &DesktopTestDaySheet::start);
     stepButtons->addWidget(m_start);
     stepLayout->addLayout(stepButtons);
     m_faces->addWidget(step);
@@ -303,9 +301,8 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
     m_header->setWordWrap(false);
     header->addWidget(m_header);
     header->addStretch(1);
-    m_whosHere = new QPushButton(QStringLiteral("Who’s Here…"));
-    m_whosHere->setAutoDefault(false);
-    connect(m_whosHere, &QPushButton::clicked, this, &DesktopTestDaySheet::openAttendeeChange);
+    m_whosHere = new BCButton(QStringLiteral("Who’s Here…"), QString(), BCButton::Variant::secondary, BCButton::Size::small);
+    connect(m_whosHere, &QAbstractButton::clicked, this, &DesktopTestDaySheet::openAttendeeChange);
     header->addWidget(m_whosHere);
     rec->addLayout(header);
     m_empty = new BCEmptyState(QStringLiteral("No Test Day Benchmarks"),
@@ -334,6 +331,8 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
+    m_table->setShowGrid(false);
+    m_table->setFrameShape(QFrame::NoFrame);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(36);
     m_table->horizontalHeader()->resizeSection(0, 200);
@@ -363,14 +362,12 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
     m_bests->setWordWrap(false);
     bottom->addWidget(m_bests);
     bottom->addStretch(1);
-    m_close = new QPushButton(QStringLiteral("Close"));
-    m_close->setAutoDefault(false);
+    m_close = new BCButton(QStringLiteral("Close"), QString(), BCButton::Variant::secondary, BCButton::Size::medium);
     m_close->setToolTip(QStringLiteral("The Test Day keeps running; continue it from the toolbar."));
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject);
     bottom->addWidget(m_close);
-    m_finish = new QPushButton(QStringLiteral("Finish Test Day"));
-    m_finish->setDefault(true);
-    connect(m_finish, &QPushButton::clicked, this, &DesktopTestDaySheet::askToFinish);
+    m_finish = new BCButton(QStringLiteral("Finish Test Day"), QString(), BCButton::Variant::primary, BCButton::Size::medium);
+    connect(m_finish, &QAbstractButton::clicked, this, &DesktopTestDaySheet::askToFinish);
     bottom->addWidget(m_finish);
     rec->addLayout(bottom);
     m_faces->addWidget(recording);
@@ -469,11 +466,14 @@ QString DesktopTestDaySheet::bottomText() const {
 
 void DesktopTestDaySheet::render() {
     const auto day = m_testDays ? m_testDays->testDay() : std::nullopt;
+    // Return outside a field presses the shown face's action.
     if (day && day->isRunning()) {
         m_faces->setCurrentIndex(1);
+        setDefaultButton(m_finish);
         renderRecording(*day);
     } else {
         m_faces->setCurrentIndex(0);
+        setDefaultButton(m_start);
         renderAttendeeStep();
     }
 }
@@ -512,7 +512,7 @@ void DesktopTestDaySheet::fillList(QVBoxLayout* list, QList<QCheckBox*>& boxes) 
 void DesktopTestDaySheet::renderAttendeeStep() {
     fillList(m_list, m_boxes);
     const qsizetype listed = members().size();
-    m_selectAll->setText(m_attendees.size() == listed ? QStringLiteral("Select None") : QStringLiteral("Select All"));
+    m_selectAll->setTitle(m_attendees.size() == listed ? QStringLiteral("Select None") : QStringLiteral("Select All"));
     const auto refusal = m_attendees.isEmpty() ? std::optional<QString>(QStringLiteral("Tick who is here to start."))
                                                : std::nullopt;
     m_startRefusal->setText(refusal.value_or(QString()));
@@ -730,9 +730,8 @@ void DesktopTestDaySheet::openAttendeeChange() {
     m_popoverRefusal->setObjectName(QStringLiteral("test-day-attendees-refusal"));
     row->addWidget(m_popoverRefusal);
     row->addStretch(1);
-    m_popoverSave = new QPushButton(QStringLiteral("Save"));
-    m_popoverSave->setDefault(true);
-    connect(m_popoverSave, &QPushButton::clicked, this, &DesktopTestDaySheet::saveAttendees);
+    m_popoverSave = new BCButton(QStringLiteral("Save"), QString(), BCButton::Variant::primary, BCButton::Size::small);
+    connect(m_popoverSave, &QAbstractButton::clicked, this, &DesktopTestDaySheet::saveAttendees);
     row->addWidget(m_popoverSave);
     layout->addLayout(row);
     refreshPopoverSave();

@@ -29,6 +29,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QMessageBox;
+class BCButton;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -119,15 +120,15 @@ public:
 
     // The attendee step.
     QList<QCheckBox*> attendeeBoxes() const;
-    QPushButton* selectionButton() const { return m_selectAll; }
-    QPushButton* startButton() const { return m_start; }
+    BCButton* selectionButton() const { return m_selectAll; }
+    BCButton* startButton() const { return m_start; }
     // The recording.
     QComboBox* benchmarkPicker() const { return m_picker; }
     QTableWidget* table() const { return m_table; }
     DesktopTestDayValueField* valueField(const QString& memberID) const { return m_fields.value(memberID); }
-    QPushButton* finishButton() const { return m_finish; }
-    QPushButton* closeButton() const { return m_close; }
-    QPushButton* whosHereButton() const { return m_whosHere; }
+    BCButton* finishButton() const { return m_finish; }
+    BCButton* closeButton() const { return m_close; }
+    BCButton* whosHereButton() const { return m_whosHere; }
     QString headerText() const;
     QString bottomText() const;
     // A failed save; a result typed wrong says why in the line under the table instead.
@@ -168,8 +169,8 @@ private:
     QStackedWidget* m_faces;
     QVBoxLayout* m_list;
     QList<QCheckBox*> m_boxes;
-    QPushButton* m_selectAll;
-    QPushButton* m_start;
+    BCButton* m_selectAll;
+    BCButton* m_start;
     BCTextLabel* m_startRefusal = nullptr;
     BCTextLabel* m_header;
     QWidget* m_empty;
@@ -183,14 +184,14 @@ private:
     BCFieldMessage* m_valueReason = nullptr;
     BCTextLabel* m_recorded;
     BCTextLabel* m_bests;
-    QPushButton* m_whosHere;
-    QPushButton* m_close;
-    QPushButton* m_finish;
+    BCButton* m_whosHere;
+    BCButton* m_close;
+    BCButton* m_finish;
     QPointer<QMessageBox> m_alert;
     QPointer<QMessageBox> m_confirmation;
     QPointer<QFrame> m_popover;
     QList<QCheckBox*> m_popoverBoxes;
-    QPushButton* m_popoverSave = nullptr;
+    BCButton* m_popoverSave = nullptr;
     BCTextLabel* m_popoverRefusal = nullptr;
     bool m_renderQueued = false;
 };

@@ -1061,7 +1061,7 @@ TEST_F(ClubScreensTest, OnlyACoachIsOfferedTheDutyRewardsBoard) {
     std::optional<QString> opened;
     QObject::connect(&view, &DesktopRefereesView::destinationRequested, &view,
                      [&](const QString& name, const QString& id) { opened = name + ":" + id; });
-    auto* button = find<QPushButton>(&view, "referees-dutyRewards");
+    auto* button = find<BCButton>(&view, "referees-dutyRewards");
     ASSERT_TRUE(button->isVisibleTo(&view));
     button->click();
     EXPECT_EQ(opened, "dutyRewards:");
@@ -1298,7 +1298,7 @@ TEST_F(ClubScreensTest, AToolbarTooNarrowForItsActionsHoldsThemInAMenuAfterTheSe
         settle();
         EXPECT_EQ(more->isVisible(), c.folded);
         for (const QString& name : actions)
-            EXPECT_EQ(find<QPushButton>(&view, name)->isVisible(), !c.folded) << name.toStdString();
+            EXPECT_EQ(find<BCButton>(&view, name)->isVisible(), !c.folded) << name.toStdString();
         // One line: no taller than its tallest control and the room around it.
         int tallest = 0;
         for (QWidget* w : toolbar->findChildren<QWidget*>())

@@ -326,7 +326,7 @@ TEST_F(DesktopTrainingsViewTest, APlanThatFailedToLoadOffersTryAgain) {
     ASSERT_TRUE(waitFor([&] { settle(); return view->preview() && view->preview()->findChild<QLabel*>("macTrainingPreview-planError"); }));
     EXPECT_FALSE(find<QAbstractButton>(view->preview(), "openTrainingPlanner")->isEnabled());
     made["t-a"]->loadError.reset();
-    QTest::mouseClick(find<QPushButton>(view->preview(), "macTrainingPreview-retryPlan"), Qt::LeftButton);
+    QTest::mouseClick(find<BCButton>(view->preview(), "macTrainingPreview-retryPlan"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
     EXPECT_TRUE(find<QAbstractButton>(view->preview(), "openTrainingPlanner")->isEnabled());
 }

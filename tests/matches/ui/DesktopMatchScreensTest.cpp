@@ -899,6 +899,11 @@ TEST_F(DesktopMatchScreens, ThePlanToolbarTakesTwoLinesAtMostAndKeepsFromTheScou
         EXPECT_EQ(spans.size(), 3);
         EXPECT_LE(lines, 2);
         ASSERT_EQ(fromScout.size(), 1);
+        // One button with its words or its symbol: no second one stands by hidden in its place.
+        int named = 0;
+        for (const QAbstractButton* button : toolbar->findChildren<QAbstractButton*>())
+            named += button->accessibleName() == "From the scout" || button->text() == "From the scout" ? 1 : 0;
+        EXPECT_EQ(named, 1);
         EXPECT_EQ(fromScout.first()->text().isEmpty(), c.symbol);
         EXPECT_TRUE(toolbar->rect().contains(QRect(fromScout.first()->mapTo(toolbar, QPoint()), fromScout.first()->size())));
         const bool shown = editor->inspectorShown();

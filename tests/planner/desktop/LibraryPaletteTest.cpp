@@ -3,6 +3,7 @@
 #include "support/ManualClock.h"
 #include "PlannerFixture.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCCheckBox.h"
 #include "design/BCBadge.h"
 #include "design/BCDivider.h"
 #include "design/BCEnvironment.h"

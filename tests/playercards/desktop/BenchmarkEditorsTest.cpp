@@ -1,6 +1,7 @@
 // The benchmark editors the desktop player-card pages embed: the Home Challenge banner and
 // its review sheet, a member's rewards and a Benchmark's Targets, as texts and offscreen
 // against the development backend.
+#include "design/BCButton.h"
 #include "DesktopCardsFixture.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSeparator.h"
@@ -185,7 +186,7 @@ TEST_F(BenchmarkEditorsTest, BannerCountsReviewsAndHidesWhenDone) {
     EXPECT_EQ(find<QLabel>(&banner, "mac-home-challenges-summary")->text(),
               BCSeparator::kept(homechallengereview::summary(pending)));
 
-    find<QPushButton>(&banner, "mac-home-challenges-review")->click();
+    find<BCButton>(&banner, "mac-home-challenges-review")->click();
     ASSERT_TRUE(banner.reviewSheet());
     DesktopHomeChallengeReviewSheet* sheet = banner.reviewSheet();
     EXPECT_EQ(sheet->table()->rowCount(), pending.size());
@@ -280,7 +281,7 @@ TEST_F(BenchmarkEditorsTest, RewardsAddChangeAndRemove) {
     EXPECT_EQ(view.model().rewards->reward(added)->amount, 10);
     EXPECT_EQ(view.model().rewards->reward(added)->kind, RewardKind::teamPoints);
 
-    find<QToolButton>(&view, "mac-reward-remove-" + added)->click();
+    find<BCButton>(&view, "mac-reward-remove-" + added)->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !view.model().rewards->reward(added); }, std::chrono::seconds(10)));
     EXPECT_FALSE(view.alert());
 }
@@ -358,8 +359,8 @@ TEST_F(BenchmarkEditorsTest, TargetsAddEditRemoveAndTheTeamTarget) {
     find<QToolButton>(&view, "player-card-add-age-group")->menu()->actions().at(1)->trigger();
     ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<QWidget*>("player-card-age-target-14"); },
                         std::chrono::seconds(10)));
-    find<QToolButton>(&view, "player-card-position-target-OUTSIDE-remove")->click();
-    find<QToolButton>(&view, "player-card-age-target-14-remove")->click();
+    find<BCButton>(&view, "player-card-position-target-OUTSIDE-remove")->click();
+    find<BCButton>(&view, "player-card-age-target-14-remove")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return targets.overrideCount(benchmark.id) == held; }, std::chrono::seconds(10)));
 
     // The team Target goes through the benchmark, then the Targets reload.

@@ -1,5 +1,6 @@
 // A coach's road through the desktop Player cards section on the development backend:
 // set up the team's Benchmarks and card, run a Test Day, then correct, reward and review.
+#include "design/BCButton.h"
 #include "DesktopCardsFixture.h"
 #include "design/BCAlert.h"
 #include "playercards/desktop/DesktopBenchmarkRewardsView.h"
@@ -290,7 +291,7 @@ TEST_F(PlayerCardsJourneyTest, ACoachSetsUpRunsAndReviews) {
     DesktopHomeChallengesBanner* banner = results->banner();
     ASSERT_TRUE(waitFor([&] { settle(); return banner->isShowingBanner(); }, kJourneyWait));
     const qsizetype waiting = banner->challenges()->pending().size();
-    find<QPushButton>(banner, "mac-home-challenges-review")->click();
+    find<BCButton>(banner, "mac-home-challenges-review")->click();
     QPointer<DesktopHomeChallengeReviewSheet> review = banner->reviewSheet();
     ASSERT_TRUE(review);
     review->table()->selectRow(0);

@@ -1,5 +1,6 @@
 // The desktop Player cards section: its texts and rules as tables, its screens offscreen by
 // identifier, and a coach's road through it against the development backend.
+#include "design/BCButton.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "DesktopCardsFixture.h"
@@ -331,7 +332,7 @@ TEST_F(PlayerCardsSectionTest, WorkspacePagesTitlesAndTheTestDayButton) {
     auto view = openWorkspace();
     EXPECT_EQ(view->subtitle(), "Benchmarks and card");
     EXPECT_TRUE(find<QWidget>(view.get(), "player-cards-page")->isVisibleTo(view.get()));
-    auto* button = find<QPushButton>(view.get(), "mac-start-test-day");
+    auto* button = find<BCButton>(view.get(), "mac-start-test-day");
     EXPECT_EQ(button->text(), "Start Test Day");
     EXPECT_EQ(button->toolTip(), "Record Benchmark Results for the Team Members present");
     view->setPage(DesktopPlayerCardsView::Page::results);
@@ -353,7 +354,7 @@ TEST_F(PlayerCardsSectionTest, PlayersSeeTheSetupOnly) {
     settle();
     EXPECT_EQ(view.model().content, DesktopPlayerCardsView::Content::setup);
     EXPECT_EQ(view.subtitle(), "Benchmarks and card");
-    EXPECT_FALSE(find<QPushButton>(&view, "mac-start-test-day")->isVisibleTo(&view));
+    EXPECT_FALSE(find<BCButton>(&view, "mac-start-test-day")->isVisibleTo(&view));
     EXPECT_FALSE(find<QWidget>(&view, "player-cards-page")->isVisibleTo(&view)) << "no page picker";
     EXPECT_TRUE(view.cards()->catalog().isEmpty());
     EXPECT_FALSE(view.testDays()->loaded());
@@ -391,7 +392,7 @@ TEST_F(PlayerCardsSectionTest, TheTestDaySheetAsksBeforeDroppingTicksOrATypedRes
          }},
         {"its Cancel",
          [](DesktopTestDaySheet* sheet) {
-             for (auto* button : sheet->findChildren<QPushButton*>())
+             for (auto* button : sheet->findChildren<BCButton*>())
                  if (button->isVisible() && button->text() == u"Cancel") {
                      QTest::mouseClick(button, Qt::LeftButton);
                      return;
@@ -488,7 +489,7 @@ TEST_F(PlayerCardsSectionTest, ReturnInAValueFieldSavesOnlyAndFinishWaitsForSave
         QTest::mouseClick(sheet->whosHereButton(), Qt::LeftButton);
         QPointer<QFrame> popover = sheet->attendeePopover();
         ASSERT_TRUE(popover && QTest::qWaitForWindowExposed(popover));
-        auto* save = popover->findChild<QPushButton*>();
+        auto* save = popover->findChild<BCButton*>();
         const QList<QCheckBox*> boxes = popover->findChildren<QCheckBox*>();
         ASSERT_TRUE(save && !boxes.isEmpty());
         // Unticked by keyboard, as the popover's focus goes from box to box.
@@ -544,7 +545,7 @@ TEST_F(PlayerCardsSectionTest, ReturnInAValueFieldSavesOnlyAndFinishWaitsForSave
     const qsizetype finish = counting->sent.indexOf(QRegularExpression("^POST .*/finish$"), from);
     ASSERT_GE(save, 0);
     EXPECT_GT(finish, save);
-    ASSERT_TRUE(waitFor([&] { settle(); return find<QPushButton>(view.get(), "mac-start-test-day")->text() == "Start Test Day"; },
+    ASSERT_TRUE(waitFor([&] { settle(); return find<BCButton>(view.get(), "mac-start-test-day")->text() == "Start Test Day"; },
                         std::chrono::seconds(10)));
 }
 

@@ -1,4 +1,5 @@
 #include "video/review/ui/PlayerMatchView.h"
+#include "design/BCMenuButton.h"
 #include "design/BCRefresh.h"
 
 #include "base/DateFieldFormat.h"
@@ -400,11 +401,8 @@ QWidget* PlayerMatchView::scoutSection() {
         paddedRow(label);
         layout->addWidget(studioSurface(label));
     } else {
-        auto* picker = new QToolButton(column);
+        auto* picker = new BCMenuButton(scoutLabel(*selected, selected->id == scouts.first().id), column);
         picker->setObjectName(QStringLiteral("playerMatchScoutPicker"));
-        picker->setPopupMode(QToolButton::InstantPopup);
-        picker->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        picker->setText(scoutLabel(*selected, selected->id == scouts.first().id));
         picker->setMinimumHeight(44);
         picker->setAccessibleName(QStringLiteral("Match scout, ") + QString::number(scouts.size()) +
                                   QStringLiteral(" available"));

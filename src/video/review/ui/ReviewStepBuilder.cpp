@@ -1,5 +1,6 @@
 #include "video/review/ui/ReviewStepBuilder.h"
 
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
@@ -142,9 +143,10 @@ ReviewStepBuilder::ReviewStepBuilder(QWidget* parent) : QWidget(parent) {
     outcomeColumn->addWidget(m_outcome);
     column->addWidget(outcomeCard);
 
-    m_add = new QPushButton(BCIcon::icon(QStringLiteral("plus"), 13, BC::Colors::accent), QStringLiteral("Add step"), this);
+    m_add = new BCButton(QStringLiteral("Add step"), QStringLiteral("plus"), BCButton::Variant::ghost, BCButton::Size::small,
+                         false, false, {}, this);
     m_add->setObjectName(QStringLiteral("reviewAddStep"));
-    connect(m_add, &QPushButton::clicked, this, [this] { write(addingStep(m_filter)); });
+    connect(m_add, &QAbstractButton::clicked, this, [this] { write(addingStep(m_filter)); });
     column->addWidget(m_add, 0, Qt::AlignLeft);
     column->addStretch(1);
     refresh();

@@ -10,6 +10,7 @@
 class BCSegmentedControl;
 class BCTextLabel;
 class QLineEdit;
+class BCButton;
 class QPushButton;
 class QVBoxLayout;
 class StepCard;
@@ -31,7 +32,7 @@ public:
     QLineEdit* nameField() const { return m_name; }
     BCSegmentedControl* showsPicker() const { return m_shows; }
     BCSegmentedControl* outcomePicker() const { return m_outcome; }
-    QPushButton* addButton() const { return m_add; }
+    BCButton* addButton() const { return m_add; }
     QList<StepCard*> cards() const { return m_cards; }
     // The texts between the cards, then "then, the Rally ends".
     QStringList connectorTexts() const;
@@ -54,5 +55,5 @@ private:
     QList<BCTextLabel*> m_links;
     BCTextLabel* m_ends = nullptr;
     BCSegmentedControl* m_outcome = nullptr;
-    QPushButton* m_add = nullptr;
+    BCButton* m_add = nullptr;
 };

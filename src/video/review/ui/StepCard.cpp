@@ -1,5 +1,6 @@
 #include "video/review/ui/StepCard.h"
 
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
@@ -242,13 +243,11 @@ StepCard::StepCard(int number, ReviewFilter::Step step, QList<ReviewPlayer> play
     m_title->setObjectName(QStringLiteral("reviewStepTitle"));
     header->addWidget(m_title);
     header->addStretch(1);
-    m_remove = new QToolButton(this);
+    m_remove = BCButton::iconOnly(QStringLiteral("minus.circle"), QStringLiteral("Remove step"), BCButton::Variant::ghost,
+                                  BCButton::Size::small, this);
     m_remove->setObjectName(QStringLiteral("reviewStepRemove"));
-    m_remove->setAccessibleName(QStringLiteral("Remove step"));
     m_remove->setToolTip(QStringLiteral("Remove step"));
-    m_remove->setAutoRaise(true);
-    m_remove->setIcon(BCIcon::icon(QStringLiteral("minus.circle"), 14, BC::Colors::muted));
-    connect(m_remove, &QToolButton::clicked, this, &StepCard::removeRequested);
+    connect(m_remove, &QAbstractButton::clicked, this, &StepCard::removeRequested);
     header->addWidget(m_remove);
     column->addLayout(header);
 

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QList>
 
+class BCButton;
 class BCSegmentedControl;
 class BCTextLabel;
 class QGridLayout;
@@ -39,7 +40,7 @@ public:
     // The player menu as it is built for the current step.
     QMenu* playerMenu() const { return m_menu; }
     QPushButton* playerButton() const { return m_player; }
-    QToolButton* removeButton() const { return m_remove; }
+    BCButton* removeButton() const { return m_remove; }
     BCSegmentedControl* teamPicker() const { return m_team; }
     QPushButton* skillChip(ScoutSkill skill) const;
     QPushButton* qualityChip(ScoutQuality quality) const;
@@ -69,7 +70,7 @@ private:
     QWidget* m_badge = nullptr;
     BCTextLabel* m_badgeText = nullptr;
     BCTextLabel* m_title = nullptr;
-    QToolButton* m_remove = nullptr;
+    BCButton* m_remove = nullptr;
     BCSegmentedControl* m_team = nullptr;
     QPushButton* m_player = nullptr;
     QMenu* m_menu = nullptr;

@@ -1,5 +1,6 @@
 // The review views that need no server: the result row, the step card and builder, the
 // match video player bar and the review video's choices, offscreen.
+#include "design/BCButton.h"
 #include "base/async/Sleep.h"
 #include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"

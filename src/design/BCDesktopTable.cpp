@@ -448,6 +448,17 @@ bool BCDesktopTable::isFolded(int column) const {
                        [column](const std::pair<int, int>& fold) { return fold.first == column; });
 }
 
+int BCDesktopTable::wideWidth(int column) const {
+    if (m_narrow && (isFolded(column) || isNarrowHost(column)))
+        return m_unfoldedWidths.value(column);
+    return m_columns ? m_columns->sectionSize(column) : 0;
+}
+
+void BCDesktopTable::setHostWideWidth(int width) {
+    if (m_narrow)
+        m_unfoldedWidths.insert(m_options.narrowFolds.constFirst().second, width);
+}
+
 QStringList BCDesktopTable::foldedLines(const QModelIndex& index) const {
     QStringList lines;
     if (!m_narrow)

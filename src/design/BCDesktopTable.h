@@ -113,6 +113,11 @@ public:
     bool isNarrow() const { return m_narrow; }
     // Whether `column` folds under another while the table is narrow (hidden then).
     bool isFolded(int column) const;
+    // The width `column` takes wide: narrow, a folded column's and their host's from before.
+    int wideWidth(int column) const;
+    // Narrow, the width the host the others fold under is counted at wide, for a screen that
+    // fits that column itself: the width it had as the table went narrow may be a stretch's.
+    void setHostWideWidth(int width);
     // The texts drawn under `index`'s own while the table is narrow: those of the columns
     // folded under its column, in its row, that say something; none while it is not.
     QStringList foldedLines(const QModelIndex& index) const;

@@ -10,6 +10,7 @@
 // - separator: a text or a line of it that starts with a separator ("· entered by hand");
 // - toolbar: a toolbar's controls stand in at most two rows.
 #include "ScreenAudit.h"
+#include "ScreenAuditLabelledFolds.h"
 
 #include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
@@ -225,8 +226,11 @@ void Auditor::checkLargestText(QWidget* window) {
                       .arg(columns)
                       .arg(past.join(QStringLiteral(", ")))
                       .arg(t.view));
-        // The header goes with the page: scrolled to its foot, the page shows rows under no titles.
-        if (const QScrollArea* page = largestScrollingPage(t.table, window); page && t.header && t.header->isVisible()) {
+        // The header goes with the page: scrolled to its foot, the page shows rows under no titles
+        // (where those rows need them: a narrow table that labels each folded line does not).
+        auto* view = qobject_cast<QTableView*>(t.table);
+        if (const QScrollArea* page = largestScrollingPage(t.table, window);
+            page && t.header && t.header->isVisible() && !(view && labelsEveryFold(view))) {
             const int headerTop = t.header->mapTo(page->widget(), QPoint(0, 0)).y();
             const int tableBottom = t.table->mapTo(page->widget(), QPoint(0, t.table->height())).y();
             const int overflow = page->verticalScrollBar()->maximum();

@@ -1,8 +1,8 @@
 #pragma once
 // What the smallest window's walk at the largest text (ScreenAuditLargest.cpp) still meets on
-// the main window's screens, each with why it is not mended yet. Every other fault it meets
-// fails the walk: the calendar's answer, counts and place, the column Ranks ranks by, Squad's
-// chips, Hall times' toolbar and the Referees note pass it.
+// the main window's screens, each with why it is not mended yet: none now. Every fault it meets
+// fails the walk. An entry reads
+//   KnownFault{Check::largest, QStringLiteral("accessibility5"), screen, widget, why}.
 #include "ScreenAudit.h"
 
 #include <QList>
@@ -10,25 +10,7 @@
 namespace screenaudit {
 
 inline QList<KnownFault> largestWalkKnownFaults() {
-    const QString largest = QStringLiteral("accessibility5");
-    const auto known = [&largest](const char* screen, const char* widget, const char* why) {
-        return KnownFault{Check::largest, largest, QString::fromLatin1(screen), QString::fromLatin1(widget), why};
-    };
-    return {
-        // Folded under the name, a licence's row (its name over its teams, a line under them) is
-        // too tall for two in the room the duties above leave it.
-        known("section clubReferees", "referees-licences",
-              "the licences' columns scroll in sideways and the table sits in the page that scrolls; no narrow "
-              "layout of rows low enough for two in its room yet"),
-        // Texts squeezed to a word a line in narrow rows and buttons.
-        known("section matchPlans", "matchPlanRow-",
-              "a match plan's title in the list, a word a line: two of its words a line need a list of 332 px, and "
-              "the plan beside it needs 318 of the 612 for its body's page (306 and its bar) and more for its "
-              "toolbar in two rows"),
-        known("section matches", "myMatch-",
-              "a match's title in the list, a word a line: two of its words a line need a list of 332 px, and the "
-              "match's page beside it needs about 323 of the 612 (its column at its least, 311, and its bar)"),
-    };
+    return {};
 }
 
 } // namespace screenaudit

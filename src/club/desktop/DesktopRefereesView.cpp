@@ -21,6 +21,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCRows.h"
+#include "design/BCSeparator.h"
 #include "design/BCTextLabel.h"
 #include "design/BCRefresh.h"
 #include "design/BCViewTasks.h"
@@ -156,6 +157,13 @@ double refereesPaneGrowth() {
     return std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.3);
 }
 
+// A cell's text as it reads folded under the name: after its column's title, since the titles
+// may have scrolled away with the page above the rows.
+QTableWidgetItem* refereesLabelled(QTableWidgetItem* item, const QTableWidget* table, int column, const QString& text) {
+    item->setData(BCDesktopTable::foldedTextRole, table->horizontalHeaderItem(column)->text() + QStringLiteral(": ") + text);
+    return item;
+}
+
 bool refereesLess(const QVariant& a, const QVariant& b) {
     if (a.typeId() == QMetaType::QString)
         return a.toString().normalized(QString::NormalizationForm_C) < b.toString().normalized(QString::NormalizationForm_C);
@@ -271,6 +279,10 @@ int DesktopRefereeDutiesPane::wholeHeight(int width) const {
     return header + 1 + rows + frame;
 }
 
+void DesktopRefereeDutiesPane::setWhole(bool whole) {
+    m_scroll->setVerticalScrollBarPolicy(whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
 QWidget* DesktopRefereeDutiesPane::rows() const {
     return m_scroll->widget();
 }
@@ -315,7 +327,8 @@ QWidget* DesktopRefereeDutiesPane::matchRow(const RefereeDuties& board, const Re
         return f;
     }, BC::Desktop::Colors::text);
     details->addWidget(title);
-    details->addWidget(refereesText(Referees::detailLine(match), [] { return BC::Typography::callout(); },
+    // Wrapped, a line breaks after a separator, never before it.
+    details->addWidget(refereesText(BCSeparator::kept(Referees::detailLine(match)), [] { return BC::Typography::callout(); },
                                     BC::Desktop::Colors::textSecondary));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
@@ -347,7 +360,8 @@ QWidget* DesktopRefereeDutiesPane::matchRow(const RefereeDuties& board, const Re
                 cell->addWidget(refereesText(warnings.join(QStringLiteral(", ")), [] { return BC::Typography::caption(); },
                                              BC::Colors::warning));
         } else {
-            auto* open = refereesText(dutyStatus(board, duty), [] { return BC::Typography::body(); }, BC::Colors::danger);
+            auto* open = refereesText(BCSeparator::kept(dutyStatus(board, duty)), [] { return BC::Typography::body(); },
+                                      BC::Colors::danger);
             open->setObjectName(QStringLiteral("duty-open-") + duty.id);
             cell->addWidget(open);
         }
@@ -542,6 +556,10 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
                                                    .columnWidths = {{1, 70}, {2, 120}, {3, 120}, {4, 120}, {5, 60}},
                                                    // The names stay where the rest scrolls sideways.
                                                    .keptColumns = 1,
+                                                   // Where even so the columns outgrow the table (the
+                                                   // largest text in a small window), every other column
+                                                   // stands under the name, each line after its title.
+                                                   .narrowFolds = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}},
                                                    .sortColumn = m_sortColumn,
                                                    .sortOrder = m_sortOrder});
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
@@ -560,6 +578,16 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     };
     fitLarge();
     BCKit::onTypeSizeChanged(m_table, fitLarge);
+    // Narrow, the names take the table's width (the header stretches them over it); wide
+    // again, they are fitted to the room at once, before that width counts as theirs.
+    connect(m_tableKit, &BCDesktopTable::narrowChanged, this, [this](bool narrow) {
+        m_namesFitted = -1;
+        if (narrow)
+            m_tableKit->setHostWideWidth(namesLeast());
+        else
+            fitNames();
+        scheduleFit();
+    });
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         sortBy(column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
@@ -569,6 +597,15 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
             return std::nullopt;
         return Referees::licence(*reg, m_table->item(row, 0)->data(Qt::UserRole).toString());
     };
+    // Narrow, the licences show every row and scroll not by themselves: the page brings the row
+    // the keyboard moves to into view.
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row < 0 || !m_table->hasFocus() || !m_tableKit->isNarrow())
+            return;
+        const int half = m_table->rowHeight(row) / 2;
+        const QPoint middle = m_table->viewport()->mapTo(m_page->widget(), QPoint(0, m_table->rowViewportPosition(row) + half));
+        m_page->ensureVisible(middle.x(), middle.y(), 0, half);
+    });
     // A double-click and Return on the current row give one answer (the view's activation).
     connect(m_table, &QTableWidget::activated, this, [this, licenceAt](const QModelIndex& index) {
         const int row = index.row();
@@ -633,7 +670,7 @@ bool DesktopRefereesView::besideFits(int width) const {
 int DesktopRefereesView::licencesLeast() const {
     const QHeaderView* header = m_table->horizontalHeader();
     const int names = std::max(12 * QFontMetrics(m_table->font()).averageCharWidth(), header->sectionSizeHint(0));
-    return m_tableKit->figuresWidth() - header->sectionSize(0) + names;
+    return m_tableKit->figuresWidth() - m_tableKit->wideWidth(0) + names;
 }
 
 void DesktopRefereesView::arrange() {
@@ -648,12 +685,20 @@ void DesktopRefereesView::arrange() {
     }
     // Beside, the duties narrow (to their least) before the licences do below their columns.
     m_table->setMinimumWidth(beside ? licencesLeast() : 0);
+    // Narrow, the names count at their least wide as the table measures whether the columns fit
+    // again: at the text size now.
+    m_tableKit->setHostWideWidth(namesLeast());
     fitNames();
     fitHeights();
 }
 
+int DesktopRefereesView::namesLeast() const {
+    return std::max(200, m_table->horizontalHeader()->sectionSizeHint(0));
+}
+
 void DesktopRefereesView::fitNames() {
-    if (!BCEnvironment::instance().isAccessibilitySize())
+    // Narrow, the kit gives the names what the folded columns leave: the whole table.
+    if (!BCEnvironment::instance().isAccessibilitySize() || m_tableKit->isNarrow())
         return;
     QHeaderView* header = m_table->horizontalHeader();
     const int current = header->sectionSize(0);
@@ -665,7 +710,7 @@ void DesktopRefereesView::fitNames() {
     // of their title and at least 200 points; with every column in view they take what the
     // others leave, up to their lines' width (the last column fills the rest); where the
     // columns scroll sideways anyway, their lines' width, up to the table's view.
-    const int least = std::max(200, header->sectionSizeHint(0));
+    const int least = namesLeast();
     const int lines = std::max(least, static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(0));
     const int room = m_table->width() - (m_tableKit->figuresWidth() - current);
     int view = m_table->width() - 2 * m_table->frameWidth();
@@ -726,21 +771,28 @@ void DesktopRefereesView::fitHeights() {
         return;
     m_fitting = true;
     if (m_pane->isBeside()) {
+        m_pane->setWhole(false);
         m_pane->setMinimumHeight(0);
         m_pane->setMaximumHeight(QWIDGETSIZE_MAX);
         m_table->setMinimumHeight(0);
     } else {
         // The duties as tall as their rows and the licences as tall as theirs, each at most the
         // page's view: a long list scrolls within its own part once the page has brought it in.
+        // Where the licences go narrow (the largest text in a small window), both show every row
+        // and the page alone scrolls, by one bar: a licence's lines are labelled, so their titles
+        // may go up with the page.
         const QWidget* view = m_page->viewport();
-        m_pane->setFixedHeight(std::min(m_pane->wholeHeight(view->width()), view->height()));
+        const bool whole = m_tableKit->isNarrow();
+        m_pane->setWhole(whole);
+        const int duties = m_pane->wholeHeight(view->width());
+        m_pane->setFixedHeight(whole ? duties : std::min(duties, view->height()));
         const QMargins margins = m_area->contentsMargins();
         const int frame = 2 * m_table->frameWidth();
         const QHeaderView* columns = m_table->horizontalHeader();
         const bool sideways = columns->length() > view->width() - margins.left() - margins.right() - frame;
         const int rows = frame + columns->sizeHint().height() + m_table->verticalHeader()->length() +
                          (sideways ? m_table->horizontalScrollBar()->sizeHint().height() : 0);
-        m_table->setMinimumHeight(std::min(rows, view->height() - margins.top() - margins.bottom()));
+        m_table->setMinimumHeight(whole ? rows : std::min(rows, view->height() - margins.top() - margins.bottom()));
     }
     m_fitting = false;
 }
@@ -863,23 +915,23 @@ void DesktopRefereesView::refresh() {
         name->setData(Qt::UserRole, licence.id);
         m_table->setItem(i, 0, name);
         const QString level = Referees::label(licence.level);
-        m_table->setItem(i, 1, refereesBadgeItem(level));
+        m_table->setItem(i, 1, refereesLabelled(refereesBadgeItem(level), m_table, 1, level));
         m_table->setCellWidget(i, 1, refereesBadgeCell(level, BCBadge::Tone::accent, QFont::DemiBold));
         auto* number = new QTableWidgetItem(Referees::numberText(licence));
         if (!licence.number)
             number->setForeground(secondary);
-        m_table->setItem(i, 2, number);
+        m_table->setItem(i, 2, refereesLabelled(number, m_table, 2, number->text()));
         const auto until = Referees::dayDate(licence.validUntil);
         auto* validUntil = new QTableWidgetItem(until ? abbreviatedDateText(*until) : QString::fromUtf8("—"));
         if (!licence.validUntil)
             validUntil->setForeground(secondary);
-        m_table->setItem(i, 3, validUntil);
+        m_table->setItem(i, 3, refereesLabelled(validUntil, m_table, 3, validUntil->text()));
         const QString state = refereesStateText(licence.state);
-        m_table->setItem(i, 4, refereesBadgeItem(state));
+        m_table->setItem(i, 4, refereesLabelled(refereesBadgeItem(state), m_table, 4, state));
         m_table->setCellWidget(i, 4, refereesBadgeCell(state, refereesStateTone(licence.state), QFont::Medium));
         auto* duties = new QTableWidgetItem(QLocale().toString(licence.dutyCount));
         duties->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_table->setItem(i, 5, duties);
+        m_table->setItem(i, 5, refereesLabelled(duties, m_table, 5, duties->text()));
     }
     QString state;
     if (reg && reg->licences.isEmpty())

@@ -40,6 +40,9 @@ public:
     static int besideWidth();
     // How tall the pane is at `width` with all its rows in view.
     int wholeHeight(int width) const;
+    // Whether the pane is made as tall as its rows, the page round it scrolling them: its
+    // rows then keep the whole width, with no bar of their own.
+    void setWhole(bool whole);
     // The widget that holds the rows (it asks for a new layout as they are built again).
     QWidget* rows() const;
 
@@ -103,6 +106,8 @@ private:
     // At the accessibility sizes, the names' column as wide as its lines where the room allows
     // (a width the person dragged stays until the text size changes).
     void fitNames();
+    // The least width the names keep wide at the accessibility sizes: 200 points and their title.
+    int namesLeast() const;
     // The tools on one line where they fit the width, else the search and a menu of the rest.
     void foldTools();
     void showTools();

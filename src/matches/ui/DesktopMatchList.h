@@ -11,6 +11,7 @@
 #include <optional>
 
 class AppStore;
+class BCComboBox;
 class QListWidget;
 class QListWidgetItem;
 
@@ -26,6 +27,10 @@ QList<Event> playedMatches(const QList<Event>& pastEvents);
 std::optional<QString> defaultSelection(const QList<Event>& upcoming, const QList<Event>& played);
 // A row's date in the locale's order from the named fields (an ICU skeleton such as "EEEdMMM").
 QString rowDate(const QDateTime& date, const char* skeleton, const QLocale& locale = QLocale());
+// The least width `detail` lays out in without scrolling sideways: its own, and that of each
+// page shown in it that scrolls down only, with the bar beside the page and the room the detail
+// keeps round it.
+int leastBeside(const QWidget* detail);
 
 } // namespace desktopmatches
 
@@ -60,6 +65,23 @@ public:
     // What assistive technologies read the list (the Tab stop) as.
     void setListName(const QString& name);
 
+    // At the accessibility sizes, where the list cannot give each match's title two words a line
+    // beside the detail at `detailLeast` (the list widens for it while the detail keeps that),
+    // the list and `divider` give way to a menu picker of the same matches, named "Match", with
+    // the same selection; with room again the list comes back. Returns the picker's bar, which
+    // the owner puts over the detail. `detail` is watched for the parts it shows. The bar and the
+    // picker are named after the list ("PickerBar", "Picker").
+    QWidget* giveWayBeside(QWidget* detail, QWidget* divider, std::function<int()> detailLeast);
+    // Fits the list beside the detail again, once the event loop is back (the detail's parts
+    // changed what they need).
+    void refitLater();
+    // Neither the list nor its picker shows (a card being drafted takes the pane).
+    void setAside(bool aside);
+    bool showsPicker() const { return m_showsPicker; }
+    BCComboBox* picker() const { return m_picker; }
+    // The width the list needs to draw every match's title two words a line.
+    int twoWordsWidth() const;
+
     // The width at the normal text size, for a screen that narrows the list at larger ones,
     // and how far past it the list may grow.
     void setWidth(int width, std::optional<double> maximumGrowth = std::nullopt);
@@ -69,6 +91,8 @@ public:
     // The match ids in list order.
     QList<QString> rowIDs() const;
     QListWidget* list() const { return m_list; }
+    // Beside a detail, as wide as it was fitted (widened or not).
+    QSize sizeHint() const override;
 
 signals:
     void selectionChanged(const std::optional<QString>& id);
@@ -83,6 +107,10 @@ private:
     void fontHeaders();
     void fitWidth();
     void fitRows();
+    // Widens the list, or gives way to the picker, as the room beside the detail allows.
+    void fitBeside();
+    void fillPicker();
+    void syncPicker();
 
     QString m_prefix;
     int m_width;
@@ -92,4 +120,15 @@ private:
     Content m_content;
     std::optional<QString> m_selection;
     bool m_syncing = false;
+    // Giving way to the picker (none: the list always stands).
+    QWidget* m_detail = nullptr;
+    QWidget* m_divider = nullptr;
+    std::function<int()> m_detailLeast;
+    QWidget* m_pickerBar = nullptr;
+    BCComboBox* m_picker = nullptr;
+    bool m_showsPicker = false;
+    bool m_aside = false;
+    // The width fitWidth gives, before any widening beside the detail.
+    int m_fitted = 0;
+    int m_besideWidth = 0;
 };

@@ -29,6 +29,7 @@
 
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -340,6 +341,7 @@ void DesktopMatchPlanView::arrange() {
     if (m_arranging)
         return;
     const QScopedValueRollback guard(m_arranging, true);
+    const auto announce = qScopeGuard([this] { emit arranged(); });
     fitToolbar();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const QWidget* outlinePage = m_outlineScroll->isHidden() ? nullptr : m_outlineScroll->widget();
@@ -347,9 +349,7 @@ void DesktopMatchPlanView::arrange() {
     // and 200 at least; it gives way down to where its titles wrap.
     const int divider = outlinePage ? m_outlineDivider->sizeHint().width() : 0;
     const int outlineOneLine = outlinePage ? std::max(200, outlinePage->sizeHint().width() + bar) : 0;
-    const int outlineLeast =
-        outlinePage ? std::max(outlinePage->minimumSizeHint().width(), outlinePage->minimumWidth()) : 0;
-    const int outlineNarrowest = outlinePage ? std::max(200, outlineLeast + bar) : 0;
+    const int outlineNarrowest = outlinePage ? std::max(200, outlineLeast() + bar) : 0;
     const int detail = m_detailColumn->minimumSizeHint().width();
     const int inspector = m_evidence ? m_evidence->leastWidth() : 0;
     const int inspectorBeside = m_evidence ? std::max(kInspectorWidth, inspector + bar) + m_split->handleWidth() : 0;
@@ -394,6 +394,20 @@ void DesktopMatchPlanView::arrange() {
     } else if (!below && m_evidence->parentWidget() != m_split) {
         placeInspectorBeside();
     }
+}
+
+int DesktopMatchPlanView::outlineLeast() const {
+    const QWidget* page = m_outlineScroll->isHidden() ? nullptr : m_outlineScroll->widget();
+    return page ? std::max(page->minimumSizeHint().width(), page->minimumWidth()) : 0;
+}
+
+// What its widest part needs with the parts one under another, so that a narrow pane lays it out
+// narrower than them side by side, and then it stacks them.
+int DesktopMatchPlanView::leastWidth() const {
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int parts = std::max({outlineLeast(), m_detailColumn->minimumSizeHint().width(),
+                                m_evidence ? m_evidence->leastWidth() : 0});
+    return std::max({minimumSizeHint().width(), m_toolbar->minimumSizeHint().width(), parts + bar});
 }
 
 void DesktopMatchPlanView::sizeInspector() {

@@ -107,6 +107,8 @@ public:
     void refreshContent();
 
     Arrangement arrangement() const { return m_arrangement; }
+    // The least width the editor lays out in: its parts one under another, the body's bar beside.
+    int leastWidth() const;
 
     QMessageBox* confirmation() const;
     QDialog* presentedSheet() const;
@@ -115,6 +117,8 @@ public:
 signals:
     // Title and subtitle changed: the host shows them in its navigation bar.
     void titlesChanged(const QString& title, const QString& subtitle);
+    // Its parts were placed again: its least width may be another.
+    void arranged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -123,6 +127,7 @@ private:
     void apply(const Model& model);
     void sizeInspector();
     void arrange();
+    int outlineLeast() const;
     void placeInspectorBeside();
     void scheduleContent();
     void refreshToolbar(const MatchPlanContracts::Read* read);

@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 std::optional<QString> DesktopMatchPlansView::planStatus(const AppStore& store, const QString& eventID) {
     const auto read = store.matchPlans().constFind(eventID);
@@ -52,9 +53,22 @@ DesktopMatchPlansView::DesktopMatchPlansView(AppStore& store, QWidget* parent)
     m_divider = new QFrame(this);
     m_divider->setFrameShape(QFrame::VLine);
     m_row->addWidget(m_divider);
+    auto* side = new QWidget(this);
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(0);
+    m_detail = new QWidget(side);
+    m_detailColumn = new QVBoxLayout(m_detail);
+    m_detailColumn->setContentsMargins(0, 0, 0, 0);
+    m_detailColumn->setSpacing(0);
     m_empty = new BCEmptyState(tr("No match selected"), tr("Choose a match to prepare its plan."),
                                QStringLiteral("list.bullet.clipboard"));
-    m_row->addWidget(m_empty, 1);
+    m_detailColumn->addWidget(m_empty, 1);
+    sideColumn->addWidget(m_list->giveWayBeside(m_detail, m_divider, [this] {
+        return m_editor ? m_editor->leastWidth() : desktopmatches::leastBeside(m_detail);
+    }));
+    sideColumn->addWidget(m_detail, 1);
+    m_row->addWidget(side, 1);
 
     connect(m_list, &DesktopMatchList::selectionChanged, this, [this](const std::optional<QString>& id) {
         if (id == m_selection.value() || !m_editor) {
@@ -80,8 +94,7 @@ DesktopMatchPlansView::DesktopMatchPlansView(AppStore& store, QWidget* parent)
         showEditor(m_selection.value());
     });
     m_draftNotifier = m_cardDraftOpen.addNotifier([this] {
-        m_list->setVisible(!m_cardDraftOpen.value());
-        m_divider->setVisible(!m_cardDraftOpen.value());
+        m_list->setAside(m_cardDraftOpen.value());
     });
 
     QPointer<DesktopMatchPlansView> self(this);
@@ -126,6 +139,7 @@ void DesktopMatchPlansView::showEditor(const std::optional<QString>& id) {
         if (self)
             self->m_cardDraftOpen = editing;
     });
+    connect(m_editor, &DesktopMatchPlanView::arranged, m_list, &DesktopMatchList::refitLater);
     connect(m_editor, &DesktopMatchPlanView::titlesChanged, this, [this](const QString& title, const QString& subtitle) {
         setProperty("navigationTitle", title);
         setProperty("navigationSubtitle", subtitle);
@@ -134,7 +148,7 @@ void DesktopMatchPlansView::showEditor(const std::optional<QString>& id) {
     const DesktopMatchPlanView::Model first = m_editor->model();
     setProperty("navigationTitle", first.title);
     setProperty("navigationSubtitle", first.subtitle);
-    m_row->addWidget(m_editor, 1);
+    m_detailColumn->addWidget(m_editor, 1);
 }
 
 QCoro::Task<void> DesktopMatchPlansView::runShown(QPointer<DesktopMatchPlansView> self, AppStore* store,

@@ -18,6 +18,7 @@ class BCViewTasks;
 class DesktopMatchPlanView;
 class QFrame;
 class QHBoxLayout;
+class QVBoxLayout;
 
 class DesktopMatchPlansView : public QWidget {
     Q_OBJECT
@@ -46,6 +47,9 @@ private:
     DesktopMatchList* m_list = nullptr;
     QFrame* m_divider = nullptr;
     QHBoxLayout* m_row = nullptr;
+    // Under the list's picker where it gives way to one: the empty state or the editor.
+    QWidget* m_detail = nullptr;
+    QVBoxLayout* m_detailColumn = nullptr;
     BCEmptyState* m_empty = nullptr;
     QPointer<DesktopMatchPlanView> m_editor;
     std::optional<QString> m_editorID;

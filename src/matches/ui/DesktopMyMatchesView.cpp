@@ -31,7 +31,11 @@ DesktopMyMatchesView::DesktopMyMatchesView(AppStore& store, MatchPage page, QWid
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     row->addWidget(divider);
-    auto* details = new QWidget(this);
+    auto* side = new QWidget(this);
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(0);
+    auto* details = new QWidget(side);
     m_details = new QStackedLayout(details);
     auto* retryButton = new BCButton(tr("Try again"), QString(), BCButton::Variant::secondary, BCButton::Size::medium,
                                      false, false, [this] { retry(); });
@@ -61,7 +65,9 @@ DesktopMyMatchesView::DesktopMyMatchesView(AppStore& store, MatchPage page, QWid
                                      QStringLiteral("chart.xyaxis.line"));
     m_noSelection->setObjectName(QStringLiteral("myMatchesNoSelection"));
     m_details->addWidget(m_noSelection);
-    row->addWidget(details, 1);
+    sideColumn->addWidget(m_list->giveWayBeside(details, divider, [details] { return desktopmatches::leastBeside(details); }));
+    sideColumn->addWidget(details, 1);
+    row->addWidget(side, 1);
 
     connect(m_list, &DesktopMatchList::selectionChanged, this,
             [this](const std::optional<QString>& id) { select(id); });

@@ -19,6 +19,7 @@
 #include "design/BCBadge.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCKeptColumn.h"
 #include "design/BCRows.h"
@@ -715,7 +716,8 @@ TEST(ClubReferees, OpenDutiesSayHowManyAreFree) {
 }
 
 // At the largest text size the register's column titles show whole ("Name" was cut by its
-// stretching column).
+// stretching column): all six where the columns stand side by side, the names' alone where
+// the others are folded under the names.
 TEST_F(ClubScreensTest, TheLicenceRegistersTitlesShowWholeAtTheLargestTextSize) {
     signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
     struct NormalSizeAfter {
@@ -726,11 +728,16 @@ TEST_F(ClubScreensTest, TheLicenceRegistersTitlesShowWholeAtTheLargestTextSize) 
     view.resize(1200, 800);
     view.show();
     ASSERT_TRUE(waitFor([&] { settle(); return store->refereeLicences().has_value(); }));
-    settle();
-    QWidget* titles = view.table()->horizontalHeader()->viewport();
-    const QStringList cut = testsupport::ui::cutTexts(titles);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
-    EXPECT_GE(testsupport::ui::drawnTexts(titles).size(), 3);
+    for (const auto& [room, shown] : {std::pair{QSize(1200, 800), qsizetype(1)}, std::pair{QSize(2400, 1000), qsizetype(6)}}) {
+        SCOPED_TRACE(std::to_string(room.width()));
+        view.resize(room);
+        settle();
+        settle();
+        QWidget* titles = view.table()->horizontalHeader()->viewport();
+        const QStringList cut = testsupport::ui::cutTexts(titles);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        EXPECT_GE(testsupport::ui::drawnTexts(titles).size(), shown);
+    }
 }
 
 // Whether all of `w` lies within `root`: no widget between them cuts it.
@@ -762,7 +769,9 @@ bool reachableWhole(QWidget* w, QWidget* root) {
 // In the room the section has at the largest text in the smallest window (1000×640) the
 // duties and the licences share it so that each is usable: the licences keep their names as
 // the columns scroll (at least a line's width of them, at most half the table) and show two
-// rows at once, and the duties come into view whole with no text cut. At the normal size the
+// rows at once, and the duties come into view whole with no text cut; where the licences fold
+// their columns under the names, both show all their rows, the page alone scrolling them, and
+// each of the duties' texts comes into view whole. At the normal size the
 // duties stand beside the licences, 340 to 520 px wide, where the room holds them and every
 // column of the licences, else above them. The toolbar stays above the page throughout. The view
 // follows a live switch of the text size and a live resize, and the search being typed in keeps
@@ -824,8 +833,18 @@ TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicenc
             EXPECT_LE(pane->mapTo(&view, QPoint(0, pane->height())).y(), table->mapTo(&view, QPoint()).y())
                 << "the duties stand above the licences";
         }
-        // The duties: brought into view whole, their rows and texts uncut.
-        EXPECT_TRUE(reachableWhole(pane, &view)) << "the duties cannot be brought into view whole";
+        // The duties: brought into view whole (narrow, as tall as all their rows: each text),
+        // their rows and texts uncut.
+        const bool narrow = BCDesktopTable::of(table)->isNarrow();
+        if (!narrow) {
+            EXPECT_TRUE(reachableWhole(pane, &view)) << "the duties cannot be brought into view whole";
+        } else {
+            // A match with its duties is taller than the view: each of its texts comes into view.
+            for (QLabel* text : pane->findChildren<QLabel*>())
+                if (text->isVisible() && !text->text().isEmpty()) {
+                    EXPECT_TRUE(reachableWhole(text, &view)) << text->text().toStdString();
+                }
+        }
         for (QWidget* row : pane->findChildren<QWidget*>()) {
             if (!row->objectName().startsWith("refereed-match-") || row->objectName().startsWith("refereed-match-actions"))
                 continue;
@@ -833,8 +852,13 @@ TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicenc
         }
         const QStringList cut = testsupport::ui::cutTexts(pane);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
-        // The licences: two rows at once, and the names kept as the columns scroll.
-        EXPECT_TRUE(reachableWhole(table, &view)) << "the licences cannot be brought into view whole";
+        // The licences: two rows at once, and the names kept as the columns scroll (narrow, the
+        // columns folded under the names, every row shown and the page alone scrolling them).
+        if (!narrow) {
+            EXPECT_TRUE(reachableWhole(table, &view)) << "the licences cannot be brought into view whole";
+        } else {
+            EXPECT_EQ(table->verticalScrollBar()->maximum(), 0) << "the licences scroll inside the page";
+        }
         int rowsShown = 0;
         for (int row = 0; row < table->rowCount(); ++row)
             rowsShown += table->rowViewportPosition(row) >= 0 &&
@@ -856,6 +880,8 @@ TEST_F(ClubScreensTest, AtTheLargestTextInTheSmallestWindowTheDutiesAndTheLicenc
 
 // At the largest text the names' column follows the room, but a width the person drags it to
 // stays as the window changes and the rows are built again, until the text size changes.
+// (Where the columns fold under the names, as in the smallest window, the names take the
+// table's width: there is no column beside them to drag it from.)
 TEST_F(ClubScreensTest, ADraggedNamesWidthStaysUntilTheTextSizeChanges) {
     signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
     struct NormalSizeAfter {
@@ -863,22 +889,24 @@ TEST_F(ClubScreensTest, ADraggedNamesWidthStaysUntilTheTextSizeChanges) {
     } normalSizeAfter;
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
     DesktopRefereesView view(*store);
-    view.resize(600, 457);
+    view.resize(2400, 1000);
     view.show();
     ASSERT_TRUE(waitFor([&] { settle(); return store->refereeLicences().has_value(); }));
     settle();
+    ASSERT_FALSE(BCDesktopTable::of(view.table())->isNarrow());
     QHeaderView* header = view.table()->horizontalHeader();
     const int fitted = header->sectionSize(0);
     const int dragged = fitted + 40;
     header->resizeSection(0, dragged); // what a drag of its edge does
     settle();
-    view.resize(1400, 800);
+    view.resize(2800, 1000);
     settle();
     view.setSearch(QStringLiteral("a"));
     settle();
     view.setSearch(QString());
-    view.resize(600, 457);
+    view.resize(2400, 1000);
     settle();
+    ASSERT_FALSE(BCDesktopTable::of(view.table())->isNarrow());
     EXPECT_EQ(header->sectionSize(0), dragged);
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility4);
     settle();

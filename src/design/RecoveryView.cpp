@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,10 +91,9 @@ StudioRecoveryView::StudioRecoveryView(const QString& title, const QString& mess
     m_message->setFont(BC::systemFont(BC::Typography::subheadline().pixelSize(), QFont::Normal));
     column->addWidget(m_message);
 
-    m_button = new QPushButton(tryAgainTitle(false));
-    m_button->setMinimumHeight(44);
+    m_button = new BCButton(tryAgainTitle(false), {}, BCButton::Variant::secondary, BCButton::Size::medium);
     m_button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    connect(m_button, &QPushButton::clicked, this, &StudioRecoveryView::retryPressed);
+    connect(m_button, &BCButton::clicked, this, &StudioRecoveryView::retryPressed);
     column->addWidget(m_button, 0, Qt::AlignLeading);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
@@ -109,7 +107,7 @@ void StudioRecoveryView::retryPressed() {
 
 void StudioRecoveryView::setRetrying(bool retrying) {
     m_retrying = retrying;
-    m_button->setText(tryAgainTitle(retrying));
+    m_button->setTitle(tryAgainTitle(retrying));
     m_button->setEnabled(!retrying);
 }
 

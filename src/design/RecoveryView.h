@@ -10,7 +10,6 @@
 class BCBanner;
 class BCButton;
 class QLabel;
-class QPushButton;
 
 using RecoveryRetry = std::function<QCoro::Task<void>()>;
 
@@ -41,7 +40,7 @@ public:
     bool isRetrying() const { return m_retrying; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* messageLabel() const { return m_message; }
-    QPushButton* button() const { return m_button; }
+    BCButton* button() const { return m_button; }
     void retryPressed();
 
 protected:
@@ -54,7 +53,7 @@ private:
     bool m_retrying = false;
     QLabel* m_title;
     QLabel* m_message;
-    QPushButton* m_button;
+    BCButton* m_button;
 };
 
 namespace RecoveryRetrying {

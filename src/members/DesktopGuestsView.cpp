@@ -24,6 +24,7 @@
 #include "store/StoreSupport.h"
 #include "design/BCComboBox.h"
 
+#include <QKeyEvent>
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QComboBox>
@@ -139,13 +140,25 @@ DesktopGuestLinkSheet::DesktopGuestLinkSheet(AppStore& store, GuestPoolMember gu
     layout->addWidget(m_errorLine);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    auto* done = new QPushButton(QStringLiteral("Done"));
-    done->setObjectName(QStringLiteral("macGuestLink-done"));
-    done->setDefault(true);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    bottom->addWidget(done);
+    m_done = new BCButton(QStringLiteral("Done"), QString(), BCButton::Variant::primary, BCButton::Size::medium);
+    m_done->setObjectName(QStringLiteral("macGuestLink-done"));
+    connect(m_done, &BCButton::clicked, this, &QDialog::accept);
+    bottom->addWidget(m_done);
     layout->addLayout(bottom);
     issue();
+}
+
+// Return presses Done wherever the focus is, as a dialog's default button; a focused button takes
+// it itself.
+void DesktopGuestLinkSheet::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_done) {
+        event->accept();
+        if (!event->isAutoRepeat() && m_done->isEnabled())
+            m_done->click(); // closes the sheet
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 DesktopGuestLinkSheet::~DesktopGuestLinkSheet() {
@@ -236,11 +249,10 @@ void DesktopGuestLinkSheet::refresh() {
             text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             m_area->addWidget(text);
             auto* row = new QHBoxLayout;
-            auto* copy = new QPushButton(BCIcon::icon(QStringLiteral("doc.on.doc"), 14, BC::Desktop::Colors::text),
-                                         QStringLiteral("Copy link"));
+            auto* copy = new BCButton(QStringLiteral("Copy link"), QStringLiteral("doc.on.doc"), BCButton::Variant::secondary,
+                                      BCButton::Size::medium);
             copy->setObjectName(QStringLiteral("macGuestLink-copy"));
-            copy->setAutoDefault(false);
-            connect(copy, &QPushButton::clicked, this, [this] { copyLink(); });
+            connect(copy, &BCButton::clicked, this, [this] { copyLink(); });
             row->addWidget(copy);
             auto* share = new ShareMenuButton(QStringLiteral("Share"), QStringLiteral("square.and.arrow.up"),
                                               [this] { return m_link ? m_link->url.toString(QUrl::FullyEncoded) : QString(); });

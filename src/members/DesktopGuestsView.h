@@ -13,7 +13,9 @@
 #include <optional>
 
 class AppStore;
+class BCButton;
 class BCDesktopTable;
+class QKeyEvent;
 class BCEmptyState;
 class BCSegmentedControl;
 class BCTextLabel;
@@ -60,6 +62,10 @@ private:
                                       bool shared, quint64 generation);
     void refresh();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
     AppStore& m_store;
     GuestPoolMember m_guest;
     bool m_shared = false;
@@ -71,6 +77,7 @@ private:
     QLabel* m_qr = nullptr;
     BCTextLabel* m_errorLine = nullptr;
     BCSegmentedControl* m_mode = nullptr;
+    BCButton* m_done = nullptr;
 };
 
 class BCButton;

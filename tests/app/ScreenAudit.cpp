@@ -1709,6 +1709,8 @@ bool partOfCalendar(const QWidget* w) {
     return false;
 }
 
+} // namespace
+
 // What the stock style draws whole, of a kind the design kit draws itself: a push button
 // with its body (the design's is BCButton), a tool button (BCButton in its ghost look, or
 // BCMenuButton for one that opens a menu), a menu picker (BCComboBox), a check box
@@ -1752,6 +1754,8 @@ QString stockKind(const QWidget* w) {
     }
     return {};
 }
+
+namespace {
 
 // The design's control of a stock kind.
 QString designedKind(const QString& kind) {

@@ -185,6 +185,9 @@ QString drawnFocusCell(QWidget* control);
 QRect changedBox(const QImage& a, const QImage& b);
 
 // "ranks-table [BCDesktopTable…]": the nearest identifiers from the window down and the class.
+// The stock kind `w` is drawn as ("push button", "tool button", "combo box", ...), or empty for a
+// control the kit (or the widget itself) draws.
+QString stockKind(const QWidget* w);
 QString describe(const QWidget* widget);
 // The text a label, button or combo box shows now (empty for any other widget).
 QString visibleText(const QWidget* w);

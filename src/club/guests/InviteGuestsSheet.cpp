@@ -407,16 +407,11 @@ void InviteGuestsSheet::buildEditing(const GuestInvitationDraft& draft) {
         auto* otherLayout = new QVBoxLayout(m_otherTeams);
         otherLayout->setContentsMargins(0, 0, 0, 0);
         otherLayout->setSpacing(8);
-        auto* toggle = new QToolButton(m_otherTeams);
+        auto* toggle = new BCButton(tr("Players of other teams (") + QString::number(others.size()) + u')',
+                                    QStringLiteral("chevron.right"), BCButton::Variant::ghost, BCButton::Size::small,
+                                    false, false, {}, m_otherTeams);
         toggle->setObjectName(QStringLiteral("invite-guests-other-teams-toggle"));
-        toggle->setText(tr("Players of other teams (") + QString::number(others.size()) + u')');
-        toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        toggle->setArrowType(Qt::RightArrow);
-        toggle->setAutoRaise(true);
-        QFont font = BC::Typography::subheadline();
-        font.setWeight(QFont::DemiBold);
-        toggle->setFont(font);
-        connect(toggle, &QToolButton::clicked, this, [this] { setShowsOtherTeams(!m_showsOtherTeams.value()); });
+        connect(toggle, &BCButton::clicked, this, [this] { setShowsOtherTeams(!m_showsOtherTeams.value()); });
         m_otherTeamsToggle = toggle;
         otherLayout->addWidget(toggle, 0, Qt::AlignLeft);
         auto* list = new BCGroupedList(BCSurfaceStyle::quiet, BCElevation::raised);
@@ -486,8 +481,8 @@ void InviteGuestsSheet::applyEditing(const Model& model) {
     if (m_otherTeams) {
         m_otherTeamsList->setVisible(model.showsOtherTeams);
         BCAccessible::setValue(m_otherTeamsToggle, model.showsOtherTeams ? tr("Expanded") : tr("Collapsed"));
-        static_cast<QToolButton*>(m_otherTeamsToggle)
-            ->setArrowType(model.showsOtherTeams ? Qt::DownArrow : Qt::RightArrow);
+        static_cast<BCButton*>(m_otherTeamsToggle)
+            ->setSystemImage(model.showsOtherTeams ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
     }
     if (m_message->toPlainText() != draft.message)
         m_message->setTextKeepingCursor(draft.message);

@@ -1,5 +1,6 @@
 #include "events/desktop/TrainingPlanner.h"
 
+#include "design/BCButton.h"
 #include "planner/desktop/DesktopPlannerView.h"
 #include "planner/desktop/DesktopSessionTimeline.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -7,7 +8,6 @@
 #include "store/TrainingPlannerFactory.h"
 
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 QCoro::Task<void> TrainingPlanner::saveInFlightEnded() { co_return; }
@@ -155,9 +155,10 @@ PlannerSeam PlannerSeam::unavailable(std::function<QWidget*(QWidget* parent)> pl
                                      std::function<void()> leave, QWidget* parent) -> QWidget* {
         auto* page = new QWidget(parent);
         auto* layout = new QVBoxLayout(page);
-        auto* back = new QPushButton(QStringLiteral("Back to trainings"), page);
+        auto* back = new BCButton(QStringLiteral("Back to trainings"), QStringLiteral("chevron.left"), BCButton::Variant::ghost,
+                                  BCButton::Size::medium, false, false, {}, page);
         back->setObjectName(QStringLiteral("backToTrainings"));
-        QObject::connect(back, &QPushButton::clicked, page, [planner, leave] {
+        QObject::connect(back, &BCButton::clicked, page, [planner, leave] {
             planner->suspend();
             leave();
         });

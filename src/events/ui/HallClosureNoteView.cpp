@@ -94,8 +94,8 @@ HallMoveSheet::HallMoveSheet(AppStore& store, QString eventID, std::function<voi
     m_sectionLayout->setContentsMargins(0, 0, 0, 0);
     m_sectionLayout->setSpacing(4);
     layout->addWidget(m_section);
-    auto* other = new QPushButton(QString::fromUtf8("Other Time or Place…"), form);
-    connect(other, &QPushButton::clicked, this, [this] { this->otherTimeOrPlace(); });
+    auto* other = new BCButton(QString::fromUtf8("Other Time or Place…"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, form);
+    connect(other, &BCButton::clicked, this, [this] { this->otherTimeOrPlace(); });
     layout->addWidget(other);
     layout->addStretch(1);
     setContent(form);

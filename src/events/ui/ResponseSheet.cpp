@@ -155,12 +155,12 @@ ResponseSheet::ResponseSheet(AppStore& store, ResponseDraft draft, std::function
         auto* section = new QVBoxLayout(m_guestSection);
         section->setContentsMargins(0, 0, 0, 0);
         section->setSpacing(6);
-        m_convertButton = new QPushButton("Convert to team member", m_guestSection);
+        m_convertButton = new BCButton(QStringLiteral("Convert to team member"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, m_guestSection);
         m_convertButton->setObjectName("convert-guest-button");
-        m_removeButton = new QPushButton("Remove guest from event", m_guestSection);
+        m_removeButton = new BCButton(QStringLiteral("Remove guest from event"), QString(), BCButton::Variant::danger, BCButton::Size::medium, false, false, {}, m_guestSection);
         m_removeButton->setAccessibleName("Remove guest from event");
-        connect(m_convertButton, &QPushButton::clicked, this, [this] { confirmConversion(); });
-        connect(m_removeButton, &QPushButton::clicked, this, [this] { confirmRemoval(); });
+        connect(m_convertButton, &BCButton::clicked, this, [this] { confirmConversion(); });
+        connect(m_removeButton, &BCButton::clicked, this, [this] { confirmRemoval(); });
         section->addWidget(m_convertButton);
         section->addWidget(m_removeButton);
     }

@@ -121,7 +121,7 @@ private:
     QComboBox* m_positionPicker = nullptr;
     BCTextLabel* m_positionErrorLabel = nullptr;
     QWidget* m_guestSection = nullptr;
-    QPushButton* m_convertButton = nullptr;
-    QPushButton* m_removeButton = nullptr;
+    BCButton* m_convertButton = nullptr;
+    BCButton* m_removeButton = nullptr;
     BCTextLabel* m_removalErrorLabel = nullptr;
 };

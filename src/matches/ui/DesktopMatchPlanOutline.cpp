@@ -2,6 +2,7 @@
 #include "base/Counted.h"
 
 #include "base/DateFieldFormat.h"
+#include "design/BCMenuOpener.h"
 #include "design/BCKeyboardBack.h"
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
@@ -190,13 +191,10 @@ DesktopMatchPlanCardPane::DesktopMatchPlanCardPane(const MatchPlan::Card& card, 
         edit->setObjectName(QStringLiteral("editMatchPlanCard-") + card.id);
         edit->setEnabled(!saving);
         header->addWidget(edit, 0, Qt::AlignTop);
-        auto* more = new QToolButton;
+        auto* more = BCButton::iconOnly(QStringLiteral("ellipsis.circle"), tr("More"), BCButton::Variant::ghost,
+                                        BCButton::Size::small);
         more->setObjectName(QStringLiteral("matchPlanCardMenu"));
-        more->setIcon(BCIcon::icon(QStringLiteral("ellipsis.circle"), 16, BC::Colors::ink));
-        more->setAccessibleName(tr("More"));
         more->setToolTip(tr("More"));
-        more->setPopupMode(QToolButton::InstantPopup);
-        more->setAutoRaise(true);
         more->setEnabled(!saving);
         m_menu = new QMenu(more);
         const auto item = [this](const QString& text, const QString& name, std::function<void()> run) {
@@ -212,7 +210,7 @@ DesktopMatchPlanCardPane::DesktopMatchPlanCardPane(const MatchPlan::Card& card, 
             item(tr("Move down"), QStringLiteral("moveMatchPlanCardDown"), [move = actions.move] { move(1); });
         m_menu->addSeparator();
         item(tr("Delete…"), QStringLiteral("deleteMatchPlanCard"), actions.remove)->setProperty("destructive", true);
-        more->setMenu(m_menu);
+        BCMenuOpener::opensMenu(more, m_menu);
         header->addWidget(more, 0, Qt::AlignTop);
     }
     column->addLayout(header);

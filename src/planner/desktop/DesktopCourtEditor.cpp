@@ -11,6 +11,7 @@
 #include "planner/desktop/PlannerPlayerAvatar.h"
 #include "planner/store/TrainingPlannerStore.h"
 
+#include "design/BCButton.h"
 #include "design/BCPopover.h"
 
 #include <QFrame>
@@ -184,14 +185,14 @@ void DesktopCourtEditor::openNoteEditor(const QString& markerID) {
         column->addWidget(m_noteField);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
-        auto* done = new QPushButton(QStringLiteral("Done"), m_notePopover);
+        auto* done = new BCButton(QStringLiteral("Done"), QString(), BCButton::Variant::primary, BCButton::Size::small,
+                                  false, false, {}, m_notePopover);
         done->setObjectName(QStringLiteral("diagramNoteDone"));
-        done->setDefault(true);
         buttons->addWidget(done);
         column->addLayout(buttons);
         connect(m_noteField, &QLineEdit::textEdited, this, [this](const QString& text) { m_noteText = text; });
         connect(m_noteField, &QLineEdit::returnPressed, this, &DesktopCourtEditor::commitNoteEdit);
-        connect(done, &QPushButton::clicked, this, &DesktopCourtEditor::commitNoteEdit);
+        connect(done, &BCButton::clicked, this, &DesktopCourtEditor::commitNoteEdit);
         // However the popover closes, the typing is kept.
         connect(m_notePopover, &BCPopover::dismissed, this, &DesktopCourtEditor::commitNoteEdit);
     }

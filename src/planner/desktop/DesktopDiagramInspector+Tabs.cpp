@@ -1,5 +1,6 @@
 // The inspector's Phase tab (name, transition, order, contents) and Drill tab (title,
 // length, court, editing options).
+#include "design/BCButton.h"
 #include "design/BCIcon.h"
 #include "design/BCCheckBox.h"
 #include "planner/desktop/DiagramPalette.h"
@@ -127,23 +128,24 @@ void DesktopDiagramInspector::buildPhaseTab(QVBoxLayout* column) {
     static_cast<QVBoxLayout*>(section->layout())->addLayout(rows);
 
     auto* order = inspectorTabSection(QString(), column);
-    const auto button = [order](const QString& title, const QString& symbol) {
-        auto* b = new QPushButton(BCIcon::icon(symbol, 13, DiagramPalette::controlSymbol), title, order);
+    const auto button = [order](const QString& title, const QString& symbol,
+                                BCButton::Variant variant = BCButton::Variant::secondary) {
+        auto* b = new BCButton(title, symbol, variant, BCButton::Size::small, false, false, {}, order);
         b->setObjectName(QStringLiteral("diagramInspector-") + title);
         order->layout()->addWidget(b);
         return b;
     };
-    connect(button(QStringLiteral("Duplicate"), QStringLiteral("plus.square.on.square")), &QPushButton::clicked, this,
+    connect(button(QStringLiteral("Duplicate"), QStringLiteral("plus.square.on.square")), &BCButton::clicked, this,
             [&editor] { editor.duplicatePhase(std::nullopt); });
     auto* up = button(QStringLiteral("Move Up"), QStringLiteral("arrow.up"));
     up->setEnabled(index > 0);
-    connect(up, &QPushButton::clicked, this, [&editor, id] { editor.movePhase(id, -1); });
+    connect(up, &BCButton::clicked, this, [&editor, id] { editor.movePhase(id, -1); });
     auto* down = button(QStringLiteral("Move Down"), QStringLiteral("arrow.down"));
     down->setEnabled(index + 1 < count);
-    connect(down, &QPushButton::clicked, this, [&editor, id] { editor.movePhase(id, 1); });
-    auto* remove = button(QStringLiteral("Delete Phase"), QStringLiteral("trash"));
+    connect(down, &BCButton::clicked, this, [&editor, id] { editor.movePhase(id, 1); });
+    auto* remove = button(QStringLiteral("Delete Phase"), QStringLiteral("trash"), BCButton::Variant::danger);
     remove->setEnabled(count >= 2);
-    connect(remove, &QPushButton::clicked, this, [&editor, id] { editor.deletePhase(id); });
+    connect(remove, &BCButton::clicked, this, [&editor, id] { editor.deletePhase(id); });
 
     auto* contents = inspectorTabSection(QStringLiteral("In this phase"), column);
     auto* counts = inspectorTabText(QString(), contents);

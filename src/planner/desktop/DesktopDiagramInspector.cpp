@@ -1,5 +1,6 @@
 #include "planner/desktop/DesktopDiagramInspector.h"
 
+#include "design/BCButton.h"
 #include "design/BCCheckBox.h"
 #include "base/CharacterCount.h"
 #include "planner/desktop/DiagramPalette.h"
@@ -54,8 +55,9 @@ QLabel* inspectorText(const QString& text, bool secondary, QWidget* parent) {
     return label;
 }
 
-QPushButton* inspectorButton(const QString& title, const QString& symbol, QWidget* parent) {
-    auto* button = new QPushButton(BCIcon::icon(symbol, 13, DiagramPalette::controlSymbol), title, parent);
+BCButton* inspectorButton(const QString& title, const QString& symbol, QWidget* parent,
+                          BCButton::Variant variant = BCButton::Variant::secondary) {
+    auto* button = new BCButton(title, symbol, variant, BCButton::Size::small, false, false, {}, parent);
     button->setObjectName(QStringLiteral("diagramInspector-") + title);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
@@ -408,8 +410,8 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
         auto* remove = inspectorSection(QString(), column);
         auto* removeButton = inspectorButton(
             m.kind == u"participant" ? QStringLiteral("Back to Bench") : QStringLiteral("Delete"), QStringLiteral("trash"),
-            remove);
-        connect(removeButton, &QPushButton::clicked, this, [&editor, id] { editor.deleteMarkers({id}); });
+            remove, m.kind == u"participant" ? BCButton::Variant::secondary : BCButton::Variant::danger);
+        connect(removeButton, &BCButton::clicked, this, [&editor, id] { editor.deleteMarkers({id}); });
         remove->layout()->addWidget(removeButton);
         return;
     }
@@ -421,21 +423,21 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
             return QList<QString>(ids.begin(), ids.end());
         };
         auto* lineUp = inspectorButton(QStringLiteral("Line Up"), QStringLiteral("align.horizontal.center"), section);
-        connect(lineUp, &QPushButton::clicked, this, [&editor, selection] { editor.lineUp(selection()); });
+        connect(lineUp, &BCButton::clicked, this, [&editor, selection] { editor.lineUp(selection()); });
         auto* space =
             inspectorButton(QStringLiteral("Space Evenly"), QStringLiteral("distribute.horizontal.center"), section);
         space->setEnabled(selected.size() >= 3);
-        connect(space, &QPushButton::clicked, this, [&editor, selection] { editor.spaceEvenly(selection()); });
+        connect(space, &BCButton::clicked, this, [&editor, selection] { editor.spaceEvenly(selection()); });
         // Reads "Move per Phase" when every target is pinned, since it then unpins.
         auto* pin = inspectorButton(QStringLiteral("Same Spot in All Phases"), QStringLiteral("pin"), section);
-        connect(pin, &QPushButton::clicked, this,
+        connect(pin, &BCButton::clicked, this,
                 [&editor, selection] { editor.setPinned(!editor.allPinned(selection()), selection()); });
         m_refreshers.append([&editor, pin, selection] {
             pin->setText(editor.allPinned(selection()) ? QStringLiteral("Move per Phase")
                                                        : QStringLiteral("Same Spot in All Phases"));
         });
-        auto* remove = inspectorButton(QStringLiteral("Remove"), QStringLiteral("trash"), section);
-        connect(remove, &QPushButton::clicked, this, [&editor] {
+        auto* remove = inspectorButton(QStringLiteral("Remove"), QStringLiteral("trash"), section, BCButton::Variant::danger);
+        connect(remove, &BCButton::clicked, this, [&editor] {
             QList<QString> ids;
             for (const auto& marker : editor.selectedMarkers())
                 ids.append(marker.id);
@@ -472,9 +474,10 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
                 [&editor, pathID](int value) { editor.setBend(value / 1000.0, pathID); });
         rows->addRow(QStringLiteral("Bend"), bend);
         static_cast<QVBoxLayout*>(section->layout())->addLayout(rows);
-        auto* straighten = new QPushButton(QStringLiteral("Straighten"), section);
+        auto* straighten = new BCButton(QStringLiteral("Straighten"), QString(), BCButton::Variant::secondary,
+                                        BCButton::Size::small, false, false, {}, section);
         straighten->setObjectName(QStringLiteral("diagramInspector-Straighten"));
-        connect(straighten, &QPushButton::clicked, this, [&editor, pathID] { editor.setBend(0, pathID); });
+        connect(straighten, &BCButton::clicked, this, [&editor, pathID] { editor.setBend(0, pathID); });
         section->layout()->addWidget(straighten);
         m_refreshers.append([&editor, pathID, type, bend, straighten] {
             const auto phase = editor.displayedPhase();
@@ -494,8 +497,8 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
             }
         });
         auto* remove = inspectorSection(QString(), column);
-        auto* deleteArrow = inspectorButton(QStringLiteral("Delete Arrow"), QStringLiteral("trash"), remove);
-        connect(deleteArrow, &QPushButton::clicked, this, [&editor, pathID] {
+        auto* deleteArrow = inspectorButton(QStringLiteral("Delete Arrow"), QStringLiteral("trash"), remove, BCButton::Variant::danger);
+        connect(deleteArrow, &BCButton::clicked, this, [&editor, pathID] {
             editor.deletePath(pathID);
             if (editor.selectedPathID() == pathID)
                 editor.pruneSelection();

@@ -1,5 +1,6 @@
 #include "planner/desktop/DesktopPhaseNavigator.h"
 
+#include "design/BCButton.h"
 #include "design/BCRowMenuBinder.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFocusRingSource.h"
@@ -132,15 +133,12 @@ DesktopPhaseNavigator::DesktopPhaseNavigator(DesktopDiagramState& state, BenchHa
     m_phases = new QVBoxLayout;
     m_phases->setSpacing(4);
     listColumn->addLayout(m_phases);
-    m_duplicate = new QToolButton(list);
+    m_duplicate = new BCButton(QStringLiteral("Duplicate Phase"), QStringLiteral("plus.square.on.square"),
+                               BCButton::Variant::ghost, BCButton::Size::small, false, false, {}, list);
     m_duplicate->setObjectName(QStringLiteral("diagramDuplicatePhase"));
-    m_duplicate->setText(QStringLiteral("Duplicate Phase"));
-    m_duplicate->setIcon(BCIcon::icon(QStringLiteral("plus.square.on.square"), 14, DiagramPalette::controlSymbol));
-    m_duplicate->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_duplicate->setAutoRaise(true);
     m_duplicate->setToolTip(QStringLiteral("Duplicate phase (") +
                             QKeySequence(Qt::CTRL | Qt::Key_D).toString(QKeySequence::NativeText) + QLatin1Char(')'));
-    connect(m_duplicate, &QToolButton::clicked, this, [this] { m_state.editor().duplicatePhase(std::nullopt); });
+    connect(m_duplicate, &BCButton::clicked, this, [this] { m_state.editor().duplicatePhase(std::nullopt); });
     listColumn->addSpacing(6);
     listColumn->addWidget(m_duplicate, 0, Qt::AlignLeft);
     listColumn->addStretch(1);

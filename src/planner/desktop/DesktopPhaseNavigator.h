@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QScrollArea;
-class QToolButton;
+class BCButton;
 class QVBoxLayout;
 
 class DesktopPhaseNavigator : public QWidget {
@@ -38,7 +38,7 @@ public:
     void cancelRename();
     std::optional<QString> renamingID() const { return m_renamingID; }
     QLineEdit* nameField() const { return m_nameField; }
-    QToolButton* duplicateButton() const { return m_duplicate; }
+    BCButton* duplicateButton() const { return m_duplicate; }
     // Puts a bench player at the next free spot.
     void place(const QString& participantID);
 
@@ -67,7 +67,7 @@ private:
     QScrollArea* m_phaseScroll = nullptr;
     QLabel* m_summary = nullptr;
     QVBoxLayout* m_phases = nullptr;
-    QToolButton* m_duplicate = nullptr;
+    BCButton* m_duplicate = nullptr;
     QLineEdit* m_nameField = nullptr;
     QLabel* m_benchCount = nullptr;
     QLabel* m_benchEmpty = nullptr;

@@ -318,14 +318,14 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     m_syncText->setTextFormat(Qt::PlainText);
     m_syncText->setWordWrap(true);
     banner->addWidget(m_syncText, 1);
-    m_retrySync = new QPushButton(QStringLiteral("Retry sync"), m_syncBanner);
+    m_retrySync = new BCButton(QStringLiteral("Retry sync"), QString(), BCButton::Variant::secondary, BCButton::Size::small, false, false, {}, m_syncBanner);
     m_retrySync->setObjectName(QStringLiteral("plannerRetrySync"));
-    connect(m_retrySync, &QPushButton::clicked, this, [this] { retrySave(); });
+    connect(m_retrySync, &BCButton::clicked, this, [this] { retrySave(); });
     banner->addWidget(m_retrySync);
     // What was set aside can be looked at where it lies.
-    m_showNoticeFolder = new QPushButton(QStringLiteral("Show Folder"), m_syncBanner);
+    m_showNoticeFolder = new BCButton(QStringLiteral("Show Folder"), QString(), BCButton::Variant::secondary, BCButton::Size::small, false, false, {}, m_syncBanner);
     m_showNoticeFolder->setObjectName(QStringLiteral("plannerShowNoticeFolder"));
-    connect(m_showNoticeFolder, &QPushButton::clicked, this, [this] {
+    connect(m_showNoticeFolder, &BCButton::clicked, this, [this] {
         if (const auto folder = m_planner->draftNoticeFolder()) {
             const QUrl url = QUrl::fromLocalFile(*folder);
             if (openURL)
@@ -336,9 +336,9 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     });
     banner->addWidget(m_showNoticeFolder);
     // A notice that asks nothing of the user (a damaged draft set aside) is only acknowledged.
-    m_dismissNotice = new QPushButton(QStringLiteral("OK"), m_syncBanner);
+    m_dismissNotice = new BCButton(QStringLiteral("OK"), QString(), BCButton::Variant::secondary, BCButton::Size::small, false, false, {}, m_syncBanner);
     m_dismissNotice->setObjectName(QStringLiteral("plannerDismissNotice"));
-    connect(m_dismissNotice, &QPushButton::clicked, this, [this] { m_planner->dismissDraftNotice(); });
+    connect(m_dismissNotice, &BCButton::clicked, this, [this] { m_planner->dismissDraftNotice(); });
     banner->addWidget(m_dismissNotice);
     frame->addWidget(m_syncBanner);
     m_content->addWidget(m_frame);

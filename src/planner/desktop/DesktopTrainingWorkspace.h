@@ -228,9 +228,9 @@ private:
     QWidget* m_syncBanner = nullptr;
     QLabel* m_syncText = nullptr;
     QLabel* m_syncTitle = nullptr;
-    class QPushButton* m_retrySync = nullptr;
-    class QPushButton* m_dismissNotice = nullptr;
-    class QPushButton* m_showNoticeFolder = nullptr;
+    class BCButton* m_retrySync = nullptr;
+    class BCButton* m_dismissNotice = nullptr;
+    class BCButton* m_showNoticeFolder = nullptr;
     QWidget* m_inspectorHeader = nullptr;
     BCButton* m_sidebarBack = nullptr;
     QList<LocalVideoGrant> m_recordingGrants;

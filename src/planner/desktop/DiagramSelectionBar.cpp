@@ -2,6 +2,7 @@
 #include "planner/desktop/DiagramPalette.h"
 #include "base/Counted.h"
 
+#include "design/BCButton.h"
 #include "design/BCIcon.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DesktopDiagramState.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QToolButton>
 
 namespace {
 
@@ -26,14 +26,12 @@ QFrame* selectionBarDivider(QWidget* parent) {
     return line;
 }
 
-QToolButton* selectionBarButton(const QString& title, const QString& symbol, bool showsTitle, QWidget* parent) {
-    auto* button = new QToolButton(parent);
+BCButton* selectionBarButton(const QString& title, const QString& symbol, bool showsTitle, QWidget* parent) {
+    auto* button = showsTitle ? new BCButton(title, symbol, BCButton::Variant::ghost, BCButton::Size::small, false, false,
+                                             {}, parent)
+                              : BCButton::iconOnly(symbol, title, BCButton::Variant::ghost, BCButton::Size::small, parent);
     button->setObjectName(QStringLiteral("diagramSelectionBar-") + title);
-    button->setIcon(BCIcon::icon(symbol, 13, DiagramPalette::controlSymbol));
-    button->setText(title);
     button->setAccessibleName(title);
-    button->setToolButtonStyle(showsTitle ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-    button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     if (!showsTitle)
         button->setToolTip(title);
@@ -116,22 +114,22 @@ void DiagramSelectionBar::rebuild(const QStringList& ids) {
         m_row->addWidget(count);
         m_row->addWidget(selectionBarDivider(this));
         auto* lineUp = selectionBarButton(QStringLiteral("Line Up"), QStringLiteral("align.horizontal.center"), true, this);
-        connect(lineUp, &QToolButton::clicked, this, [&editor, ids] { editor.lineUp(ids); });
+        connect(lineUp, &BCButton::clicked, this, [&editor, ids] { editor.lineUp(ids); });
         m_row->addWidget(lineUp);
         auto* space =
             selectionBarButton(QStringLiteral("Space Evenly"), QStringLiteral("distribute.horizontal.center"), true, this);
         space->setEnabled(n != 2);
-        connect(space, &QToolButton::clicked, this, [&editor, ids] { editor.spaceEvenly(ids); });
+        connect(space, &BCButton::clicked, this, [&editor, ids] { editor.spaceEvenly(ids); });
         m_row->addWidget(space);
     }
     auto* pin = selectionBarButton(QStringLiteral("All Phases"), QStringLiteral("pin"), true, this);
     pin->setCheckable(true);
     pin->setChecked(editor.allPinned(ids));
-    connect(pin, &QToolButton::clicked, this, [&editor, ids] { editor.setPinned(!editor.allPinned(ids), ids); });
+    connect(pin, &BCButton::clicked, this, [&editor, ids] { editor.setPinned(!editor.allPinned(ids), ids); });
     m_row->addWidget(pin);
     m_row->addWidget(selectionBarDivider(this));
     auto* bench = selectionBarButton(QStringLiteral("Back to Bench"), QStringLiteral("trash"), false, this);
-    connect(bench, &QToolButton::clicked, this, [&editor, ids] { editor.deleteMarkers(ids); });
+    connect(bench, &BCButton::clicked, this, [&editor, ids] { editor.deleteMarkers(ids); });
     m_row->addWidget(bench);
     // Placed by hand, the bar takes its size from its content: it shows at once.
     for (int i = 0; i < m_row->count(); ++i)

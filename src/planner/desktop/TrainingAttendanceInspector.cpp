@@ -937,9 +937,9 @@ void TrainingAttendanceInspector::renderList() {
         text->setObjectName(QStringLiteral("training-attendance-empty"));
         emptyLayout->addWidget(text);
         if (!all.isEmpty()) {
-            auto* clear = new QPushButton(QStringLiteral("Clear filters"), empty);
+            auto* clear = new BCButton(QStringLiteral("Clear filters"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, empty);
             clear->setObjectName(QStringLiteral("training-attendance-clear-filters"));
-            connect(clear, &QPushButton::clicked, this, [this] {
+            connect(clear, &BCButton::clicked, this, [this] {
                 m_filter = AttendanceFilter::all;
                 setSearch(QString());
             });

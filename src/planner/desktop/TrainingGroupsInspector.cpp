@@ -1,4 +1,5 @@
 #include "planner/desktop/TrainingGroupsInspector.h"
+#include "design/BCButton.h"
 #include "design/BCCheckBox.h"
 #include "base/Counted.h"
 #include "planner/desktop/TrainingInspectorParts.h"
@@ -349,10 +350,10 @@ void TrainingGroupsInspector::render() {
         blockLayout->addWidget(groupsInspectorText(QString::fromUtf8("⚠ Lineup couldn’t refresh"), groupsInspectorStrong,
                                                    BC::Colors::ink, block));
         blockLayout->addWidget(groupsInspectorText(*error, [] { return BC::Typography::callout(); }, BC::Colors::muted, block));
-        auto* retry = new QPushButton(QStringLiteral("Retry"), block);
+        auto* retry = new BCButton(QStringLiteral("Retry"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, block);
         retry->setObjectName(QStringLiteral("plannerTeamsRetryLineup"));
         retry->setEnabled(!m_refreshing && !isGenerating());
-        connect(retry, &QPushButton::clicked, this, [this] { reloadLineup(); });
+        connect(retry, &BCButton::clicked, this, [this] { reloadLineup(); });
         blockLayout->addWidget(retry, 0, Qt::AlignLeft);
         layout->addWidget(block);
     }
@@ -457,14 +458,13 @@ void TrainingGroupsInspector::render() {
         if (!hint.isEmpty())
             generationLayout->addWidget(groupsInspectorText(hint, [] { return BC::Typography::caption(); },
                                                             BC::Colors::muted, generation, QStringLiteral("plannerTeamsHint")));
-        auto* generate = new QPushButton(m_draft.groups.isEmpty() ? QStringLiteral("Generate groups")
-                                                                  : QStringLiteral("Regenerate groups"),
-                                         generation);
+        auto* generate = new BCButton(m_draft.groups.isEmpty() ? QStringLiteral("Generate groups")
+                                                               : QStringLiteral("Regenerate groups"),
+                                      QString(), BCButton::Variant::primary, BCButton::Size::medium, false,
+                                      isGenerating(), {}, generation);
         generate->setObjectName(QStringLiteral("plannerTeamsGenerate"));
         generate->setEnabled(canGenerate());
-        if (isGenerating())
-            generate->setIcon(BCIcon::icon(QStringLiteral("hourglass"), 13, BC::Desktop::Colors::textSecondary));
-        connect(generate, &QPushButton::clicked, this, [this] { requestGroups(); });
+        connect(generate, &BCButton::clicked, this, [this] { requestGroups(); });
         generationLayout->addWidget(generate);
         if (m_draft.generationError) {
             auto* failed = new QWidget(generation);
@@ -476,10 +476,10 @@ void TrainingGroupsInspector::render() {
                                                         BC::Colors::ink, failed));
             failedLayout->addWidget(groupsInspectorText(*m_draft.generationError, [] { return BC::Typography::callout(); },
                                                         BC::Colors::muted, failed));
-            auto* retry = new QPushButton(QStringLiteral("Retry"), failed);
+            auto* retry = new BCButton(QStringLiteral("Retry"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, failed);
             retry->setObjectName(QStringLiteral("plannerTeamsRetryGeneration"));
             retry->setEnabled(!m_refreshing && !isGenerating());
-            connect(retry, &QPushButton::clicked, this, [this] { requestGroups(); });
+            connect(retry, &BCButton::clicked, this, [this] { requestGroups(); });
             failedLayout->addWidget(retry, 0, Qt::AlignLeft);
             generationLayout->addWidget(failed);
         }

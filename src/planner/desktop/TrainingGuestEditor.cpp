@@ -1,6 +1,8 @@
 #include "planner/desktop/TrainingGuestEditor.h"
 
+#include "design/BCButton.h"
 #include "design/BCKeyboardBack.h"
+#include "design/BCMenuButton.h"
 #include "design/BCRefusal.h"
 #include "design/BCTextField.h"
 #include "design/BCUnsavedText.h"
@@ -20,9 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTextBoundaryFinder>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,9 +88,8 @@ TrainingGuestEditor::TrainingGuestEditor(AppStore& app, Event event, std::functi
     layout->addWidget(help);
     m_loadingLine = guestEditorProgress(QString::fromUtf8("Loading previous guests…"), m_form);
     layout->addWidget(m_loadingLine);
-    m_previousMenu = new QToolButton(m_form);
+    m_previousMenu = new BCMenuButton(QStringLiteral("Choose a previous guest"), m_form);
     m_previousMenu->setObjectName(QStringLiteral("training-previous-guests"));
-    m_previousMenu->setText(QStringLiteral("Choose a previous guest"));
     m_previousMenu->setPopupMode(QToolButton::InstantPopup);
     m_previousMenu->setMenu(new QMenu(m_previousMenu));
     layout->addWidget(m_previousMenu, 0, Qt::AlignLeft);
@@ -102,17 +101,17 @@ TrainingGuestEditor::TrainingGuestEditor(AppStore& app, Event event, std::functi
     m_savingLine = guestEditorProgress(QString::fromUtf8("Adding guest…"), m_form);
     layout->addWidget(m_savingLine);
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_form);
+    auto* cancel = new BCButton(QStringLiteral("Cancel"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, m_form);
     cancel->setObjectName(QStringLiteral("training-guest-cancel"));
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(cancel, &BCButton::clicked, this, [this] {
         if (m_onDone)
             m_onDone();
     });
     buttons->addWidget(cancel);
     buttons->addStretch(1);
-    m_save = new QPushButton(QStringLiteral("Add guest"), m_form);
+    m_save = new BCButton(QStringLiteral("Add guest"), QString(), BCButton::Variant::primary, BCButton::Size::medium, false, false, {}, m_form);
     m_save->setObjectName(QStringLiteral("training-guest-save"));
-    connect(m_save, &QPushButton::clicked, this, [this] { saveGuest(); });
+    connect(m_save, &BCButton::clicked, this, [this] { saveGuest(); });
     buttons->addWidget(m_save);
     layout->addLayout(buttons);
 

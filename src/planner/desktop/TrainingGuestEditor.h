@@ -15,8 +15,8 @@ class AppStore;
 class BCFieldMessage;
 class BCViewTasks;
 class QLineEdit;
-class QPushButton;
-class QToolButton;
+class BCButton;
+class BCMenuButton;
 class CancellationToken;
 
 class TrainingGuestEditor : public QWidget {
@@ -69,8 +69,8 @@ private:
     BCFieldMessage* m_nameReason = nullptr;
     bool m_nameTouched = false;
     QWidget* m_loadingLine = nullptr;
-    QToolButton* m_previousMenu = nullptr;
+    BCMenuButton* m_previousMenu = nullptr;
     QWidget* m_notices = nullptr;
     QWidget* m_savingLine = nullptr;
-    QPushButton* m_save = nullptr;
+    BCButton* m_save = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "club/guests/InviteGuestsSheet.h"
 #include "club/guests/PlacesMeter.h"
 #include "design/BCAnnouncer.h"
+#include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
@@ -28,7 +29,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -155,17 +155,15 @@ TrainingGuestsInspector::TrainingGuestsInspector(AppStore& app, QString eventID,
     busy->setAccessibleName(QStringLiteral("Refreshing guests"));
     m_loadingMark = busy;
     header->addWidget(m_loadingMark);
-    m_refresh = new QToolButton(page);
+    m_refresh = BCButton::iconOnly(QStringLiteral("arrow.clockwise"), QStringLiteral("Refresh guests"),
+                                   BCButton::Variant::ghost, BCButton::Size::small, page);
     m_refresh->setObjectName(QStringLiteral("training-guests-refresh"));
-    m_refresh->setText(QString::fromUtf8("⟳"));
     m_refresh->setToolTip(QStringLiteral("Refresh guests"));
-    m_refresh->setAccessibleName(QStringLiteral("Refresh guests"));
-    m_refresh->setAutoRaise(true);
-    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
+    connect(m_refresh, &BCButton::clicked, this, [this] { load(); });
     header->addWidget(m_refresh);
-    m_invite = new QPushButton(QString::fromUtf8("Invite Guests…"), page);
+    m_invite = new BCButton(QString::fromUtf8("Invite Guests…"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, page);
     m_invite->setObjectName(QStringLiteral("training-invite-guests"));
-    connect(m_invite, &QPushButton::clicked, this, [this] { invite(); });
+    connect(m_invite, &BCButton::clicked, this, [this] { invite(); });
     header->addWidget(m_invite);
     layout->addLayout(header);
     m_content = new QWidget(page);
@@ -447,9 +445,9 @@ TrainingGuestsSummary::TrainingGuestsSummary(AppStore& app, QString eventID, std
             showDetails();
     });
     title->addWidget(details);
-    auto* invite = new QPushButton(QString::fromUtf8("Invite Guests…"), card);
+    auto* invite = new BCButton(QString::fromUtf8("Invite Guests…"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, card);
     invite->setObjectName(QStringLiteral("training-attendance-invite-guests"));
-    connect(invite, &QPushButton::clicked, this, [this] {
+    connect(invite, &BCButton::clicked, this, [this] {
         InviteGuestsSheet::present(m_app, m_eventID, this, [app = &m_app, id = m_eventID] {
             plannerTasks().keep(guestsSummaryQuietLoad(app, id));
         });

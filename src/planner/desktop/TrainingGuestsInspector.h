@@ -15,8 +15,7 @@ class AppStore;
 class BCViewTasks;
 class CancellationToken;
 class QLabel;
-class QPushButton;
-class QToolButton;
+class BCButton;
 
 class TrainingGuestsInspector : public QWidget {
     Q_OBJECT
@@ -64,8 +63,8 @@ private:
     BCViewTasks* m_tasks = nullptr;
     QLabel* m_sent = nullptr;
     QWidget* m_loadingMark = nullptr;
-    QToolButton* m_refresh = nullptr;
-    QPushButton* m_invite = nullptr;
+    BCButton* m_refresh = nullptr;
+    BCButton* m_invite = nullptr;
     QWidget* m_content = nullptr;
 };
 

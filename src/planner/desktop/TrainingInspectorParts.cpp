@@ -1,5 +1,6 @@
 #include "planner/desktop/TrainingInspectorParts.h"
 
+#include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
@@ -58,10 +59,10 @@ TrainingAttendanceNotice::TrainingAttendanceNotice(const QString& title, const Q
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     layout->addWidget(text);
-    m_retry = new QPushButton(QStringLiteral("Try again"), this);
+    m_retry = new BCButton(QStringLiteral("Try again"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, this);
     m_retry->setObjectName(QStringLiteral("trainingNoticeRetry"));
     layout->addWidget(m_retry, 0, Qt::AlignLeft);
-    connect(m_retry, &QPushButton::clicked, this, [retry = std::move(retry)] {
+    connect(m_retry, &BCButton::clicked, this, [retry = std::move(retry)] {
         // The retry outlives the notice: the caller usually removes it when the retry starts.
         if (retry)
             plannerTasks().keep(retry());

@@ -39,12 +39,12 @@ public:
 
     QString title() const { return m_title; }
     QString message() const { return m_message; }
-    class QPushButton* retryButton() const { return m_retry; }
+    class BCButton* retryButton() const { return m_retry; }
 
 private:
     QString m_title;
     QString m_message;
-    class QPushButton* m_retry = nullptr;
+    class BCButton* m_retry = nullptr;
 };
 
 // One person's answer as three icon segments; a click reports its status, also when it is

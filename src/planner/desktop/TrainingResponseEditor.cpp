@@ -13,6 +13,7 @@
 #include "planner/desktop/TrainingInspectorParts.h"
 #include "records/Positions.h"
 #include "store/AppStore.h"
+#include "design/BCButton.h"
 #include "design/BCComboBox.h"
 
 #include <QComboBox>
@@ -22,9 +23,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,23 +33,6 @@ BCTextLabel* responseEditorText(const QString& text, BCTextLabel::FontFunction f
     label->setWordWrap(true);
     return label;
 }
-
-// A stock button whose title is drawn in the danger colour of the scheme it is shown in: a
-// style sheet fixed the colour of the appearance it was built in.
-class TrainingResponseEditorDangerButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        option.palette.setColor(QPalette::ButtonText,
-                                BC::Colors::danger.resolve(BCEnvironment::instance().colorScheme(this)));
-        painter.drawControl(QStyle::CE_PushButton, option);
-    }
-};
 
 void responseEditorClear(QWidget* host) {
     for (QWidget* child : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -170,18 +151,17 @@ TrainingResponseEditor::TrainingResponseEditor(AppStore& app, ResponseDraft draf
     layout->addWidget(m_progress);
 
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_form);
+    auto* cancel = new BCButton(QStringLiteral("Cancel"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, m_form);
     cancel->setObjectName(QStringLiteral("training-response-cancel"));
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(cancel, &BCButton::clicked, this, [this] {
         if (m_onDone)
             m_onDone();
     });
     buttons->addWidget(cancel);
     buttons->addStretch(1);
-    m_save = new QPushButton(QStringLiteral("Save response"), m_form);
+    m_save = new BCButton(QStringLiteral("Save response"), QString(), BCButton::Variant::primary, BCButton::Size::medium, false, false, {}, m_form);
     m_save->setObjectName(QStringLiteral("training-response-save"));
-    m_save->setDefault(true);
-    connect(m_save, &QPushButton::clicked, this, [this] { saveResponse(); });
+    connect(m_save, &BCButton::clicked, this, [this] { saveResponse(); });
     buttons->addWidget(m_save);
     layout->addLayout(buttons);
 
@@ -192,13 +172,14 @@ TrainingResponseEditor::TrainingResponseEditor(AppStore& app, ResponseDraft draf
     auto* guestDivider = new QFrame(m_guestActions);
     guestDivider->setFrameShape(QFrame::HLine);
     guest->addWidget(guestDivider);
-    auto* convert = new QPushButton(QStringLiteral("Convert to team member"), m_guestActions);
+    auto* convert = new BCButton(QStringLiteral("Convert to team member"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, m_guestActions);
     convert->setObjectName(QStringLiteral("training-convert-guest"));
-    connect(convert, &QPushButton::clicked, this, [this] { confirmConversion(); });
+    connect(convert, &BCButton::clicked, this, [this] { confirmConversion(); });
     guest->addWidget(convert, 0, Qt::AlignLeft);
-    auto* remove = new TrainingResponseEditorDangerButton(QStringLiteral("Remove guest from training"), m_guestActions);
+    auto* remove = new BCButton(QStringLiteral("Remove guest from training"), QString(), BCButton::Variant::danger,
+                                 BCButton::Size::medium, false, false, {}, m_guestActions);
     remove->setObjectName(QStringLiteral("training-remove-guest"));
-    connect(remove, &QPushButton::clicked, this, [this] { confirmRemoval(); });
+    connect(remove, &BCButton::clicked, this, [this] { confirmRemoval(); });
     guest->addWidget(remove, 0, Qt::AlignLeft);
     m_guestActions->setVisible(m_draft.isGuest);
     layout->addWidget(m_guestActions);
@@ -474,9 +455,9 @@ void TrainingResponseEditor::refresh() {
         }),
                                                     m_positionErrorHost);
         m_positionErrorHost->layout()->addWidget(notice);
-        auto* keep = new QPushButton(QStringLiteral("Keep saved position"), m_positionErrorHost);
+        auto* keep = new BCButton(QStringLiteral("Keep saved position"), QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, {}, m_positionErrorHost);
         keep->setObjectName(QStringLiteral("training-response-keep-position"));
-        connect(keep, &QPushButton::clicked, this, [this] { keepSavedPosition(); });
+        connect(keep, &BCButton::clicked, this, [this] { keepSavedPosition(); });
         m_positionErrorHost->layout()->addWidget(keep);
     }
     responseEditorClear(m_errorHost);

@@ -16,7 +16,7 @@ class QComboBox;
 class QLabel;
 class QMessageBox;
 class QPlainTextEdit;
-class QPushButton;
+class BCButton;
 class QVBoxLayout;
 class TrainingAttendanceNotice;
 
@@ -93,6 +93,6 @@ private:
     QWidget* m_positionErrorHost = nullptr;
     QWidget* m_errorHost = nullptr;
     QWidget* m_progress = nullptr;
-    QPushButton* m_save = nullptr;
+    BCButton* m_save = nullptr;
     QWidget* m_guestActions = nullptr;
 };

@@ -171,14 +171,11 @@ void DesktopBenchmarkRewardsView::apply(const Model& model) {
         m_body->addWidget(line);
     }
     if (rewards.payouts.size() >= 2) {
-        auto* toggle = new QToolButton;
+        auto* toggle = new BCButton(QStringLiteral("All ") +
+                                        counted(rewards.payouts.size(), QStringLiteral("payout"), QStringLiteral("payouts")),
+                                    QStringLiteral("chevron.right"), BCButton::Variant::ghost, BCButton::Size::small);
         toggle->setObjectName(QStringLiteral("mac-all-payouts"));
-        toggle->setText(QStringLiteral("All ") + counted(rewards.payouts.size(), QStringLiteral("payout"), QStringLiteral("payouts")));
         toggle->setCheckable(true);
-        toggle->setArrowType(Qt::RightArrow);
-        toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        toggle->setAutoRaise(true);
-        toggle->setFont(BC::Typography::caption());
         auto* list = new QWidget;
         list->setObjectName(QStringLiteral("mac-all-payouts-list"));
         auto* lines = new QVBoxLayout(list);
@@ -196,9 +193,9 @@ void DesktopBenchmarkRewardsView::apply(const Model& model) {
             lines->addLayout(row);
         }
         list->setVisible(false);
-        connect(toggle, &QToolButton::toggled, list, [toggle, list](bool open) {
+        connect(toggle, &BCButton::toggled, list, [toggle, list](bool open) {
             list->setVisible(open);
-            toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+            toggle->setSystemImage(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
         });
         m_body->addWidget(toggle, 0, Qt::AlignLeft);
         m_body->addWidget(list);

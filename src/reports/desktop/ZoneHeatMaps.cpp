@@ -1,6 +1,7 @@
 #include "reports/desktop/ZoneHeatMaps.h"
 #include "base/Counted.h"
 
+#include "design/BCMenuButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
@@ -194,11 +195,8 @@ ZoneHeatMaps::ZoneHeatMaps(std::shared_ptr<ReportStore> reports, QList<Cell::Per
     m_title = new BCTextLabel(QString(), [] { return BC::Typography::headline(); }, BC::Colors::ink, this);
     header->addWidget(m_title);
     header->addStretch(1);
-    m_player = new QToolButton(this);
+    m_player = new BCMenuButton(QString(), this);
     m_player->setObjectName(QStringLiteral("zonePlayer"));
-    m_player->setIcon(BCIcon::icon(QStringLiteral("person.crop.circle"), 14, BC::Colors::accent));
-    m_player->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_player->setPopupMode(QToolButton::InstantPopup);
     header->addWidget(m_player);
     column->addLayout(header);
     m_show = BCSegmentedControl::create<int>(QStringLiteral("Show"), {0, 1}, 0, [this](const int& v) {

@@ -13,7 +13,7 @@
 #include <memory>
 
 class QHBoxLayout;
-class QToolButton;
+class BCMenuButton;
 class BCSegmentedControl;
 class BCTextLabel;
 
@@ -65,7 +65,7 @@ private:
     QProperty<bool> m_errors{false};
     QProperty<bool> m_landing{true};
     BCTextLabel* m_title = nullptr;
-    QToolButton* m_player = nullptr;
+    BCMenuButton* m_player = nullptr;
     BCSegmentedControl* m_show = nullptr;
     BCSegmentedControl* m_side = nullptr;
     QHBoxLayout* m_courts = nullptr;

@@ -114,7 +114,7 @@ TEST_F(InviteGuestsSheetTest, ALoadedDraftShowsPlacesListsAndTheDisabledSend) {
     EXPECT_EQ(BCAccessible::value(invited), "Invited, Waitlist #3");
     EXPECT_EQ(BCAccessible::hint(invited), "");
 
-    find<QToolButton>(sheet, "invite-guests-other-teams-toggle")->click();
+    find<BCButton>(sheet, "invite-guests-other-teams-toggle")->click();
     settle();
     EXPECT_TRUE(sheet->candidateRow("c")->isVisibleTo(sheet));
     sheet->candidateRow("c")->click();
@@ -127,7 +127,7 @@ TEST_F(InviteGuestsSheetTest, ALoadedDraftShowsPlacesListsAndTheDisabledSend) {
     EXPECT_EQ(sheet->sendButton()->title(), "Invite 2 guests");
     EXPECT_TRUE(sheet->sendButton()->isEnabled());
     // Collapsing keeps what was picked in it.
-    find<QToolButton>(sheet, "invite-guests-other-teams-toggle")->click();
+    find<BCButton>(sheet, "invite-guests-other-teams-toggle")->click();
     settle();
     EXPECT_FALSE(sheet->candidateRow("c")->isVisibleTo(sheet));
     EXPECT_EQ(text(sheet, "invite-guests-selected"), "2 selected");

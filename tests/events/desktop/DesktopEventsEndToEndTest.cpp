@@ -385,7 +385,7 @@ TEST_F(DesktopEventsEndToEndTest, ACoachDrawsADrillOnTheCourtAndTheBackendKeepsI
     diagram.setTool(DiagramEditor::Tool::select);
 
     // 4. A new phase; a player moves in it; its transition set on the timeline; played.
-    QTest::mouseClick(editor->navigatorSlot()->findChild<QToolButton*>("diagramDuplicatePhase"), Qt::LeftButton);
+    QTest::mouseClick(editor->navigatorSlot()->findChild<BCButton*>("diagramDuplicatePhase"), Qt::LeftButton);
     const auto block = *planner.selectedBlock();
     ASSERT_EQ(block.drillContent.phases.size(), phasesBefore + 1);
     dragInWindow(element(target), centreOf(target), courtWindowPoint({0.2, 0.7}), Qt::ControlModifier);

@@ -229,7 +229,7 @@ TEST_F(AttendanceViewTest, TappingAGuestOpensItsSheetAndConversionSendsOnlyItsOw
     EXPECT_TRUE(sheet->draft().isGuest);
     EXPECT_FALSE(sheet->draft().ownName);
     EXPECT_FALSE(find<QWidget>(sheet, "response-event-position")->isVisibleTo(sheet));
-    find<QPushButton>(sheet, "convert-guest-button")->click();
+    find<BCButton>(sheet, "convert-guest-button")->click();
     ASSERT_TRUE(sheet->currentAlert());
     EXPECT_EQ(sheet->currentAlert()->text(), "Convert mail@guest.test to team member?");
     BCAlert::button(sheet->currentAlert(), "Convert")->click();
@@ -279,7 +279,7 @@ TEST_F(AttendanceViewTest, ACoachSetsAMembersPositionAndRemovesAGuestWithConfirm
     sheet = view->responseSheet();
     ASSERT_TRUE(sheet);
     bool removeShown = false;
-    for (QPushButton* b : sheet->findChildren<QPushButton*>())
+    for (BCButton* b : sheet->findChildren<BCButton*>())
         if (b->text() == "Remove guest from event" && b->isVisibleTo(sheet)) {
             removeShown = true;
             b->click();

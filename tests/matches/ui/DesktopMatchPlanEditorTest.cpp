@@ -200,7 +200,7 @@ TEST_F(DesktopPlanEditor, TheCardPaneOffersItsMovesAndTheInlineEditor) {
     settle();
     auto menuItems = [&] {
         QStringList names;
-        for (QAction* a : find<QToolButton>(view, "matchPlanCardMenu")->menu()->actions())
+        for (QAction* a : find<BCButton>(view, "matchPlanCardMenu")->findChild<QMenu*>()->actions())
             if (!a->isSeparator())
                 names << a->objectName();
         return names;

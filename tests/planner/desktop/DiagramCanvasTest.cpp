@@ -1,6 +1,7 @@
 // The court canvas of the desktop diagram editor: sizes and layering, pointer gestures on
 // markers, handles and the empty court, playback, the context menus and the selection bar.
 #include "PlannerFixture.h"
+#include "design/BCButton.h"
 #include "planner/desktop/DesktopCourtEditor.h"
 #include "design/BCPopover.h"
 #include "planner/desktop/DiagramCommands.h"
@@ -498,7 +499,7 @@ TEST(DiagramSelectionBarRules, AnchorPanelsAndActions) {
 
     // Two players: "Space Evenly" off; no bar with both side panels shown.
     diagram.setSelection({ann, bea});
-    auto* space = bar->findChild<QToolButton*>("diagramSelectionBar-Space Evenly");
+    auto* space = bar->findChild<BCButton*>("diagramSelectionBar-Space Evenly");
     ASSERT_TRUE(space);
     EXPECT_FALSE(space->isEnabled());
     state.setShowsInspector(true);
@@ -510,9 +511,9 @@ TEST(DiagramSelectionBarRules, AnchorPanelsAndActions) {
     EXPECT_TRUE(canvas.benchDock()->findChild<QWidget*>("planner-bench-u3"));
 
     // "All Phases" pins both; the trash sends both back to the bench.
-    bar->findChild<QToolButton*>("diagramSelectionBar-All Phases")->click();
+    bar->findChild<BCButton*>("diagramSelectionBar-All Phases")->click();
     EXPECT_TRUE(diagram.allPinned({ann, bea}));
-    bar->findChild<QToolButton*>("diagramSelectionBar-Back to Bench")->click();
+    bar->findChild<BCButton*>("diagramSelectionBar-Back to Bench")->click();
     EXPECT_TRUE(diagram.participantMarkers().isEmpty());
     EXPECT_FALSE(bar->isVisible());
 

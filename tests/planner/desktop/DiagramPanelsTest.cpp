@@ -422,7 +422,7 @@ TEST(DesktopDiagramInspectorPanel, ObjectLayoutsAndLiveFields) {
     auto* pinned = inspector.findChild<QCheckBox*>("diagramPinned");
     pinned->click();
     EXPECT_TRUE(editor.marker(ann)->pinned.value_or(false));
-    EXPECT_TRUE(inspector.findChild<QPushButton*>("diagramInspector-Back to Bench"));
+    EXPECT_TRUE(inspector.findChild<BCButton*>("diagramInspector-Back to Bench"));
 
     // A note: every keystroke is stored trimmed; the field keeps the typing until it leaves.
     editor.addMarker(Marker{"n1", "note", {}, QString("Old"), 0.5, 0.5, true}, 0.5, 0.5);
@@ -442,11 +442,11 @@ TEST(DesktopDiagramInspectorPanel, ObjectLayoutsAndLiveFields) {
 
     // Several: "Move per Phase" when all are pinned.
     editor.setSelection({ann, "n1"});
-    auto* pin = inspector.findChild<QPushButton*>("diagramInspector-Same Spot in All Phases");
+    auto* pin = inspector.findChild<BCButton*>("diagramInspector-Same Spot in All Phases");
     ASSERT_TRUE(pin);
     EXPECT_EQ(pin->text(), "Move per Phase");
-    EXPECT_TRUE(inspector.findChild<QPushButton*>("diagramInspector-Line Up")->isEnabled());
-    EXPECT_FALSE(inspector.findChild<QPushButton*>("diagramInspector-Space Evenly")->isEnabled());
+    EXPECT_TRUE(inspector.findChild<BCButton*>("diagramInspector-Line Up")->isEnabled());
+    EXPECT_FALSE(inspector.findChild<BCButton*>("diagramInspector-Space Evenly")->isEnabled());
 
     // An arrow: bend slider and Straighten.
     editor.addPath(DrillContent::MovementPath{"a1", {{0.2, 0.7}, {0.6, 0.7}}, {}, QString("ball"), QString("pass"), {}, {}});
@@ -454,13 +454,13 @@ TEST(DesktopDiagramInspectorPanel, ObjectLayoutsAndLiveFields) {
     auto* bend = inspector.findChild<QSlider*>("diagramArrowBend");
     ASSERT_TRUE(bend);
     EXPECT_EQ(bend->value(), 0);
-    EXPECT_FALSE(inspector.findChild<QPushButton*>("diagramInspector-Straighten")->isEnabled());
+    EXPECT_FALSE(inspector.findChild<BCButton*>("diagramInspector-Straighten")->isEnabled());
     bend->setValue(200);
     EXPECT_EQ(editor.displayedPhase()->movementPaths.first().points.size(), 3);
-    EXPECT_TRUE(inspector.findChild<QPushButton*>("diagramInspector-Straighten")->isEnabled());
+    EXPECT_TRUE(inspector.findChild<BCButton*>("diagramInspector-Straighten")->isEnabled());
     bend->setValue(5);
     EXPECT_EQ(editor.displayedPhase()->movementPaths.first().points.size(), 2);
-    inspector.findChild<QPushButton*>("diagramInspector-Delete Arrow")->click();
+    inspector.findChild<BCButton*>("diagramInspector-Delete Arrow")->click();
     EXPECT_FALSE(editor.selectedPathID());
 
     // The form is off while the plan can't be edited; the tabs stay usable.
@@ -635,11 +635,11 @@ TEST(DesktopDiagramInspectorPanel, PhaseAndDrillTabsAndTransitionEntry) {
     emit name->textEdited(QString());
     emit name->editingFinished();
     EXPECT_EQ(name->text(), "Phase");
-    EXPECT_FALSE(inspector.findChild<QPushButton*>("diagramInspector-Move Down") == nullptr);
+    EXPECT_FALSE(inspector.findChild<BCButton*>("diagramInspector-Move Down") == nullptr);
 
     planner.store->setSelectedPhaseID(QString("P1"));
     EXPECT_FALSE(inspector.findChild<QLineEdit*>("diagramPhaseTransition"));
-    EXPECT_FALSE(inspector.findChild<QPushButton*>("diagramInspector-Move Up")->isEnabled());
+    EXPECT_FALSE(inspector.findChild<BCButton*>("diagramInspector-Move Up")->isEnabled());
 
     state.setInspectorTab(DesktopDiagramState::InspectorTab::drill);
     auto* title = inspector.findChild<QLineEdit*>("diagramDrillTitle");

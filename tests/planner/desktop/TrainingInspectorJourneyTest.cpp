@@ -89,7 +89,7 @@ TEST_F(TrainingInspectorJourneyTest, ACoachAnswersAddsAGuestRemindsAndMakesGroup
     settle();
     ASSERT_TRUE(attendance->guestEditor());
     attendance->guestEditor()->setName("Pia Quist");
-    find<QPushButton>(attendance->guestEditor(), "training-guest-save")->click();
+    find<BCButton>(attendance->guestEditor(), "training-guest-save")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !attendance->addingGuest(); }, std::chrono::seconds(10)));
     bool listed = false;
     for (const AttendanceEntry& e : attendance->entries())
@@ -155,7 +155,7 @@ TEST_F(TrainingInspectorJourneyTest, AGuestMadeATeamMemberLeavesTheGuestsPage) {
     EXPECT_EQ(member.userId, "guest-noor");
     ASSERT_TRUE(waitFor([&] { settle(); return findAll(guests, noor).isEmpty(); }, std::chrono::seconds(10)))
         << "the open page still lists her";
-    QTest::mouseClick(find<QToolButton>(guests, "training-guests-refresh"), Qt::LeftButton);
+    QTest::mouseClick(find<BCButton>(guests, "training-guests-refresh"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return !guests->isLoading(); }, std::chrono::seconds(10)));
     settle();
     EXPECT_TRUE(findAll(guests, noor).isEmpty()) << "the backend still lists her";

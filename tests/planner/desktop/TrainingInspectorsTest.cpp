@@ -2,6 +2,7 @@
 // attendance page with its queue of inline answers, the response and guest editors, the
 // team generator, the guests page and its summary, and the training's details.
 #include "../../events/ui/EventViewFixture.h"
+#include "design/BCButton.h"
 #include "base/DateFieldFormat.h"
 #include "design/BCAlert.h"
 #include "design/BCSegmentedControl.h"
@@ -224,7 +225,7 @@ TEST_F(TrainingInspectorTest, ACoachSeesGroupsCountsFiltersAndSearch) {
     page->setSearch("zzz");
     settle();
     EXPECT_EQ(find<QLabel>(page.get(), "training-attendance-empty")->text(), "No people match this search or response.");
-    find<QPushButton>(page.get(), "training-attendance-clear-filters")->click();
+    find<BCButton>(page.get(), "training-attendance-clear-filters")->click();
     settle();
     EXPECT_EQ(page->visibleEntries().size(), 6);
     EXPECT_EQ(page->search(), "");
@@ -470,7 +471,7 @@ TEST_F(TrainingInspectorTest, TheResponseEditorSavesPositionsAndConvertsAGuestBy
     TrainingResponseEditor* editor = page->responseEditor();
     ASSERT_TRUE(editor);
     EXPECT_FALSE(page->findChild<QWidget*>("training-attendance-add-guest")->isVisible());
-    EXPECT_FALSE(find<QPushButton>(editor, "training-response-save")->isEnabled()); // nothing changed
+    EXPECT_FALSE(find<BCButton>(editor, "training-response-save")->isEnabled()); // nothing changed
     EXPECT_EQ(editor->positionOptions().first(), "Season (S)");
     EXPECT_EQ(editor->positionOptions().at(1), QString::fromUtf8("OH · Outside hitter"));
 
@@ -480,11 +481,11 @@ TEST_F(TrainingInspectorTest, TheResponseEditorSavesPositionsAndConvertsAGuestBy
     ASSERT_TRUE(waitFor([&] { settle(); return !editor->isSaving(); }));
     ASSERT_TRUE(editor->positionError());
     EXPECT_EQ(editor->shownPosition(), QString("LIBERO"));
-    EXPECT_FALSE(find<QPushButton>(editor, "training-response-save")->isEnabled());
-    find<QPushButton>(editor, "training-response-keep-position")->click();
+    EXPECT_FALSE(find<BCButton>(editor, "training-response-save")->isEnabled());
+    find<BCButton>(editor, "training-response-keep-position")->click();
     settle();
     EXPECT_EQ(editor->shownPosition(), std::nullopt);
-    EXPECT_TRUE(find<QPushButton>(editor, "training-response-save")->isEnabled());
+    EXPECT_TRUE(find<BCButton>(editor, "training-response-save")->isEnabled());
     editor->choosePosition(QString("LIBERO"));
     ASSERT_TRUE(waitFor([&] { settle(); return !editor->isSaving() && !editor->hasPendingPosition(); }));
     EXPECT_EQ(editor->shownPosition(), QString("LIBERO"));
@@ -492,7 +493,7 @@ TEST_F(TrainingInspectorTest, TheResponseEditorSavesPositionsAndConvertsAGuestBy
     EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Position saved"));
 
     editor->setReason("knee");
-    find<QPushButton>(editor, "training-response-save")->click();
+    find<BCButton>(editor, "training-response-save")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !page->draft(); }));
     EXPECT_EQ(saves.last(), "u2:MAYBE:knee");
 
@@ -512,7 +513,7 @@ TEST_F(TrainingInspectorTest, TheResponseEditorSavesPositionsAndConvertsAGuestBy
     editor = page->responseEditor();
     ASSERT_TRUE(editor);
     EXPECT_FALSE(editor->findChild<QWidget*>("training-response-event-position")->isVisible());
-    find<QPushButton>(editor, "training-convert-guest")->click();
+    find<BCButton>(editor, "training-convert-guest")->click();
     ASSERT_TRUE(editor->currentAlert());
     EXPECT_EQ(editor->currentAlert()->text(), "Convert Team member to team member?");
     BCAlert::button(editor->currentAlert(), "Convert")->click();
@@ -528,7 +529,7 @@ TEST_F(TrainingInspectorTest, TheGuestEditorSaysWhyANameIsRefusedWhileTyping) {
     settle();
     TrainingGuestEditor* editor = page->guestEditor();
     ASSERT_TRUE(editor);
-    auto* save = find<QPushButton>(editor, "training-guest-save");
+    auto* save = find<BCButton>(editor, "training-guest-save");
     auto* reason = find<BCFieldMessage>(editor, "training-guest-name-reason");
     const QString noName = QString::fromUtf8("Enter the guest’s name.");
     EXPECT_FALSE(save->isEnabled());
@@ -577,11 +578,11 @@ TEST_F(TrainingInspectorTest, TheGuestEditorOffersUnlistedGuestsAndClosesAfterAn
         offered << g.name;
     EXPECT_EQ(offered, (QStringList{"Ida"})); // "ana" by name, "Old" by identifier
     editor->setName("Ida");
-    find<QPushButton>(editor, "training-guest-save")->click();
+    find<BCButton>(editor, "training-guest-save")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !editor->isSaving(); }));
     ASSERT_TRUE(editor->error());
     EXPECT_EQ(editor->name(), "Ida");
-    find<QPushButton>(editor, "trainingNoticeRetry")->click();
+    find<BCButton>(editor, "trainingNoticeRetry")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !page->addingGuest(); }));
     EXPECT_EQ(added, (QStringList{"Ida", "Ida"}));
     EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Guest added"));
@@ -611,7 +612,7 @@ TEST_F(TrainingInspectorTest, TheTeamGeneratorSelectsGeneratesAndFollowsTheAtten
     settle();
     EXPECT_TRUE(findAll(&page, "plannerTeamsOddPairs").isEmpty());
 
-    find<QPushButton>(&page, "plannerTeamsGenerate")->click();
+    find<BCButton>(&page, "plannerTeamsGenerate")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !page.draft().groups.isEmpty(); }));
     EXPECT_EQ(request["groupSize"].toInt(), 3);
     EXPECT_EQ(request["userIds"].toArray().size(), 3);
@@ -629,14 +630,14 @@ TEST_F(TrainingInspectorTest, TheTeamGeneratorSelectsGeneratesAndFollowsTheAtten
     for (QLabel* label : find<QWidget>(&page, "plannerTeamsGroup-2")->findChildren<QLabel*>())
         lonely << label->text();
     EXPECT_TRUE(lonely.contains("Unpaired"));
-    EXPECT_EQ(find<QPushButton>(&page, "plannerTeamsGenerate")->text(), "Regenerate groups");
+    EXPECT_EQ(find<BCButton>(&page, "plannerTeamsGenerate")->text(), "Regenerate groups");
 
     // Clearing the selection drops the groups and explains why nothing can be generated.
     find<QPushButton>(&page, "plannerTeamsSelectAll")->click();
     settle();
     EXPECT_TRUE(page.draft().groups.isEmpty());
     EXPECT_EQ(find<QLabel>(&page, "plannerTeamsHint")->text(), "Select at least two Going attendees.");
-    EXPECT_FALSE(find<QPushButton>(&page, "plannerTeamsGenerate")->isEnabled());
+    EXPECT_FALSE(find<BCButton>(&page, "plannerTeamsGenerate")->isEnabled());
     page.toggleSelectAll();
 
     // Bea leaving the Going members leaves the lineup at once, before the reload.
@@ -780,7 +781,7 @@ TEST_F(TrainingInspectorTest, TheGuestsCardFollowsAnswersAndAddedGuests) {
     auto* name = find<QLineEdit>(editor, "training-guest-name");
     name->setFocus();
     QTest::keyClicks(name, "Ida");
-    find<QPushButton>(editor, "training-guest-save")->click();
+    find<BCButton>(editor, "training-guest-save")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !page->addingGuest(); }));
     EXPECT_TRUE(waitFor([&] { settle(); return line().startsWith("4 of 14 spots taken"); })) << line().toStdString();
 }
@@ -872,7 +873,7 @@ TEST_F(TrainingInspectorTest, TheGuestsRemoveButtonFollowsASwitchToTheDarkAppear
         page.editResponse(entry(page, "g2"));
         settle();
         EXPECT_TRUE(page.responseEditor());
-        auto* button = find<QPushButton>(page.responseEditor(), "training-remove-guest");
+        auto* button = find<BCButton>(page.responseEditor(), "training-remove-guest");
         EXPECT_TRUE(waitFor([&] { settle(); return button->isVisible(); }));
         return button;
     };
@@ -881,7 +882,7 @@ TEST_F(TrainingInspectorTest, TheGuestsRemoveButtonFollowsASwitchToTheDarkAppear
         return window->grab().toImage().copy(QRect(w->mapTo(window, QPoint()), w->size()));
     };
     auto page = openAttendance();
-    QPushButton* switched = removeButton(*page);
+    BCButton* switched = removeButton(*page);
     const QImage light = shown(switched);
     BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
     settle();

@@ -576,11 +576,11 @@ TEST_F(TrainingWorkspaceTest, ADamagedLocalDraftIsSetAsideAndTheServersPlanShows
     // The folder opens in the file manager.
     QList<QUrl> opened;
     workspace.openURL = [&opened](const QUrl& url) { opened << url; };
-    auto* show = find<QPushButton>(&workspace, "plannerShowNoticeFolder");
+    auto* show = find<BCButton>(&workspace, "plannerShowNoticeFolder");
     ASSERT_TRUE(show->isVisible());
     QTest::mouseClick(show, Qt::LeftButton);
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(folder.absolutePath())});
-    EXPECT_FALSE(find<QPushButton>(&workspace, "plannerRetrySync")->isVisible()) << "retrying cannot mend it";
+    EXPECT_FALSE(find<BCButton>(&workspace, "plannerRetrySync")->isVisible()) << "retrying cannot mend it";
     EXPECT_EQ(find<QLabel>(&workspace, "plannerSaveStatus")->text(), "Saved");
     EXPECT_FALSE(planner->localError());
 
@@ -595,7 +595,7 @@ TEST_F(TrainingWorkspaceTest, ADamagedLocalDraftIsSetAsideAndTheServersPlanShows
     const auto stored = reader.load();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->current, planner->draft().current);
-    auto* ok = find<QPushButton>(&workspace, "plannerDismissNotice");
+    auto* ok = find<BCButton>(&workspace, "plannerDismissNotice");
     ASSERT_TRUE(ok->isVisible());
     QTest::mouseClick(ok, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return !find<QWidget>(&workspace, "plannerSyncBanner")->isVisible(); }));

@@ -34,8 +34,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QSpontaneKeyEvent>
-#include <QWheelEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -295,11 +293,7 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
         const QString before = BCEnvironment::instance().preferredAppearance();
         for (QComboBox* picker : {static_cast<QComboBox*>(appearanceMenu), qobject_cast<QComboBox*>(language)}) {
             const int index = picker->currentIndex();
-            const QPoint local = picker->rect().center();
-            QWheelEvent wheel(local, picker->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QSpontaneKeyEvent::setSpontaneous(&wheel);
-            qApp->notify(picker, &wheel);
+            testsupport::ui::wheelAsAPerson(picker, -120);
             testsupport::ui::settle();
             EXPECT_EQ(picker->currentIndex(), index) << picker->objectName().toStdString();
         }

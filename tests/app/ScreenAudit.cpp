@@ -892,15 +892,6 @@ QString valueOf(QWidget* w) {
     return {};
 }
 
-void wheelOver(QWidget* target, int notch) {
-    const QPointF local = QRectF(target->rect()).center();
-    QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    // sendEvent() would mark it as sent by the program, which Qt never hands on.
-    QSpontaneKeyEvent::setSpontaneous(&wheel);
-    qApp->notify(target, &wheel);
-    QCoreApplication::processEvents();
-}
 } // namespace
 
 QStringList Auditor::writesSince(qsizetype before) const {
@@ -927,7 +918,7 @@ void Auditor::checkWheel(QWidget* window) {
         if (slider)
             moves = QObject::connect(slider, &QAbstractSlider::actionTriggered, [&userMoves](int) { ++userMoves; });
         for (int notch : {-120, 120, 120}) {
-            wheelOver(w, notch);
+            testsupport::ui::wheelAsAPerson(w, notch);
             testsupport::ui::settle();
             const bool changed = slider ? userMoves > 0 : valueOf(w) != before;
             if (changed) {

@@ -195,6 +195,14 @@ TEST_F(DesktopMatchListPicker, ThePickerHoldsTheSameMatchesAndSelectionAndStands
     EXPECT_EQ(items, (QStringList{BCSeparator::joined({"First Team vs. Harbour Spikers", "Sat, Jan 9"}), BCSeparator::joined({"First Team vs. Northside VC", "Sat, Jan 16"}),
                                   "—", BCSeparator::joined({"First Team vs. Falcons", "Sat, Dec 5"})}));
     EXPECT_EQ(picker->currentIndex(), 0);
+    // A wheel notch over it on the way down the page chooses nothing.
+    for (const int notch : {-120, 120}) {
+        testsupport::ui::wheelAsAPerson(picker, notch);
+        settle();
+        EXPECT_EQ(picker->currentIndex(), 0) << notch;
+        EXPECT_EQ(s.list->selection(), QString("m1")) << notch;
+    }
+    EXPECT_TRUE(chosen.isEmpty());
 
     // The keys: the picker in the list's place, after what stands before it, the detail after it.
     s.before->setFocus(Qt::TabFocusReason);

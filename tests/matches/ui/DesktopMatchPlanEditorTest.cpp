@@ -230,19 +230,19 @@ TEST_F(DesktopPlanEditor, TheCardPaneOffersItsMovesAndTheInlineEditor) {
     EXPECT_EQ(findAll(view, "matchPlanCardDeleted").size(), 1);
 }
 
+// A card "c1" of these players and nothing else.
+QJsonObject playersCard(const QJsonArray& players) {
+    return QJsonObject{{"id", "c1"},         {"label", QJsonValue::Null}, {"players", players},
+                       {"notes", ""},        {"block", ""},               {"attackDirections", QJsonArray{}},
+                       {"revision", 1},      {"updatedAt", "2026-03-01T10:00:00Z"}};
+}
+
 // A players' line longer than any room the pane has wraps at its word breaks and shows whole.
 TEST_F(DesktopPlanEditor, ACardsPlayersLongerThanThePaneWrapAndShowWhole) {
     QJsonArray players;
     for (int i = 1; i <= 8; ++i)
         players.append(QJsonObject{{"id", QString("p%1").arg(i)}, {"jerseyNumber", i}, {"name", "Okafor-Nwosu"}});
-    cards = QJsonArray{QJsonObject{{"id", "c1"},
-                                   {"label", QJsonValue::Null},
-                                   {"players", players},
-                                   {"notes", ""},
-                                   {"block", ""},
-                                   {"attackDirections", QJsonArray{}},
-                                   {"revision", 1},
-                                   {"updatedAt", "2026-03-01T10:00:00Z"}}};
+    cards = QJsonArray{playersCard(players)};
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
     open();
@@ -266,16 +266,9 @@ TEST_F(DesktopPlanEditor, ACardsPlayersLongerThanThePaneWrapAndShowWhole) {
 // beside the detail while the line fits there and going below it where, at a large text, the
 // line would otherwise scroll in its field.
 TEST_F(DesktopPlanEditor, TheCardsPlayersShowWholeWithTheEvidenceBesideOrBelow) {
-    cards = QJsonArray{QJsonObject{{"id", "c1"},
-                                   {"label", QJsonValue::Null},
-                                   {"players", QJsonArray{QJsonObject{{"id", "p1"}, {"jerseyNumber", 15}, {"name", "Bergström"}},
-                                                          QJsonObject{{"id", "p2"}, {"jerseyNumber", 7}, {"name", "Lindqvist"}},
-                                                          QJsonObject{{"id", "p3"}, {"jerseyNumber", 3}, {"name", "Okafor-Nwosu"}}}},
-                                   {"notes", ""},
-                                   {"block", ""},
-                                   {"attackDirections", QJsonArray{}},
-                                   {"revision", 1},
-                                   {"updatedAt", "2026-03-01T10:00:00Z"}}};
+    cards = QJsonArray{playersCard(QJsonArray{QJsonObject{{"id", "p1"}, {"jerseyNumber", 15}, {"name", "Bergström"}},
+                                              QJsonObject{{"id", "p2"}, {"jerseyNumber", 7}, {"name", "Lindqvist"}},
+                                              QJsonObject{{"id", "p3"}, {"jerseyNumber", 3}, {"name", "Okafor-Nwosu"}}})};
     const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
     const struct {
         const char* name;

@@ -181,6 +181,15 @@ TEST_F(ReportsPickerTest, ThePickerAndTheSidebarShowTheSameChoiceAsTheTextSizeCh
     ASSERT_TRUE(box->isVisible());
     const auto title = [&] { return view.detail()->findChild<BCTextLabel*>(QStringLiteral("reportTitle")); };
 
+    // A wheel notch over it on the way down the page chooses no other report.
+    const QString before = pickerShows(box);
+    for (const int notch : {-120, 120}) {
+        testsupport::ui::wheelAsAPerson(box, notch);
+        settle();
+        EXPECT_EQ(pickerShows(box), before) << notch;
+        EXPECT_TRUE(title() && title()->text().startsWith(before)) << notch;
+    }
+
     // A standard report, then a saved one of another kind, each chosen in the picker's list: the
     // report shown is that kind's (and that saved report's).
     const auto shownKind = [&](Report::Kind kind) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "design/BCAnnouncer.h"
@@ -181,4 +182,16 @@ void EnglishViewTest::SetUp() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
+} // namespace testsupport::ui
+
+namespace testsupport::ui {
+void wheelAsAPerson(QWidget* widget, int notch) {
+    const QPointF local = QRectF(widget->rect()).center();
+    QWheelEvent wheel(local, widget->mapToGlobal(local), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // sendEvent() would mark it as sent by the program, which Qt never hands on.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
+    QCoreApplication::processEvents();
+}
 } // namespace testsupport::ui

@@ -39,6 +39,9 @@ void dragOnScreen(QWidget* widget, QPointF from, QPointF to, Qt::KeyboardModifie
 // clicked (what a press alone does, such as taking the keyboard, stays). A menu the press
 // opens in a loop of its own is closed, so the call returns.
 void pressWithoutClick(QWidget* widget);
+// A wheel notch (120 a notch down is -120) over the middle of `widget` as the window system
+// delivers it: spontaneous, so that the application's filters and hand-on treat it as a person's.
+void wheelAsAPerson(QWidget* widget, int notch);
 
 // objectNames of every widget under `root` (root included), for failure messages.
 QStringList identifiers(const QWidget* root);
